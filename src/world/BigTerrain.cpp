@@ -1,0 +1,13 @@
+#include "world/BigTerrain.h"
+
+// The stage world is not built yet: no stage map, no tiles.
+
+void BigTerrain::LoadTile(SMapLoadRequest* request)
+{
+    delete request;
+}
+
+float BigTerrain::GetHeight(float, float)
+{
+    return 0.0f;
+}
