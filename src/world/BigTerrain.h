@@ -22,4 +22,13 @@ public:
 
     //! Terrain height at an absolute world position; 0 outside the map.
     float GetHeight(float x, float z);
+
+    //! The stage update at an absolute point: itinerary sign, tile window, visibility, rules.
+    irr::core::vector3df Update(float x, float z, int density, bool synchronous, bool showProgress);
+
+    //! Hands out queued tile loads; once per frame with game steps due.
+    void PumpLoadRequests();
+
+    //! Advances the stage clock by whole seconds.
+    void UpdateTime(irr::u32 ms);
 };

@@ -1,0 +1,52 @@
+// Shader effects: the material table, the shadow maps and the render targets of the passes.
+//
+// Every material-type id starts as a fixed-function engine material, so cars, tiles, roads and
+// objects assign the same ids whether or not shaders are available; SetupShaders replaces them
+// with shader materials where the driver allows.
+#pragma once
+
+#include <irrlicht.h>
+
+extern int skyMaterial;
+extern int shadowMaterial;
+extern int depthMaterial;
+extern int depthSunMaterial;
+extern int screenRttMaterial;
+extern int palcaMaterial;
+extern int transpSunMaterial;
+extern int lightTexSCarMaterial;
+extern int lightNotexCarMaterial;
+extern int lightTexSCarTyreMaterial;
+extern int smokeMaterial;
+extern int roadMaterial;
+extern int transpRoadMaterial;
+extern int light2Tex2Material;
+extern int oceanMaterial;
+extern int oceanFixMaterial;
+extern int lightTexSMaterial;
+extern int lightTexMaterial;
+extern int lightNotexMaterial;
+extern int transpObjMaterial;
+extern int transpStatMaterial;
+
+extern irr::video::ITexture* shadowMap;
+extern irr::video::ITexture* shadowMap2;
+extern irr::video::ITexture* menuShadowTexture;
+extern irr::video::ITexture* currentShadowMap;
+
+extern irr::video::ITexture* screenTarget;
+extern irr::video::ITexture* screenTarget2;
+extern irr::video::ITexture* blurTarget;
+extern irr::video::ITexture* depthTarget;
+extern irr::core::array<irr::video::IRenderTarget> mrtTargets;
+
+//! Capability check, shader services, shadow maps and all shader materials; may throw.
+void SetupShaders(irr::IrrlichtDevice* device, irr::video::IVideoDriver* driver,
+                  irr::video::E_DRIVER_TYPE driverType, irr::scene::ISceneManager* smgr,
+                  irr::scene::ICameraSceneNode* camera, irr::scene::ILightSceneNode* sunLight);
+
+//! Re-creates the render targets from the current settings.
+void SetupRenderTargets(irr::video::IVideoDriver* driver);
+
+//! Releases the shader materials and services.
+void ReleaseShaders(irr::video::IVideoDriver* driver);

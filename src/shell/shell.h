@@ -1,0 +1,38 @@
+// The objects that live in the entry function for the whole run.
+//
+// The entry function creates them in its start-up order and hands them to the subsystems; no
+// global holds them. The frame loop and the HUD read them through this record.
+#pragma once
+
+#include <irrlicht.h>
+
+struct NewtonWorld;
+class OpenALSoundEngine;
+class CScreenQuad;
+class eventreceiver_game;
+class eventreceiver_menu;
+class eventreceiver_dummy;
+
+//! Where the speed gauge and its needles are drawn, worked out at start-up.
+struct SGaugeGeometry
+{
+    irr::core::rect<irr::s32> rect;
+    irr::core::vector2df speedCentre, speedRest;
+    irr::core::vector2df revCentre, revRest;
+};
+
+struct SShell
+{
+    irr::IrrlichtDevice* device = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    irr::scene::ISceneManager* smgr = nullptr;
+    irr::gui::IGUIEnvironment* env = nullptr;
+    NewtonWorld* world = nullptr;
+    OpenALSoundEngine* soundEngine = nullptr;
+    CScreenQuad* quads[4] = {};
+    eventreceiver_game* gameReceiver = nullptr;
+    eventreceiver_menu* menuReceiver = nullptr;
+    eventreceiver_dummy* dummyReceiver = nullptr;
+    SGaugeGeometry gauge;
+    float cameraFovCos = 0.0f;  //!< cosine of the active camera's field of view, for the culling
+};
