@@ -11,6 +11,9 @@
 //! Size of the text settings' buffers (255 characters and the terminating zero).
 constexpr int SETTINGS_TEXT_SIZE = 256;
 
+//! Number of keys, and of lines in the file WriteSettings writes.
+constexpr int SETTINGS_KEY_COUNT = 82;
+
 extern float camera_speed;
 extern float joy_dead_zone;
 extern float object_visibility_limit;  //!< always obj_wire_size * obj_wire_mult after reading
