@@ -1,0 +1,143 @@
+// Terrain nodes cut from a height map: the region they show and their height query.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "CHeightMapTerrain.h"
+
+using namespace irr;
+
+namespace
+{
+const f32 VSCALE = 0.3f;
+
+//! A stage-sized map of 2 x 2 tiles (257 cells a side) with distinct, uneven heights.
+u16 cellValue(s32 c, s32 r)
+{
+    return (u16)((c * 37 + r * 101 + (c * r) % 17 * 50) % 4000);
+}
+
+class TerrainNode : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device = createDevice(video::EDT_NULL);
+        ASSERT_NE(device, nullptr);
+        smgr = device->getSceneManager();
+        ASSERT_TRUE(map.create(257, 257));
+        for (s32 r = 0; r < 257; ++r)
+            for (s32 c = 0; c < 257; ++c)
+                map.setCellHeight(c, r, cellValue(c, r));
+    }
+    void TearDown() override { device->drop(); }
+
+    //! The node of tile (tx, tz) as a terrain tile makes it.
+    scene::ITerrainSceneNode* tile(const CHeightMap* m, s32 tx, s32 tz, bool addIfEmpty = false)
+    {
+        return addTerrainSceneNodeFromHeightMap(
+            smgr, m, 0, -1, core::vector3df(2560.0f * tx, 0, 2560.0f * tz),
+            core::vector3df(0, 0, 0), core::vector3df(20, VSCALE, 20),
+            video::SColor(255, 255, 255, 255), 5, scene::ETPS_17, 0, addIfEmpty, 128 * tx,
+            128 * tz, 129);
+    }
+
+    IrrlichtDevice* device = nullptr;
+    scene::ISceneManager* smgr = nullptr;
+    CHeightMap map;
+};
+} // namespace
+
+TEST_F(TerrainNode, ShowsTheRegionCellsAtTheirHeightTimesTheVerticalScale)
+{
+    scene::ITerrainSceneNode* node = tile(&map, 1, 1);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->getMesh()->getMeshBuffer(0)->getVertexCount(), 129u * 129u);
+
+    // Cell corners: node cell (i, j) is map cell (128 + i, 128 + j).
+    for (s32 i : {0, 1, 64, 127, 128})
+    {
+        for (s32 j : {0, 5, 77, 128})
+        {
+            const f32 x = 2560.0f + 20.0f * i, z = 2560.0f + 20.0f * j;
+            const f32 expected = cellValue(128 + i, 128 + j) * VSCALE;
+            EXPECT_NEAR(getTerrainHeight(node, x, z), expected, 1e-3f) << i << "," << j;
+            if (i < 128 && j < 128)
+                EXPECT_NEAR(node->getHeight(x, z), expected, 1e-3f) << i << "," << j;
+        }
+    }
+}
+
+TEST_F(TerrainNode, HeightQueryInterpolatesLikeTheEngineTerrainAndFollowsTheNode)
+{
+    scene::ITerrainSceneNode* node = tile(&map, 0, 1);
+    ASSERT_NE(node, nullptr);
+    // The midpoint of a cell's edge lies between its two corners.
+    const f32 h00 = cellValue(10, 128 + 20) * VSCALE, h10 = cellValue(11, 128 + 20) * VSCALE;
+    EXPECT_NEAR(getTerrainHeight(node, 210.0f, 2560.0f + 400.0f), (h00 + h10) / 2, 1e-3f);
+
+    for (f32 x = 3.7f; x < 2560.0f; x += 211.3f)
+    {
+        for (f32 z = 2561.1f; z < 5120.0f; z += 173.9f)
+            EXPECT_NEAR(getTerrainHeight(node, x, z), node->getHeight(x, z), 1e-3f);
+    }
+
+    // The floating origin moves the node by whole tiles; the query follows it.
+    const f32 before = getTerrainHeight(node, 1234.5f, 3456.7f);
+    node->setPosition(node->getPosition() - core::vector3df(2560.0f, 0, 2560.0f));
+    EXPECT_NEAR(getTerrainHeight(node, 1234.5f - 2560.0f, 3456.7f - 2560.0f), before, 1e-3f);
+    EXPECT_NEAR(node->getHeight(1234.5f - 2560.0f, 3456.7f - 2560.0f), before, 1e-3f);
+}
+
+TEST_F(TerrainNode, PointsOffTheSquareAreClampedToItsBorder)
+{
+    scene::ITerrainSceneNode* node = tile(&map, 1, 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR(getTerrainHeight(node, 2000.0f, 0.0f), getTerrainHeight(node, 2560.0f, 0.0f),
+                1e-4f);
+    EXPECT_NEAR(getTerrainHeight(node, 2560.0f, -500.0f), cellValue(128, 0) * VSCALE, 1e-3f);
+    EXPECT_NEAR(getTerrainHeight(node, 9000.0f, 9000.0f), cellValue(256, 128) * VSCALE, 1e-3f);
+    // The far border itself belongs to the square.
+    EXPECT_NEAR(getTerrainHeight(node, 5120.0f, 2560.0f), cellValue(256, 128) * VSCALE, 1e-3f);
+}
+
+TEST_F(TerrainNode, LastTileOfAMapWithoutTheSharedBorderReadsTheEdgeCells)
+{
+    CHeightMap narrow;
+    ASSERT_TRUE(narrow.create(256, 256)); // 128 x 2, not 128 x 2 + 1
+    for (s32 r = 0; r < 256; ++r)
+        for (s32 c = 0; c < 256; ++c)
+            narrow.setCellHeight(c, r, cellValue(c, r));
+    scene::ITerrainSceneNode* node = tile(&narrow, 1, 1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR(getTerrainHeight(node, 5120.0f, 5120.0f), cellValue(255, 255) * VSCALE, 1e-3f);
+    EXPECT_NEAR(getTerrainHeight(node, 5120.0f, 3000.0f), getTerrainHeight(node, 5100.0f, 3000.0f),
+                1e-3f);
+}
+
+TEST_F(TerrainNode, WithoutAMapTheNodeIsEmptyOrNotMade)
+{
+    EXPECT_EQ(tile(nullptr, 0, 0), nullptr);
+    CHeightMap empty;
+    EXPECT_EQ(tile(&empty, 0, 0), nullptr);
+    scene::ITerrainSceneNode* node = tile(nullptr, 0, 0, true);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(getTerrainHeight(node, 100.0f, 100.0f), 0.0f);
+    EXPECT_EQ(getTerrainHeight(nullptr, 100.0f, 100.0f), 0.0f);
+    EXPECT_EQ(addTerrainSceneNodeFromHeightMap(smgr, &map, 0, -1, core::vector3df(),
+                                               core::vector3df(), core::vector3df(1, 1, 1),
+                                               video::SColor(255, 255, 255, 255), 5,
+                                               scene::ETPS_17, 0, false, 0, 0, 1),
+              nullptr);
+}
+
+TEST_F(TerrainNode, RegionIsColumnMajorAsTheEngineTerrainReadsIt)
+{
+    core::array<f32> region;
+    getHeightMapRegion(map, 250, 3, 9, region);
+    ASSERT_EQ(region.size(), 81u);
+    EXPECT_EQ(region[0], cellValue(250, 3));
+    EXPECT_EQ(region[1], cellValue(250, 4));
+    EXPECT_EQ(region[9], cellValue(251, 3));
+    EXPECT_EQ(region[8 * 9], cellValue(256, 3)); // column 258 clamped to the last column
+}
