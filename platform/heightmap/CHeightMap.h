@@ -15,9 +15,9 @@ class CHeightMap : public irr::IReferenceCounted
 {
 public:
     //! Largest number of cells along one side that create and the loaders accept.
-    static const irr::u32 MAX_SIDE = 32769;
+    static constexpr irr::u32 MAX_SIDE = 32769;
     //! Largest number of cells of a whole map (3 bytes each).
-    static const irr::u32 MAX_CELLS = 64u * 1024u * 1024u;
+    static constexpr irr::u32 MAX_CELLS = 64u * 1024u * 1024u;
 
     //! An empty map of 0 x 0 cells.
     CHeightMap();

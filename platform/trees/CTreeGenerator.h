@@ -91,11 +91,11 @@ class CTreeGenerator
 {
 public:
     //! Largest number of branch levels below the trunk.
-    static const irr::u32 MAX_LEVELS = 4;
+    static constexpr irr::u32 MAX_LEVELS = 4;
     //! A tree stops adding branches when its vertices would pass this number.
-    static const irr::u32 MAX_TREE_VERTICES = 400000;
+    static constexpr irr::u32 MAX_TREE_VERTICES = 400000;
     //! Largest number of vertices in one mesh buffer of a tree.
-    static const irr::u32 MAX_BUFFER_VERTICES = 65535;
+    static constexpr irr::u32 MAX_BUFFER_VERTICES = 65535;
 
     //! smgr may be null; it is kept for the kit's nodes and not used to build meshes.
     explicit CTreeGenerator(irr::scene::ISceneManager* smgr);

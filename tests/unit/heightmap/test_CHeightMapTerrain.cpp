@@ -63,7 +63,9 @@ TEST_F(TerrainNode, ShowsTheRegionCellsAtTheirHeightTimesTheVerticalScale)
             const f32 expected = cellValue(128 + i, 128 + j) * VSCALE;
             EXPECT_NEAR(getTerrainHeight(node, x, z), expected, 1e-3f) << i << "," << j;
             if (i < 128 && j < 128)
+            {
                 EXPECT_NEAR(node->getHeight(x, z), expected, 1e-3f) << i << "," << j;
+            }
         }
     }
 }
