@@ -150,7 +150,8 @@ bool makeSmokeAndDirt(Context& ctx) {
     Canvas c(n, n);
     c.fill([&](int x, int y) {
       const RGBA& f = field.at(x, y);
-      float cover = level == 0 ? 0.f : smoothstep(1.f - t * 0.95f, 1.08f - t * 0.95f, f.r);
+      const float th = 0.8f - t * 0.75f;
+      float cover = level == 0 ? 0.f : smoothstep(th, th + 0.08f, f.r);
       RGBA mud = mix(rgb8(92, 70, 48), rgb8(150, 125, 95), f.g);
       mud.a = cover * (0.55f + 0.4f * t);
       return mud;

@@ -29,7 +29,7 @@ const Group registry[] = {
     {"backgrounds", 1, md::makeBackgrounds},
     {"sky", 1, md::makeSky},
     {"posteffects", 1, md::makePostEffects},
-    {"smoke_dirt", 1, md::makeSmokeAndDirt},
+    {"smoke_dirt", 2, md::makeSmokeAndDirt},
     {"menu_sounds", 1, md::makeMenuSounds},
 };
 
