@@ -1,0 +1,180 @@
+#include "shell/MapReaderThread.h"
+
+#include <cstdio>
+
+#include "world/BigTerrain.h"
+
+CMapReaderThread* mapReaderThread = nullptr;
+
+namespace {
+const unsigned STOP_WAIT_MS = 2000;
+const unsigned DROP_POLL_MS = 50;
+} // namespace
+
+// ---- CMyThread ----------------------------------------------------------------------------
+
+CMyThread::CMyThread() : stop(false), thread(nullptr), threadId(0)
+{
+}
+
+CMyThread::~CMyThread()
+{
+    Shutdown();
+}
+
+void CMyThread::Start()
+{
+    if (thread)
+        return;
+    thread = OsCreateThread(&CMyThread::ThreadBody, this, &threadId);
+    if (!thread)
+        std::printf("unable to create the map reader thread\n");
+}
+
+unsigned CMyThread::ThreadBody(void* self)
+{
+    CMyThread* me = static_cast<CMyThread*>(self);
+    while (!me->stop.load()) {
+        me->wakeUp.Wait();
+        me->Run();
+    }
+    return 0;
+}
+
+void CMyThread::Resume()
+{
+    wakeUp.Wake();
+}
+
+bool CMyThread::Stop()
+{
+    stop.store(true);
+    Resume();
+    if (!thread)
+        return true;
+    return OsWaitThread(thread, STOP_WAIT_MS);
+}
+
+void CMyThread::Shutdown()
+{
+    if (!thread)
+        return;
+    if (!Stop()) {
+        std::printf("map reader thread still works after %u ms, waiting for it\n", STOP_WAIT_MS);
+        std::fflush(stdout);
+        OsJoinThread(thread);
+    }
+    OsCloseThread(thread);
+    thread = nullptr;
+}
+
+// ---- CMapReaderThread ---------------------------------------------------------------------
+
+CMapReaderThread::CMapReaderThread(irr::IrrlichtDevice* device_)
+    : CMapReaderThread(device_, true)
+{
+}
+
+CMapReaderThread::CMapReaderThread(irr::IrrlichtDevice* device_, bool startThread)
+    : device(device_), running(false), worldInWork(nullptr)
+{
+    if (startThread)
+        Start();
+}
+
+CMapReaderThread::~CMapReaderThread()
+{
+    // The thread goes first: it reads the queue and the lock below.
+    Shutdown();
+    for (SJob* job : jobs) {
+        delete job->request;
+        delete job;
+    }
+    jobs.clear();
+}
+
+void CMapReaderThread::AddJob(BigTerrain* world, SMapLoadRequest* request)
+{
+    SJob* job = new SJob{world, request};
+    bool wasEmpty;
+    bool wasRunning;
+    {
+        OsLock lock(jobsLock);
+        wasEmpty = jobs.empty();
+        jobs.push_back(job);
+        wasRunning = running;
+    }
+    if (!wasRunning || wasEmpty)
+        Resume();
+}
+
+void CMapReaderThread::DropJobsAndWait(BigTerrain* world)
+{
+    for (;;) {
+        {
+            OsLock lock(jobsLock);
+            for (auto it = jobs.begin(); it != jobs.end();) {
+                if (!world || (*it)->world == world) {
+                    delete (*it)->request;
+                    delete *it;
+                    it = jobs.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (!worldInWork || (world && worldInWork != world))
+                return;
+        }
+        jobDone.WaitFor(DROP_POLL_MS);
+    }
+}
+
+int CMapReaderThread::GetJobCount()
+{
+    OsLock lock(jobsLock);
+    return static_cast<int>(jobs.size());
+}
+
+bool CMapReaderThread::IsRunning()
+{
+    OsLock lock(jobsLock);
+    return running;
+}
+
+void CMapReaderThread::Run()
+{
+    {
+        OsLock lock(jobsLock);
+        running = true;
+    }
+    for (;;) {
+        SJob* job = nullptr;
+        {
+            OsLock lock(jobsLock);
+            if (jobs.empty()) {
+                // Cleared in the same section that finds the queue empty, so a job added after
+                // this sees `running` false and wakes the thread again.
+                running = false;
+                return;
+            }
+            job = jobs.front();
+            jobs.pop_front();
+            worldInWork = job->world;
+        }
+        LoadJob(job->world, job->request);
+        delete job;
+        {
+            OsLock lock(jobsLock);
+            worldInWork = nullptr;
+        }
+        jobDone.Wake();
+    }
+}
+
+void CMapReaderThread::LoadJob(BigTerrain* world, SMapLoadRequest* request)
+{
+    if (world)
+        world->LoadTile(request);
+    else
+        delete request;
+}

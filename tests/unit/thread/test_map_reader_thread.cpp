@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "shell/MapReaderThread.h"
+#include "world/BigTerrain.h"
+
+// Run this program under the address sanitizer as well: jobs that are dropped must be freed.
+
+namespace
+{
+
+struct LoadedJob
+{
+    BigTerrain* world;
+    int x;
+    int pass;
+    unsigned threadId;
+};
+
+// A map-reader thread whose jobs record themselves instead of building tiles, and whose
+// job x = -1 holds the worker until Release.
+class RecordingReader : public CMapReaderThread
+{
+public:
+    RecordingReader() : CMapReaderThread(nullptr, false) { Start(); }
+    ~RecordingReader() override { Shutdown(); }
+
+    void Run() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            ++passes;
+        }
+        CMapReaderThread::Run();
+    }
+
+    //! Waits until count jobs have been loaded; false after 20 s.
+    bool WaitForLoaded(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20),
+                                [&] { return loaded.size() >= count; });
+    }
+    //! Waits until the worker is held in a job x = -1.
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return held; });
+    }
+    void Release()
+    {
+        // Notified under the lock: the object may be deleted as soon as the worker goes on.
+        std::lock_guard<std::mutex> guard(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    std::vector<LoadedJob> Loaded()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return loaded;
+    }
+    int Passes()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return passes;
+    }
+
+protected:
+    void LoadJob(BigTerrain* world, SMapLoadRequest* request) override
+    {
+        const int x = request->x;
+        delete request;
+        std::unique_lock<std::mutex> lock(mutex);
+        if (x == -1)
+        {
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            held = false;
+        }
+        loaded.push_back({world, x, passes, OsCurrentThreadId()});
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<LoadedJob> loaded;
+    int passes = 0;
+    bool held = false;
+    bool released = false;
+};
+
+SMapLoadRequest* Request(int x)
+{
+    SMapLoadRequest* r = new SMapLoadRequest;
+    r->x = x;
+    return r;
+}
+
+TEST(MapReaderThread, SleepsWithoutJobsAndStopsWithinTheWait)
+{
+    RecordingReader reader;
+    EXPECT_TRUE(reader.HasThread());
+    EXPECT_NE(reader.GetThreadId(), 0u);
+    EXPECT_TRUE(reader.Stop());
+    EXPECT_TRUE(reader.Loaded().empty());
+    // A thread already waiting runs the job function once more, on an empty queue.
+    EXPECT_LE(reader.Passes(), 1);
+    EXPECT_TRUE(reader.Stop());  // a second stop is harmless
+}
+
+TEST(MapReaderThread, LoadsJobsInOrderOnTheWorker)
+{
+    BigTerrain world;
+    RecordingReader reader;
+    reader.AddJob(&world, Request(1));
+    reader.AddJob(&world, Request(2));
+    reader.AddJob(&world, Request(3));
+    ASSERT_TRUE(reader.WaitForLoaded(3));
+    const std::vector<LoadedJob> loaded = reader.Loaded();
+    ASSERT_EQ(loaded.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(loaded[i].x, i + 1);
+        EXPECT_EQ(loaded[i].world, &world);
+        EXPECT_EQ(loaded[i].threadId, reader.GetThreadId());
+    }
+    EXPECT_NE(reader.GetThreadId(), OsCurrentThreadId());
+}
+
+TEST(MapReaderThread, JobsAddedWhileWorkingAreLoadedInTheSamePass)
+{
+    BigTerrain world;
+    RecordingReader reader;
+    reader.AddJob(&world, Request(-1));
+    ASSERT_TRUE(reader.WaitUntilHeld());
+    EXPECT_TRUE(reader.IsRunning());
+    reader.AddJob(&world, Request(2));
+    reader.AddJob(&world, Request(3));  // queue not empty and thread running: no wake-up
+    EXPECT_EQ(reader.GetJobCount(), 2);
+    reader.Release();
+    ASSERT_TRUE(reader.WaitForLoaded(3));
+    const std::vector<LoadedJob> loaded = reader.Loaded();
+    EXPECT_EQ(loaded[1].x, 2);
+    EXPECT_EQ(loaded[2].x, 3);
+    EXPECT_EQ(loaded[1].pass, loaded[0].pass);
+    EXPECT_EQ(loaded[2].pass, loaded[0].pass);
+}
+
+// Jobs that arrive just as the worker finds its queue empty must never be left waiting.
+TEST(MapReaderThread, NoJobIsLeftWaitingWhileTheWorkerSleeps)
+{
+    BigTerrain world;
+    RecordingReader reader;
+    const int total = 3000;
+    for (int i = 0; i < total; ++i)
+    {
+        reader.AddJob(&world, Request(i));
+        if (i % 7 == 0)
+            std::this_thread::yield();
+        if (i % 101 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    ASSERT_TRUE(reader.WaitForLoaded(total));
+    const std::vector<LoadedJob> loaded = reader.Loaded();
+    for (int i = 0; i < total; ++i)
+        ASSERT_EQ(loaded[i].x, i);
+}
+
+TEST(MapReaderThread, DropJobsAndWaitDropsOneWorldAndWaitsForItsJobInWork)
+{
+    BigTerrain a, b;
+    RecordingReader reader;
+    reader.AddJob(&a, Request(-1));
+    ASSERT_TRUE(reader.WaitUntilHeld());
+    reader.AddJob(&a, Request(2));
+    reader.AddJob(&b, Request(3));
+    reader.AddJob(&a, Request(4));
+
+    std::atomic<bool> returned{false};
+    std::thread dropper([&] {
+        reader.DropJobsAndWait(&a);
+        returned = true;
+    });
+    // While a's job is in work the drop does not return, but the queue loses a's jobs.
+    while (reader.GetJobCount() != 1)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(returned.load());
+    reader.Release();
+    dropper.join();
+    EXPECT_TRUE(returned.load());
+
+    ASSERT_TRUE(reader.WaitForLoaded(2));
+    EXPECT_TRUE(reader.Stop());
+    const std::vector<LoadedJob> loaded = reader.Loaded();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].world, &a);
+    EXPECT_EQ(loaded[1].world, &b);
+    EXPECT_EQ(loaded[1].x, 3);
+}
+
+TEST(MapReaderThread, DropJobsAndWaitOfAnotherWorldReturnsAtOnce)
+{
+    BigTerrain a, b;
+    RecordingReader reader;
+    reader.AddJob(&a, Request(-1));
+    ASSERT_TRUE(reader.WaitUntilHeld());
+    reader.AddJob(&b, Request(2));
+    reader.DropJobsAndWait(&b);  // a's job in work is no reason to wait
+    EXPECT_EQ(reader.GetJobCount(), 0);
+    reader.Release();
+    reader.DropJobsAndWait(nullptr);  // every world: waits until nothing is in work
+    EXPECT_EQ(reader.GetJobCount(), 0);
+    ASSERT_EQ(reader.Loaded().size(), 1u);
+}
+
+TEST(MapReaderThread, DeletingDropsQueuedJobs)
+{
+    BigTerrain world;
+    auto* reader = new RecordingReader;
+    ASSERT_TRUE(reader->Stop());
+    reader->AddJob(&world, Request(1));
+    reader->AddJob(&world, Request(2));
+    EXPECT_EQ(reader->GetJobCount(), 2);
+    delete reader;  // the two requests are freed, never loaded
+}
+
+TEST(MapReaderThread, AStopThatTimesOutStillWaitsBeforeFreeing)
+{
+    BigTerrain world;
+    auto* reader = new RecordingReader;
+    reader->AddJob(&world, Request(-1));
+    ASSERT_TRUE(reader->WaitUntilHeld());
+    std::atomic<bool> releasedLate{false};
+    std::thread releaser([reader, &releasedLate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+        releasedLate = true;
+        reader->Release();
+    });
+    testing::internal::CaptureStdout();
+    delete reader;  // the worker is held past the 2000 ms wait and still uses the object
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(releasedLate.load());
+    releaser.join();
+    EXPECT_NE(out.find("still works after 2000 ms"), std::string::npos);
+}
+
+TEST(MapReaderThread, ThePlainReaderLoadsThroughTheWorld)
+{
+    BigTerrain world;
+    CMapReaderThread reader(nullptr);
+    // LoadTile takes a loaded job's request; the destructor frees one still queued.
+    reader.AddJob(&world, Request(5));
+    reader.AddJob(&world, Request(6));
+}
+
+}  // namespace
