@@ -103,8 +103,9 @@ TEST_F(GeneratedData, EveryFontSlotLoadsWithSaneMetrics) {
     EXPECT_GT(d.Width, u32(s.px * 3));
     EXPECT_LT(d.Width, u32(s.px * 11));
     // Real glyphs, not the space that stands in for unknown characters.
-    if (std::string(s.file).find("courier") == std::string::npos)  // courier is monospaced
+    if (std::string(s.file).find("courier") == std::string::npos) {  // courier is monospaced
       EXPECT_GT(f->getDimension(L"WWWW").Width, f->getDimension(L"iiii").Width);
+    }
     EXPECT_GT(f->getDimension(L"~").Width, 0u);
     EXPECT_EQ(f->getDimension(L"ab\ncd").Height, 2 * d.Height);
     if (std::string(s.file).find(".xml") != std::string::npos) {
@@ -173,7 +174,9 @@ TEST_F(GeneratedData, StartUpPicturesHaveSizeAlphaAndContent) {
       EXPECT_EQ(img->getDimension().Width, p.w);
       EXPECT_EQ(img->getDimension().Height, p.h);
     }
-    if (p.alpha) EXPECT_EQ(img->getColorFormat(), video::ECF_A8R8G8B8);
+    if (p.alpha) {
+      EXPECT_EQ(img->getColorFormat(), video::ECF_A8R8G8B8);
+    }
     double mean, spread;
     channelStats(img, p.alpha ? 1 : 0, mean, spread);
     EXPECT_GT(spread, 8.0) << "flat picture";
