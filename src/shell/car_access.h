@@ -1,5 +1,7 @@
-// What the shell's clocks read of the player's car, in one place.
+// What the shell's clocks, camera, HUD and render passes read of the player's car, in one place.
 #pragma once
+
+#include <irrlicht.h>
 
 struct SEffectCarState;
 
@@ -7,3 +9,21 @@ struct SEffectCarState;
 void PlayerCarEffectState(SEffectCarState& state);
 //! Adds one step of dirt to the player's car; returns its dirt count afterwards.
 int PlayerCarAddDirt();
+
+//! The player's car matrix (identity without a car).
+irr::core::matrix4 PlayerCarMatrix();
+//! The player's car has its headlights on.
+bool PlayerCarHeadlights();
+//! The node is the player car's mesh node or the node of one of its first four tyres.
+bool PlayerCarOwnsNode(const irr::scene::ISceneNode* node);
+//! Speed along the car's forward axis, signed.
+float PlayerCarSpeed();
+//! Current gear (signed), throttle input and engine pitch.
+int PlayerCarGear();
+float PlayerCarThrottle();
+float PlayerCarEnginePitch();
+//! Engine health (0..1) and up to `max` tyre healths; returns the tyre count.
+float PlayerCarEngineHealth();
+int PlayerCarTyreHealths(float* health, int max);
+//! Position and target offset matrices of view point i (0..11) in the car's frame.
+bool PlayerCarView(int i, irr::core::matrix4& position, irr::core::matrix4& target);

@@ -1,5 +1,14 @@
 #include "shell/hud.h"
 
+#include <cmath>
+
+#include "effects/CScreenQuad.h"
+#include "effects/shaders.h"
+#include "shell/car_access.h"
+#include "shell/globals.h"
+#include "shell/hud_math.h"
+#include "shell/settings.h"
+
 using namespace irr;
 
 SGaugeGeometry MakeGaugeGeometry(u32 width, u32 height, s32 gearPictureWidth)
@@ -19,9 +28,104 @@ SGaugeGeometry MakeGaugeGeometry(u32 width, u32 height, s32 gearPictureWidth)
     return g;
 }
 
-// The chase camera and the HUD drawing are not built yet.
-void PlaceCarCamera(SShell&) {}
-void UpdateGearPicture(SShell&) {}
+namespace {
+
+float baseDistance = 0.0f;  // camera to up point, as at the last direct placement
+
+core::position2di Pixel(const core::vector2df& p)
+{
+    return core::position2di(static_cast<s32>(p.X), static_cast<s32>(p.Y));
+}
+
+//! Puts a needle quad's corners (pixels) into device coordinates.
+void SetNeedleQuad(CScreenQuad* quad, const core::vector2df px[4])
+{
+    const f32 w = static_cast<f32>(screenWidth), h = static_cast<f32>(screenHeight);
+    core::vector2df d[4];
+    for (int i = 0; i < 4; ++i)
+        d[i].set(2.0f * px[i].X / w - 1.0f, 2.0f * (1.0f - px[i].Y / h) - 1.0f);
+    quad->SetCorners(d[0], d[1], d[2], d[3]);
+}
+
+void DrawNeedle(SShell& shell, CScreenQuad* quad, const core::vector2df& tip, const core::vector2df& centre, float tail)
+{
+    if (!cg_shaders || !quad)
+    {
+        shell.driver->draw2DLine(Pixel(tip), Pixel(core::vector2df(std::trunc(centre.X), std::trunc(centre.Y))),
+                                 video::SColor(255, 255, 0, 0));
+        return;
+    }
+    core::vector2df corners[4];
+    NeedleQuadCorners(tip, centre, tail, corners);
+    SetNeedleQuad(quad, corners);
+    quad->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(palcaMaterial);
+    quad->Render(shell.driver);
+}
+
+}  // namespace
+
+void PlaceCarCamera(SShell&)
+{
+    if (!carCamera)
+        return;
+    const int i = CameraViewIndex(viewNum, lookBits);
+    core::matrix4 po, to;
+    if (!PlayerCarView(i, po, to))
+        return;
+    const core::matrix4 m = PlayerCarMatrix();
+    const core::vector3df p = (m * po).getTranslation();
+    const core::vector3df t = (m * to).getTranslation();
+    core::matrix4 upOffset;
+    upOffset.setTranslation(core::vector3df(to.getTranslation().X, po.getTranslation().Y, to.getTranslation().Z));
+    const core::vector3df u = (m * upOffset).getTranslation();
+
+    carCamera->setTarget(t);
+    core::vector3df up(0, 1, 0);
+    if (viewNum != 0)
+    {
+        core::matrix4 rot;
+        rot.setRotationDegrees(m.getRotationDegrees());
+        rot.rotateVect(up);
+    }
+    carCamera->setUpVector(up);
+
+    if (viewNum + lookBits == 0 && useDynCam && !cameraJump)
+    {
+        carCamera->setPosition(SmoothedCameraPosition(carCamera->getPosition(), u, PlayerCarSpeed(), baseDistance));
+    }
+    else
+    {
+        carCamera->setPosition(p);
+        baseDistance = u.getDistanceFrom(p);
+        cameraJump = false;
+    }
+}
+
+void UpdateGearPicture(SShell& shell)
+{
+    const int pic = GearPictureIndex(PlayerCarGear(), PlayerCarSpeed(), PlayerCarThrottle());
+    video::ITexture* tex = pic < 0 ? reverseGearTexture : gearTextures[pic];
+    if (hudImage)
+        hudImage->setImage(tex);
+    if (shell.quads[3])
+        shell.quads[3]->material.setTexture(0, tex);
+}
+
+void DrawSpeedGauge(SShell& shell)
+{
+    const SGaugeGeometry& g = shell.gauge;
+    if (cg_shaders && shell.quads[3])
+    {
+        shell.quads[3]->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(palcaMaterial);
+        shell.quads[3]->Render(shell.driver);
+    }
+    const float v = PlayerCarSpeed();
+    DrawNeedle(shell, shell.quads[1], NeedleTip(g.speedCentre, g.speedRest, std::fabs(v) * hud_speed_multiplier),
+               g.speedCentre, 0.215f);
+    DrawNeedle(shell, shell.quads[2], NeedleTip(g.revCentre, g.revRest, RevNeedleAngle(PlayerCarEnginePitch())),
+               g.revCentre, 0.11f);
+}
+
+// The overview map and the texts read the stage world; they are drawn once it is built.
 void DrawOverviewMap(SShell&) {}
-void DrawSpeedGauge(SShell&) {}
 void UpdateHudTexts(SShell&) {}

@@ -1,15 +1,170 @@
 #include "shell/render_passes.h"
 
+#include "effects/CScreenQuad.h"
+#include "effects/shaders.h"
+#include "race/gameplay.h"
+#include "race/node_lists.h"
+#include "shell/car_access.h"
+#include "shell/clocks.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
 #include "ui/eventreceiver.h"
 
 using namespace irr;
 
-// Only the scene pass is drawn yet: no culling, shadow, depth or screen effects.
+namespace {
+
+//! Draws one node with every material set to `material`, then restores the material types.
+void RenderNodeWith(scene::ISceneNode* node, s32 material)
+{
+    const u32 count = node->getMaterialCount();
+    core::array<video::E_MATERIAL_TYPE> saved;
+    saved.reallocate(count);
+    for (u32 i = 0; i < count; ++i)
+    {
+        saved.push_back(node->getMaterial(i).MaterialType);
+        node->getMaterial(i).MaterialType = static_cast<video::E_MATERIAL_TYPE>(material);
+    }
+    node->OnAnimate(currentTick);
+    node->OnRegisterSceneNode();
+    node->render();
+    for (u32 i = 0; i < count; ++i)
+        node->getMaterial(i).MaterialType = saved[i];
+}
+
+//! Makes the camera the scene's active camera and sets the driver's view from it.
+void UseCamera(SShell& shell, scene::ICameraSceneNode* camera)
+{
+    shell.smgr->setActiveCamera(camera);
+    camera->OnAnimate(currentTick);
+    camera->OnRegisterSceneNode();
+    camera->render();
+    shell.driver->setTransform(video::ETS_VIEW, camera->getViewMatrix());
+    shell.driver->setTransform(video::ETS_PROJECTION, camera->getProjectionMatrix());
+}
+
+void DrawQuad(SShell& shell, CScreenQuad* quad)
+{
+    if (quad)
+        quad->Render(shell.driver);
+}
+
+}  // namespace
+
 void RenderFramePasses(SShell& shell)
 {
+    video::IVideoDriver* driver = shell.driver;
+    const bool haveCar = car != nullptr && openWindowDepth == 0;
+
+    // Headlights follow the car.
+    if (haveCar && shaders && PlayerCarHeadlights())
+    {
+        const core::matrix4 m = PlayerCarMatrix();
+        headlightMatrix = m * headlightOffset;
+        headlightTargetMatrix = m * headlightTargetOffset;
+        for (int i = 0; i < 16; ++i)
+            headlightDirMatrix[i] = headlightTargetMatrix[i] - headlightMatrix[i];
+    }
+
+    // View test of the pooled objects.
+    scene::ICameraSceneNode* camera = activeCamera ? activeCamera : shell.smgr->getActiveCamera();
+    if (!camera)
+    {
+        shell.smgr->drawAll();
+        return;
+    }
+    const core::vector3df c = camera->getPosition();
+    const core::vector3df v = ViewDirection(c, camera->getTarget());
+    for (u32 i = 0; i < cullNodes.size(); ++i)
+        cullNodes[i]->setVisible(
+            CullVisible(c, v, cullNodes[i]->getPosition(), shell.cameraFovCos, object_visibility_limit));
+
+    // Shadow map from the sun's side.
+    if (shadows && shadowMap && lightCamera && sunLight)
+    {
+        lightCamera->setPosition(c + sunLight->getPosition());
+        lightCamera->setTarget(c);
+        lightCamera->setFarValue(far_value);
+        UseCamera(shell, lightCamera);
+        driver->setRenderTarget(shadowMap, true, true, video::SColor(0, 0, 0, 0));
+        for (u32 i = 0; i < shadowNodes.size(); ++i)
+        {
+            scene::ISceneNode* node = shadowNodes[i];
+            if (!node->isVisible() || node->getPosition().getDistanceFrom(c) > 160.0f)
+                continue;
+            const bool own = car != nullptr && PlayerCarOwnsNode(node);
+            if (own)
+                maxShadow = 1.0f;
+            RenderNodeWith(node, shadowMaterial);
+            if (own)
+                maxShadow = 0.0f;
+        }
+        shell.smgr->setActiveCamera(camera);
+    }
+
     if (eventreceiver* receiver = static_cast<eventreceiver*>(shell.device->getEventReceiver()))
         receiver->RenderPreview();
-    shell.smgr->drawAll();
+
+    // Depth picture of the player's car.
+    if (depth_effect && cg_shaders && !adv_cg_shaders && depthTarget)
+    {
+        driver->setRenderTarget(depthTarget, true, true, video::SColor(0, 0, 0, 255));
+        UseCamera(shell, camera);
+        if (car)
+            for (u32 i = 0; i < depthNodes.size(); ++i)
+                if (depthNodes[i]->isVisible() && PlayerCarOwnsNode(depthNodes[i]))
+                    RenderNodeWith(depthNodes[i], depthMaterial);
+        if (sunBillboard)
+        {
+            sunBillboard->setPosition(c + core::vector3df(100, 250, 600));
+            sunBillboard->setVisible(true);
+            sunBillboard->OnAnimate(currentTick);
+            sunBillboard->render();
+            sunBillboard->setVisible(false);
+        }
+    }
+
+    // The scene, straight to the screen or through the screen effect.
+    const bool screenEffect = use_screen_rtt && depth_effect && cg_shaders && screenTarget;
+    if (!screenEffect)
+    {
+        driver->setRenderTarget(video::ERT_FRAME_BUFFER, true, true, video::SColor(0, 0, 0, 255));
+        shell.smgr->drawAll();
+        return;
+    }
+    if (!adv_cg_shaders)
+    {
+        driver->setRenderTarget(screenTarget, true, true, video::SColor(0, 255, 255, 0));
+        shell.smgr->drawAll();
+    }
+    else
+    {
+        const core::vector3df s = sunLight ? sunLight->getPosition() : core::vector3df(0, 150, 20);
+        if (sunBillboard)
+            sunBillboard->setPosition(c + s);
+        for (int i = 0; i < 4; ++i)
+            if (lensFlares[i])
+                lensFlares[i]->setPosition(c + s * (0.9f - 0.1f * i));
+        driver->setRenderTarget(mrtTargets, true, true, video::SColor(0, 255, 255, 0));
+        shell.smgr->drawAll();
+        if (blurTarget && shell.quads[0])
+        {
+            driver->setRenderTarget(blurTarget, true, true, video::SColor(0, 0, 0, 0));
+            shell.quads[0]->material.setTexture(0, screenTarget2);
+            shell.quads[0]->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(palcaMaterial);
+            DrawQuad(shell, shell.quads[0]);
+        }
+    }
+    driver->setRenderTarget(video::ERT_FRAME_BUFFER, true, true, video::SColor(0, 255, 0, 0));
+    if (CScreenQuad* q = shell.quads[0])
+    {
+        q->material.setTexture(0, screenTarget);
+        q->material.setTexture(1, depthTarget);
+        q->material.setTexture(2, motionDirTextures[lookBits & 3]);
+        q->material.setTexture(3, blurTarget);
+        q->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(screenRttMaterial);
+        DrawQuad(shell, q);
+    }
 }
 
 core::vector3df ViewDirection(const core::vector3df& cameraPos, const core::vector3df& target)
