@@ -83,10 +83,36 @@ TEST(OsMessageBox, WithoutADisplayItReturnsAtOnce)
 class OsMessageBoxOnX : public ::testing::Test
 {
 protected:
+    // Two servers started at once can both pick the same display number, and the loser exits;
+    // so a server counts as started only once a client has connected to it.
     static void SetUpTestSuite()
     {
         if (access("/usr/bin/Xvfb", X_OK) != 0)
             return;
+        for (int attempt = 0; attempt < 5 && display.empty(); ++attempt)
+        {
+            StartServer();
+            if (display.empty())
+                continue;
+            Display* probe = nullptr;
+            for (int i = 0; i < 100 && !probe; ++i)
+            {
+                probe = XOpenDisplay(display.c_str());
+                if (!probe)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (probe)
+            {
+                XCloseDisplay(probe);
+                break;
+            }
+            TearDownTestSuite();
+            display.clear();
+        }
+    }
+
+    static void StartServer()
+    {
         int fds[2];
         if (pipe(fds) != 0)
             return;
