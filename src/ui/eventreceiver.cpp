@@ -13,9 +13,5 @@ eventreceiver::eventreceiver(IrrlichtDevice* device_, scene::ISceneNode* skyDome
         skyDomeNode->setVisible(true);
 }
 
-// Driving input and the menu windows are not built yet: events pass on to the GUI and the
-// scene (the free camera), and the main menu opens nothing.
+// Driving input is not built yet: events pass on to the GUI and the scene (the free camera).
 bool eventreceiver_game::OnEvent(const SEvent&) { return false; }
-bool eventreceiver_menu::OnEvent(const SEvent&) { return false; }
-void eventreceiver_menu::OpenMainMenu() {}
-void eventreceiver_menu::ResetEnterState() {}

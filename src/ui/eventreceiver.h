@@ -45,23 +45,6 @@ public:
     void ReleaseResources() override {}
 };
 
-//! The menu windows.
-class eventreceiver_menu : public eventreceiver
-{
-public:
-    using eventreceiver::eventreceiver;
-    ~eventreceiver_menu() override { ReleaseResources(); }
-    bool OnEvent(const irr::SEvent& event) override;
-    void DrawOverlay() override {}
-    void RenderPreview() override {}
-    void ReleaseResources() override {}
-
-    //! Opens the main menu; refuses while a window is current.
-    void OpenMainMenu();
-    //! Turns a pending ENTER state into its settled form; once after start-up.
-    void ResetEnterState();
-};
-
 //! Swallows every event; installed only for a moment at start-up.
 class eventreceiver_dummy : public eventreceiver
 {
@@ -72,3 +55,6 @@ public:
     void RenderPreview() override {}
     void ReleaseResources() override {}
 };
+
+// The menu receiver and its windows.
+#include "ui/MenuReceiver.h"

@@ -31,6 +31,8 @@ const Group registry[] = {
     {"posteffects", 1, md::makePostEffects},
     {"smoke_dirt", 2, md::makeSmokeAndDirt},
     {"menu_sounds", 1, md::makeMenuSounds},
+    {"menu_textures", 2, md::makeMenuTextures},
+    {"gui_skins", 1, md::makeGuiSkins},
 };
 
 const char* const stampName = ".generated";

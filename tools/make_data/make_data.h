@@ -170,5 +170,7 @@ bool makeSky(Context& ctx);          // backgrounds.cpp
 bool makePostEffects(Context& ctx);  // effects.cpp
 bool makeSmokeAndDirt(Context& ctx); // effects.cpp
 bool makeMenuSounds(Context& ctx);   // sounds.cpp
+bool makeMenuTextures(Context& ctx); // menus.cpp
+bool makeGuiSkins(Context& ctx);     // menus.cpp
 
 }  // namespace md

@@ -1,0 +1,70 @@
+// What the menus use of race management, the vehicle pool, the car and the stage world.
+//
+// The windows and the event handler reach the other subsystems only through these calls, so
+// the menus' view of them (the standings rows, the preview car, the running stage) is stated in
+// one place. Each call copes with the thing it needs being absent (no stage, no car, no race).
+#pragma once
+
+#include <irrlicht.h>
+
+#include <vector>
+
+#include "ui/menu_rules.h"
+
+class NewtonRaceCar;
+
+// Game-wide values shared with the driving receiver and race management.
+extern int carType;                 //!< vehicle type chosen for the player
+extern int loadedStage;             //!< the stage whose world is loaded
+extern int chosenJoystick;          //!< joystick whose events the receivers use
+extern int gameJoystickLatches[10]; //!< edge-triggered driving buttons: 1 = release first
+extern bool shaderOptionsAvailable; //!< the shader set-up's capability gate passed
+extern irr::gui::IGUIStaticText* introText; //!< the start-up text shown with the menu background
+
+//! The file exists and can be read.
+bool FileExists(const char* path);
+
+//! The next stage can be started from the main menu.
+bool NextStageOffered();
+//! The stage world exists and the player has crossed its end line.
+bool StageEnded();
+
+// ---- vehicle pool and the preview car ---------------------------------------------------------
+int VehicleTypeCount();
+irr::core::stringw VehicleTypeName(int type);
+NewtonRaceCar* TakePreviewCar(int type);
+void ReturnPreviewCar(NewtonRaceCar* car);
+//! Makes the car live at the origin for the preview: neutral set-up, no sounds, not offset.
+void ActivatePreviewCar(NewtonRaceCar* car);
+void RenderCarNodes(NewtonRaceCar* car);
+
+// ---- the player's car set-up ----------------------------------------------------------------
+void ApplyTirePressure(float x);
+void ApplySuspensionSpring(float x);
+void ApplySuspensionDamper(float x);
+void ApplySuspensionLength(float x);
+
+// ---- race ------------------------------------------------------------------------------------
+//! Race engine and stage world both exist (the standings can be shown).
+bool StandingsAvailable();
+//! The race engine's run-down has not happened yet (no engine, or not finished).
+bool RaceNotFinished();
+void UpdateStandings();
+//! Races every remaining starter to the end.
+void RunDownRace();
+void ShowRivalNames();
+SStageHeader StageHeader();
+int StageAiPointCount();
+std::vector<SStandingsEntry> StageStandingsRows();
+std::vector<SStandingsEntry> OverallStandingsRows();
+
+// ---- player's competitor ----------------------------------------------------------------------
+irr::core::stringw PlayerName();
+irr::core::stringw PlayerTeamName();
+void SetPlayerName(const char* name);
+void SetPlayerTeamName(const char* team);
+
+// ---- stage world ----------------------------------------------------------------------------
+float TileSize();
+void ApplyVisibilityLimit(float limit, int density);
+void RegenerateObjects(int density);

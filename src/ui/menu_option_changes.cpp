@@ -1,0 +1,328 @@
+// The options window's changes: each element writes its setting at once and, where the game
+// has a running counterpart, updates it (camera, stage objects, car set-up, name labels,
+// shadow maps, render targets). Only "Save settings" writes the settings file.
+#include "ui/MenuReceiver.h"
+
+#include "effects/shaders.h"
+#include "race/RaceEngine.h"
+#include "race/competitors.h"
+#include "race/gameplay.h"
+#include "shell/globals.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+#include "shell/sound_openal.h"
+#include "ui/menu_links.h"
+#include "ui/menu_rules.h"
+
+using namespace irr;
+
+namespace
+{
+void SetNumber(gui::IGUIStaticText* text, s32 value)
+{
+    if (!text)
+        return;
+    core::stringw t;
+    t += value;
+    text->setText(t.c_str());
+}
+
+void SetText(gui::IGUIStaticText* text, const core::stringw& value)
+{
+    if (text)
+        text->setText(value.c_str());
+}
+}  // namespace
+
+bool eventreceiver_menu::OnOptionScrollBar(s32 id, gui::IGUIScrollBar* bar)
+{
+    if (!bar)
+        return false;
+    const s32 p = bar->getPos();
+    switch (id)
+    {
+    case MENU_ID_TRANSPARENCY:
+    {
+        gui::IGUISkin* skin = guienv->getSkin();
+        for (s32 i = 0; i < gui::EGDC_COUNT; ++i)
+        {
+            video::SColor c = skin->getColor(static_cast<gui::EGUI_DEFAULT_COLOR>(i));
+            c.setAlpha(static_cast<u32>(p));
+            skin->setColor(static_cast<gui::EGUI_DEFAULT_COLOR>(i), c);
+        }
+        SetNumber(transparencyText, static_cast<s32>(skin->getColor(gui::EGDC_WINDOW).getAlpha()));
+        break;
+    }
+    case MENU_ID_VISIBILITY:
+        obj_wire_mult = static_cast<float>(p + 2);
+        object_visibility_limit = obj_wire_mult * obj_wire_size;
+        if (bigWorld)
+            ApplyVisibilityLimit(object_visibility_limit, density_objects);
+        SetNumber(visibilityText, static_cast<s32>(object_visibility_limit));
+        break;
+    case MENU_ID_VIEW_DISTANCE:
+        // A far plane at or before the near plane makes the projection degenerate.
+        far_value = core::max_(static_cast<float>(p), near_value + 1.0f);
+        if (activeCamera)
+            activeCamera->setFarValue(far_value);
+        SetNumber(viewDistanceText, static_cast<s32>(far_value));
+        break;
+    case MENU_ID_DENSITY:
+        density_objects = p;
+        if (bigWorld)
+            RegenerateObjects(p);
+        SetNumber(densityText, p);
+        break;
+    case MENU_ID_GRAVITY:
+        gravity = static_cast<float>(p - 100);
+        SetNumber(gravityText, static_cast<s32>(gravity));
+        break;
+    case MENU_ID_TYRE_PRESSURE:
+        tyrePressureMulti = p / 100.0f;
+        if (car)
+            ApplyTirePressure(tyrePressureMulti);
+        SetText(tyrePressureText, SetupValueText(8 * tyrePressureMulti));
+        break;
+    case MENU_ID_SPRING:
+        springMulti = p / 100.0f;
+        if (car)
+            ApplySuspensionSpring(springMulti);
+        SetText(springText, SetupValueText(2.1f * springMulti + 0.4f));
+        break;
+    case MENU_ID_DAMPER:
+        damperMulti = p / 100.0f;
+        if (car)
+            ApplySuspensionDamper(damperMulti);
+        SetText(damperText, SetupValueText(1.5f * damperMulti + 0.5f));
+        break;
+    case MENU_ID_SUSP_LENGTH:
+        suspensionLengthMulti = p / 100.0f;
+        if (car)
+            ApplySuspensionLength(suspensionLengthMulti);
+        SetText(lengthText, SetupValueText(1.5f * suspensionLengthMulti + 0.5f));
+        break;
+    case MENU_ID_DEAD_ZONE:
+        joy_dead_zone = p / 100.0f;
+        SetText(deadZoneText, DeadZoneText(joy_dead_zone, p));
+        break;
+    case MENU_ID_DIFFICULTY:
+        difficulty = p;
+        SetText(difficultyText, core::stringw(DifficultyName(difficulty)));
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool eventreceiver_menu::OnOptionCheckBox(s32 id, gui::IGUICheckBox* box)
+{
+    switch (id)
+    {
+    case MENU_ID_SMOKE:
+    case MENU_ID_DRAW_HUD:
+    case MENU_ID_SHOW_NAMES:
+    case MENU_ID_DAMAGE:
+    case MENU_ID_FPS_CORRECTION:
+    case MENU_ID_FULL_SCREEN:
+    case MENU_ID_VSYNC:
+    case MENU_ID_SHADOWS:
+    case MENU_ID_STENCIL:
+    case MENU_ID_POST_EFFECTS:
+    case MENU_ID_LINEAR_STEER:
+    case MENU_ID_AUTO_GEAR:
+        break;
+    default:
+        return false;
+    }
+    if (!box)
+        return true;
+    PlaySound(clickSound);
+    const bool v = box->isChecked();
+    switch (id)
+    {
+    case MENU_ID_SMOKE:
+        smokes = v;
+        break;
+    case MENU_ID_DRAW_HUD:
+        draw_hud = v;
+        if (bigWorld && hudImage)
+            hudImage->setVisible(v && !cg_shaders);
+        break;
+    case MENU_ID_SHOW_NAMES:
+        show_names = v;
+        if (raceEngine)
+            ShowRivalNames();
+        break;
+    case MENU_ID_DAMAGE:
+        use_damage = v;
+        break;
+    case MENU_ID_FPS_CORRECTION:
+        fps_compensation = v;
+        break;
+    case MENU_ID_FULL_SCREEN:
+        full_screen = v;
+        break;
+    case MENU_ID_VSYNC:
+        vsync = v;
+        break;
+    case MENU_ID_SHADOWS:
+        shadows = v;
+        if (v && shaders && cg_shaders && !currentShadowMap && driver &&
+            driver->queryFeature(video::EVDF_RENDER_TO_TARGET))
+        {
+            const core::dimension2d<u32> size(shadow_map_size, shadow_map_size);
+            shadowMap = currentShadowMap = driver->addRenderTargetTexture(size, "RTT1", video::ECF_UNKNOWN);
+            shadowMap2 = driver->addRenderTargetTexture(size, "RTT1", video::ECF_UNKNOWN);
+        }
+        break;
+    case MENU_ID_STENCIL:
+        stencil_shadows = v;
+        break;
+    case MENU_ID_POST_EFFECTS:
+        use_screen_rtt = depth_effect = v;
+        SetupRenderTargets(driver);
+        break;
+    case MENU_ID_LINEAR_STEER:
+        joy_steer_linear = v;
+        break;
+    case MENU_ID_AUTO_GEAR:
+        gear_type = v ? 'a' : 'm';
+        break;
+    }
+    return true;
+}
+
+bool eventreceiver_menu::OnOptionComboBox(s32 id, gui::IGUIComboBox* box)
+{
+    switch (id)
+    {
+    case MENU_ID_ANTI_ALIASING:
+    case MENU_ID_DRIVER_TYPE:
+    case MENU_ID_RESOLUTION:
+    case MENU_ID_TERRAIN_DETAIL:
+    case MENU_ID_JOYSTICK_LIST:
+    case MENU_ID_CONTROL_LIST:
+    case MENU_ID_SHADOW_DETAIL:
+    case MENU_ID_EFFECTS_DETAIL:
+    case MENU_ID_TEXTURE_DETAIL:
+        break;
+    default:
+        return false;
+    }
+    if (!box)
+        return false;
+    PlaySound(closeWindowSound);
+    const s32 i = box->getSelected();
+    switch (id)
+    {
+    case MENU_ID_ANTI_ALIASING:
+    {
+        static const int values[5] = {0, 2, 4, 8, 16};
+        anti_aliasing = i >= 0 && i < 5 ? values[i] : 0;
+        break;
+    }
+    case MENU_ID_DRIVER_TYPE:
+        driver_type = static_cast<video::E_DRIVER_TYPE>(DriverTypeFromItem(i, driver_type));
+        break;
+    case MENU_ID_RESOLUTION:
+        if (i == 0)
+            auto_resolution = 2;
+        else if (i == 1)
+            auto_resolution = 1;
+        else if (i >= 2)
+        {
+            video::IVideoModeList* modes = device ? device->getVideoModeList() : nullptr;
+            if (modes && i - 2 < modes->getVideoModeCount())
+            {
+                auto_resolution = 0;
+                const core::dimension2d<u32> size = modes->getVideoModeResolution(i - 2);
+                resolution[0] = static_cast<int>(size.Width);
+                resolution[1] = static_cast<int>(size.Height);
+                display_bits = modes->getVideoModeDepth(i - 2);
+            }
+        }
+        break;
+    case MENU_ID_TERRAIN_DETAIL:
+        if (i >= 0 && i <= 2)
+            LOD_distance = i == 0 ? 9 : i == 1 ? 17 : 33;
+        break;
+    case MENU_ID_JOYSTICK_LIST:
+        if (i >= 0)
+            chosenJoystick = i;
+        break;
+    case MENU_ID_CONTROL_LIST:
+        SetText(assignmentText, AssignmentWaitText(joystickSettingTable, i));
+        break;
+    case MENU_ID_SHADOW_DETAIL:
+    {
+        static const int sizes[5] = {256, 512, 1024, 2048, 4096};
+        if (i >= 0 && i < 5)
+            shadow_map_size = sizes[i];
+        break;
+    }
+    case MENU_ID_EFFECTS_DETAIL:
+        EffectsFromItem(i, light, shaders, cg_shaders, adv_cg_shaders);
+        if (shaderOptionsAvailable)
+        {
+            if (textureNote)
+                textureNote->setVisible(!shaders);
+            if (textureCombo)
+                textureCombo->setVisible(shaders);
+        }
+        break;
+    case MENU_ID_TEXTURE_DETAIL:
+        if (i == 0 || i == 1)
+            use_highres_textures = i == 1;
+        break;
+    }
+    return false;
+}
+
+bool eventreceiver_menu::OnOptionEditBox(s32 id, gui::IGUIEditBox* box)
+{
+    if ((id != MENU_ID_PLAYER_NAME && id != MENU_ID_TEAM_NAME) || !box)
+        return false;
+    PlaySound(closeWindowSound);
+    if (id == MENU_ID_PLAYER_NAME)
+    {
+        NameFromEditText(box->getText(), player_name, SETTINGS_TEXT_SIZE);
+        SetPlayerName(player_name);
+    }
+    else
+    {
+        NameFromEditText(box->getText(), team_name, SETTINGS_TEXT_SIZE);
+        SetPlayerTeamName(team_name);
+    }
+    return false;
+}
+
+void eventreceiver_menu::OnAssignmentEvent()
+{
+    if (!assignmentText || !controlList)
+        return;
+    SetText(assignmentText,
+            AssignJoystick(joystickSettingTable, controlList->getSelected(), lastJoystickState, calibration));
+}
+
+void eventreceiver_menu::RemoveAssignment()
+{
+    if (!controlList || !joystickSettingTable)
+        return;
+    const s32 s = controlList->getSelected();
+    if (s < 1 || s > JOYSTICK_SETTING_COUNT)
+        return;
+    *joystickSettingTable[s - 1] = -1;
+    SetText(assignmentText, L"wait...");
+}
+
+void eventreceiver_menu::SaveSettingsFromWindow()
+{
+    if (playerNameBox)
+        NameFromEditText(playerNameBox->getText(), player_name, SETTINGS_TEXT_SIZE);
+    if (teamNameBox)
+        NameFromEditText(teamNameBox->getText(), team_name, SETTINGS_TEXT_SIZE);
+    SetPlayerName(player_name);
+    SetPlayerTeamName(team_name);
+    ShowMessage(WriteSettings("data/settings.txt") ? L"Settings saved" : L"Unable to save settings!!!", 5, false, true);
+}
