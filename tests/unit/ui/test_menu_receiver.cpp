@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include "race/gameplay.h"
+#include "shell/globals.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+#include "ui/eventreceiver.h"
+#include "ui/menu_links.h"
+
+using namespace irr;
+
+namespace
+{
+class MenuReceiverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        device = createDevice(video::EDT_NULL, core::dimension2d<u32>(1024, 768));
+        ASSERT_NE(nullptr, device);
+        env = device->getGUIEnvironment();
+        screenWidth = 1024;
+        screenHeight = 768;
+        openWindowDepth = 0;
+        stageLoading = 0;
+        quitGame = false;
+        saveStateOnExit = false;
+        car = nullptr;
+        bigWorld = nullptr;
+        game = new eventreceiver_game(device, nullptr, device->getVideoDriver(), device->getSceneManager(), env,
+                                      nullptr, nullptr);
+        menu = new eventreceiver_menu(device, nullptr, device->getVideoDriver(), device->getSceneManager(), env,
+                                      nullptr, nullptr);
+        game->partner = menu;
+        menu->partner = game;
+        device->setEventReceiver(game);
+    }
+
+    void TearDown() override
+    {
+        device->setEventReceiver(nullptr);
+        delete menu;
+        delete game;
+        device->drop();
+        openWindowDepth = 0;
+        messageHistory.clear();
+    }
+
+    void Key(EKEY_CODE key, bool down, bool control = false, bool shift = false)
+    {
+        SEvent e;
+        e.EventType = EET_KEY_INPUT_EVENT;
+        e.KeyInput.Key = key;
+        e.KeyInput.PressedDown = down;
+        e.KeyInput.Control = control;
+        e.KeyInput.Shift = shift;
+        e.KeyInput.Char = 0;
+        device->postEventFromUser(e);
+    }
+    void Press(EKEY_CODE key, bool control = false, bool shift = false)
+    {
+        Key(key, true, control, shift);
+        Key(key, false, control, shift);
+    }
+    void Mouse(EMOUSE_INPUT_EVENT type, s32 x, s32 y, u32 buttons)
+    {
+        SEvent e;
+        e.EventType = EET_MOUSE_INPUT_EVENT;
+        e.MouseInput.Event = type;
+        e.MouseInput.X = x;
+        e.MouseInput.Y = y;
+        e.MouseInput.Wheel = 0;
+        e.MouseInput.ButtonStates = buttons;
+        e.MouseInput.Shift = e.MouseInput.Control = false;
+        device->postEventFromUser(e);
+    }
+    void Click(gui::IGUIElement* element)
+    {
+        const core::position2di c = element->getAbsolutePosition().getCenter();
+        Mouse(EMIE_MOUSE_MOVED, c.X, c.Y, 0);
+        Mouse(EMIE_LMOUSE_PRESSED_DOWN, c.X, c.Y, EMBSM_LEFT);
+        Mouse(EMIE_LMOUSE_LEFT_UP, c.X, c.Y, 0);
+    }
+    void Joystick(u32 buttons, u16 pov = 65535, u8 index = 0)
+    {
+        SEvent e;
+        e.EventType = EET_JOYSTICK_INPUT_EVENT;
+        e.JoystickEvent = SEvent::SJoystickEvent();
+        e.JoystickEvent.ButtonStates = buttons;
+        for (s16& a : e.JoystickEvent.Axis)
+            a = 0;
+        e.JoystickEvent.POV = pov;
+        e.JoystickEvent.Joystick = index;
+        device->postEventFromUser(e);
+    }
+    //! Sends a change event of an element as the engine would.
+    bool Changed(gui::IGUIElement* element, gui::EGUI_EVENT_TYPE type)
+    {
+        SEvent e;
+        e.EventType = EET_GUI_EVENT;
+        e.GUIEvent.Caller = e.GUIEvent.Element = element;
+        e.GUIEvent.EventType = type;
+        return menu->OnEvent(e);
+    }
+    gui::IGUIElement* Find(s32 id) { return env->getRootGUIElement()->getElementFromId(id, true); }
+    s32 FocusedId() { return menu->focusList[menu->focusIndex]->getID(); }
+    void SetBar(s32 id, s32 pos)
+    {
+        auto* bar = static_cast<gui::IGUIScrollBar*>(Find(id));
+        ASSERT_NE(nullptr, bar) << id;
+        bar->setPos(pos);
+        Changed(bar, gui::EGET_SCROLL_BAR_CHANGED);
+    }
+    void Select(s32 id, s32 item)
+    {
+        auto* box = static_cast<gui::IGUIComboBox*>(Find(id));
+        ASSERT_NE(nullptr, box) << id;
+        box->setSelected(item);
+        Changed(box, gui::EGET_COMBO_BOX_CHANGED);
+    }
+
+    IrrlichtDevice* device = nullptr;
+    gui::IGUIEnvironment* env = nullptr;
+    eventreceiver_game* game = nullptr;
+    eventreceiver_menu* menu = nullptr;
+};
+}  // namespace
+
+TEST_F(MenuReceiverTest, FirstWindowInstallsTheMenuAndLastCloseGivesBackTheDrivingReceiver)
+{
+    menu->OpenMainMenu();
+    EXPECT_EQ(1, openWindowDepth);
+    EXPECT_EQ(menu, device->getEventReceiver());
+    EXPECT_EQ(game, menu->partner);
+    menu->OpenHelpWindow();
+    EXPECT_EQ(2, openWindowDepth);
+    EXPECT_EQ(menu, device->getEventReceiver());
+    EXPECT_EQ(game, menu->partner);
+    EXPECT_EQ(menu->mainMenuWindow, menu->returnTo[MW_HELP]);
+
+    // ESC closes help and returns to the main menu, first button focused.
+    Press(KEY_DOWN);
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(1, openWindowDepth);
+    EXPECT_EQ(menu->mainMenuWindow, menu->currentWindow);
+    EXPECT_EQ(nullptr, Find(MENU_ID_HELP_WINDOW));
+    EXPECT_EQ(MENU_ID_NEW_GAME, FocusedId());
+
+    // Without a car ESC leaves the main menu open.
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(1, openWindowDepth);
+
+    for (int& l : gameJoystickLatches)
+        l = 0;
+    menu->CloseWindow(menu->mainMenuWindow, true);
+    EXPECT_EQ(0, openWindowDepth);
+    EXPECT_EQ(game, device->getEventReceiver());
+    EXPECT_EQ(nullptr, menu->currentWindow);
+    for (int l : gameJoystickLatches)
+        EXPECT_EQ(1, l);
+}
+
+TEST_F(MenuReceiverTest, WindowsRefuseWhenOpenOrLoading)
+{
+    menu->OpenHelpWindow();
+    menu->OpenHelpWindow();
+    EXPECT_EQ(1, openWindowDepth);
+    menu->OpenMainMenu();  // a window is current
+    EXPECT_EQ(1, openWindowDepth);
+    menu->OpenVehicleSelect();  // only over the main menu
+    EXPECT_EQ(1, openWindowDepth);
+    menu->CloseWindow(menu->helpWindow, false);
+    menu->CloseWindow(nullptr, false);  // not open: nothing
+    EXPECT_EQ(0, openWindowDepth);
+    stageLoading = 1;
+    menu->OpenMainMenu();
+    menu->OpenOptionsWindow();
+    menu->OpenMessagesWindow();
+    EXPECT_EQ(0, openWindowDepth);
+    stageLoading = 0;
+}
+
+TEST_F(MenuReceiverTest, ClosingAWindowBelowTheTopKeepsTheStackWhole)
+{
+    menu->OpenMainMenu();
+    menu->OpenOptionsWindow();
+    menu->OpenHelpWindow();
+    ASSERT_EQ(menu->optionsWindow, menu->returnTo[MW_HELP]);
+    menu->CloseWindow(menu->optionsWindow, false);
+    EXPECT_EQ(menu->helpWindow, menu->currentWindow);
+    EXPECT_EQ(2, openWindowDepth);
+    menu->CloseWindow(menu->helpWindow, false);
+    EXPECT_EQ(menu->mainMenuWindow, menu->currentWindow);
+    EXPECT_EQ(1, openWindowDepth);
+}
+
+TEST_F(MenuReceiverTest, MainMenuFocusWrapsAndEnterActsOnlyAfterStartUp)
+{
+    menu->OpenMainMenu();
+    ASSERT_EQ(4u, menu->focusList.size());  // no save file, no car
+    const s32 ids[4] = {MENU_ID_NEW_GAME, MENU_ID_OPTIONS, MENU_ID_HELP, MENU_ID_QUIT};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ids[i], menu->focusList[i]->getID());
+    Press(KEY_UP);
+    EXPECT_EQ(MENU_ID_QUIT, FocusedId());
+    EXPECT_EQ(menu->focusList[3], env->getFocus());
+    Press(KEY_DOWN);
+    EXPECT_EQ(MENU_ID_NEW_GAME, FocusedId());
+    Press(KEY_UP);
+
+    // ENTER pressed during start-up and released after it does nothing.
+    Key(KEY_RETURN, true);
+    menu->ResetEnterState();
+    Key(KEY_RETURN, false);
+    EXPECT_FALSE(quitGame);
+    Press(KEY_RETURN);
+    EXPECT_TRUE(quitGame);
+}
+
+TEST_F(MenuReceiverTest, MouseHoverMovesTheFocusAndAClickActs)
+{
+    menu->ResetEnterState();
+    menu->OpenMainMenu();
+    gui::IGUIElement* help = Find(MENU_ID_HELP);
+    ASSERT_NE(nullptr, help);
+    const core::position2di c = help->getAbsolutePosition().getCenter();
+    Mouse(EMIE_MOUSE_MOVED, c.X - 5, c.Y, 0);  // the first hover after the cursor shows is ignored
+    Mouse(EMIE_MOUSE_MOVED, 1, 1, 0);
+    Mouse(EMIE_MOUSE_MOVED, c.X, c.Y, 0);
+    EXPECT_EQ(MENU_ID_HELP, FocusedId());
+    Click(help);
+    ASSERT_NE(nullptr, menu->helpWindow);
+    EXPECT_EQ(2, openWindowDepth);
+    // The help window's close box closes it.
+    Changed(menu->helpWindow, gui::EGET_ELEMENT_CLOSED);
+    EXPECT_EQ(1, openWindowDepth);
+    Click(Find(MENU_ID_QUIT));
+    EXPECT_TRUE(quitGame);
+}
+
+TEST_F(MenuReceiverTest, HelpAndMessagesWindows)
+{
+    menu->OpenHelpWindow();
+    // 768 high: the help text does not fit and gets its scroll bar, focused.
+    ASSERT_NE(nullptr, menu->helpScrollBar);
+    EXPECT_EQ(menu->helpScrollBar, env->getFocus());
+    EXPECT_TRUE(menu->focusList.empty());
+    EXPECT_FALSE(menu->FocusNext());
+    // Scrolling moves the text up by the position, keeping its height.
+    const s32 h = menu->helpText->getRelativePosition().getHeight();
+    SetBar(MENU_ID_HELP_SCROLL, 30);
+    EXPECT_EQ(-30, menu->helpText->getRelativePosition().UpperLeftCorner.Y);
+    EXPECT_EQ(h, menu->helpText->getRelativePosition().getHeight());
+    // The text is no wider than its clipping area.
+    EXPECT_LE(menu->helpText->getAbsolutePosition().LowerRightCorner.X,
+              menu->helpText->getParent()->getAbsolutePosition().LowerRightCorner.X);
+    menu->CloseWindow(menu->helpWindow, true);
+
+    AddMessageToHistory(L"one\ntwo");
+    menu->OpenMessagesWindow();
+    ASSERT_NE(nullptr, menu->messagesList);
+    EXPECT_EQ(messageHistory.size(), menu->messagesList->getItemCount());
+    EXPECT_GT(menu->messagesList->getItemCount(), 0u);
+    Click(Find(MENU_ID_CLEAR_MESSAGES));
+    EXPECT_EQ(0u, messageHistory.size());
+    EXPECT_EQ(0u, menu->messagesList->getItemCount());
+}
+
+TEST_F(MenuReceiverTest, VehicleChoiceOpensOverTheMainMenuAndBackShowsIt)
+{
+    menu->OpenMainMenu();
+    menu->OpenVehicleSelect();
+    ASSERT_NE(nullptr, menu->vehicleWindow);
+    EXPECT_FALSE(menu->mainMenuWindow->isVisible());
+    EXPECT_EQ(2, openWindowDepth);
+    EXPECT_EQ(MENU_ID_SELECT_START, FocusedId());
+    EXPECT_EQ(nullptr, menu->previewCar);  // the pool lends no car: no preview
+    menu->RenderPreview();                 // draws nothing without a car
+    Click(Find(MENU_ID_SELECT_BACK));
+    EXPECT_EQ(nullptr, menu->vehicleWindow);
+    EXPECT_TRUE(menu->mainMenuWindow->isVisible());
+    EXPECT_EQ(menu->mainMenuWindow, menu->currentWindow);
+    EXPECT_EQ(MENU_ID_NEW_GAME, FocusedId());
+    EXPECT_EQ(1, openWindowDepth);
+}
+
+TEST_F(MenuReceiverTest, OptionsFocusListAndTabs)
+{
+    menu->OpenOptionsWindow();
+    ASSERT_NE(nullptr, menu->optionsTabs);
+    EXPECT_EQ(menu->optionsTabs, menu->focusList[0]);
+    EXPECT_EQ(menu->optionsSaveButton, menu->focusList[menu->focusList.size() - 2]);
+    EXPECT_EQ(menu->optionsCloseButton, menu->focusList[menu->focusList.size() - 1]);
+    EXPECT_EQ(nullptr, Find(MENU_ID_RESTART));  // show_reinitialize_button is off
+    // RIGHT on the tab control shows the next tab; the focus stays on the tab control.
+    Press(KEY_RIGHT);
+    EXPECT_EQ(1, menu->optionsTabs->getActiveTab());
+    EXPECT_EQ(menu->optionsTabs, menu->focusList[menu->focusIndex]);
+    // Ctrl+TAB cycles forward, Ctrl+Shift+TAB back, wrapping.
+    Press(KEY_TAB, true);
+    Press(KEY_TAB, true);
+    EXPECT_EQ(3, menu->optionsTabs->getActiveTab());
+    Press(KEY_TAB, true);
+    EXPECT_EQ(0, menu->optionsTabs->getActiveTab());
+    Press(KEY_TAB, true, true);
+    EXPECT_EQ(3, menu->optionsTabs->getActiveTab());
+    // Keys on a focused scroll bar change nothing; the hat moves it by its small step.
+    Press(KEY_TAB, true);  // Game tab
+    gui::IGUIElement* bar = Find(MENU_ID_DIFFICULTY);
+    int i = 0;
+    while (menu->focusList[menu->focusIndex] != bar && i++ < 40)
+        Press(KEY_DOWN);
+    ASSERT_EQ(bar, menu->focusList[menu->focusIndex]);
+    EXPECT_FALSE(menu->FocusedValueUp(false));
+    Joystick(0, 9000);
+    EXPECT_EQ(3, difficulty);
+    EXPECT_STREQ(L"Easy", menu->difficultyText->getText());
+    Joystick(0, 9000);  // held: no repeat
+    EXPECT_EQ(3, difficulty);
+    Joystick(0);
+    Joystick(0, 9000);
+    Joystick(0);
+    Joystick(0, 9000);
+    EXPECT_EQ(4, difficulty);  // not past the maximum
+    // ESC closes the options window.
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(0, openWindowDepth);
+}
+
+TEST_F(MenuReceiverTest, OptionChangesSetTheSettings)
+{
+    menu->OpenOptionsWindow();
+    EXPECT_EQ((int)(2000 / obj_wire_size) - 2, static_cast<gui::IGUIScrollBar*>(Find(MENU_ID_VISIBILITY))->getMax());
+    SetBar(MENU_ID_VISIBILITY, 0);
+    EXPECT_FLOAT_EQ(2.0f, obj_wire_mult);
+    EXPECT_FLOAT_EQ(2 * obj_wire_size, object_visibility_limit);
+    SetBar(MENU_ID_GRAVITY, 0);
+    EXPECT_FLOAT_EQ(-100.0f, gravity);
+    SetBar(MENU_ID_GRAVITY, 150);
+    EXPECT_FLOAT_EQ(50.0f, gravity);
+    EXPECT_STREQ(L"50", menu->gravityText->getText());
+    SetBar(MENU_ID_TYRE_PRESSURE, 50);
+    EXPECT_FLOAT_EQ(0.5f, tyrePressureMulti);
+    EXPECT_STREQ(L"4.00", menu->tyrePressureText->getText());
+    SetBar(MENU_ID_DEAD_ZONE, 10);
+    EXPECT_FLOAT_EQ(0.1f, joy_dead_zone);
+    EXPECT_STREQ(L"0.10", menu->deadZoneText->getText());
+    SetBar(MENU_ID_VIEW_DISTANCE, 0);
+    EXPECT_GT(far_value, near_value);  // never a far plane at 0
+    SetBar(MENU_ID_DENSITY, 42);
+    EXPECT_EQ(42, density_objects);
+    SetBar(MENU_ID_TRANSPARENCY, 100);
+    EXPECT_EQ(100u, env->getSkin()->getColor(gui::EGDC_3D_FACE).getAlpha());
+    EXPECT_STREQ(L"100", menu->transparencyText->getText());
+
+    auto* autoGear = static_cast<gui::IGUICheckBox*>(Find(MENU_ID_AUTO_GEAR));
+    autoGear->setChecked(false);
+    EXPECT_TRUE(Changed(autoGear, gui::EGET_CHECKBOX_CHANGED));
+    EXPECT_EQ('m', gear_type);
+    auto* smoke = static_cast<gui::IGUICheckBox*>(Find(MENU_ID_SMOKE));
+    const bool wasSmoke = smokes;
+    smoke->setChecked(!wasSmoke);
+    Changed(smoke, gui::EGET_CHECKBOX_CHANGED);
+    EXPECT_EQ(!wasSmoke, smokes);
+
+    Select(MENU_ID_DRIVER_TYPE, 1);
+    EXPECT_EQ(video::EDT_BURNINGSVIDEO, driver_type);
+    Select(MENU_ID_ANTI_ALIASING, 4);
+    EXPECT_EQ(16, anti_aliasing);
+    Select(MENU_ID_TERRAIN_DETAIL, 1);
+    EXPECT_EQ(17, LOD_distance);
+    Select(MENU_ID_EFFECTS_DETAIL, 1);
+    EXPECT_TRUE(light);
+    EXPECT_FALSE(shaders || cg_shaders || adv_cg_shaders);
+    Select(MENU_ID_RESOLUTION, 1);
+    EXPECT_EQ(1, auto_resolution);
+
+    // Reopening shows the changed values.
+    Press(KEY_ESCAPE);
+    menu->OpenOptionsWindow();
+    EXPECT_EQ(1, static_cast<gui::IGUIComboBox*>(Find(MENU_ID_DRIVER_TYPE))->getSelected());
+    EXPECT_STREQ(L"Software", static_cast<gui::IGUIComboBox*>(Find(MENU_ID_DRIVER_TYPE))->getItem(1));
+    EXPECT_EQ(2u, static_cast<gui::IGUIComboBox*>(Find(MENU_ID_DRIVER_TYPE))->getItemCount());
+    EXPECT_FALSE(static_cast<gui::IGUICheckBox*>(Find(MENU_ID_AUTO_GEAR))->isChecked());
+    EXPECT_EQ(1, static_cast<gui::IGUIComboBox*>(Find(MENU_ID_RESOLUTION))->getSelected());
+}
+
+TEST_F(MenuReceiverTest, JoystickAssignmentThroughTheControlList)
+{
+    chosenJoystick = 0;
+    joy_handbrake = 3;
+    joy_gear_up = -1;
+    menu->OpenOptionsWindow();
+    Joystick(0);  // the first event is the calibration
+    Select(MENU_ID_CONTROL_LIST, 16);  // gear up
+    EXPECT_STREQ(L"w...-1", menu->assignmentText->getText());
+    env->setFocus(menu->controlList);
+    Joystick(1u << 3);
+    EXPECT_EQ(3, joy_gear_up);
+    EXPECT_EQ(-1, joy_handbrake);
+    EXPECT_STREQ(L"SB: 3", menu->assignmentText->getText());
+    Joystick(0);
+    EXPECT_STREQ(L"w...3", menu->assignmentText->getText());
+    // Events of another joystick are ignored.
+    Joystick(1u << 5, 65535, 1);
+    EXPECT_STREQ(L"w...3", menu->assignmentText->getText());
+    // DEL removes the assignment.
+    Press(KEY_DELETE);
+    EXPECT_EQ(-1, joy_gear_up);
+    EXPECT_STREQ(L"wait...", menu->assignmentText->getText());
+    // With "select item" DEL changes nothing.
+    joy_accel = 4;
+    Select(MENU_ID_CONTROL_LIST, 0);
+    Press(KEY_DELETE);
+    EXPECT_EQ(4, joy_accel);
+    // No joystick on this machine: the clutch axis is unset.
+    EXPECT_EQ(-1, joy_axis_clutch);
+}
+
+TEST_F(MenuReceiverTest, JoystickButtonsActOncePerPress)
+{
+    menu->ResetEnterState();
+    menu->OpenMainMenu();  // sets the latches: a button held from driving does not act
+    Joystick(1u << 0);
+    EXPECT_EQ(nullptr, menu->vehicleWindow);
+    Joystick(0);
+    Joystick(1u << 0);  // new game
+    EXPECT_NE(nullptr, menu->vehicleWindow);
+    Joystick(0);
+    Joystick(1u << 1);  // back out of the vehicle choice
+    EXPECT_EQ(nullptr, menu->vehicleWindow);
+    Joystick(1u << 1);  // still held
+    Joystick(0);
+    Joystick(1u << 1);  // main menu without a car: stays
+    EXPECT_EQ(1, openWindowDepth);
+    // The hat: 45 degrees raises the value and moves back; 180 only moves.
+    Joystick(0, 18000);
+    EXPECT_EQ(MENU_ID_OPTIONS, FocusedId());
+    Joystick(0);
+    Joystick(0, 4500);
+    EXPECT_EQ(MENU_ID_NEW_GAME, FocusedId());
+}
