@@ -31,7 +31,8 @@
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/materials.h"
 #include "world/OffsetManager.h"
-#include "world/type_lists.h"
+#include "world/MyRoad.h"
+#include "world/pools.h"
 
 using namespace irr;
 
@@ -413,13 +414,13 @@ int main(int, char**)
     ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, shell.world);
     ReadRoadTypes("data/roads/road_types.txt", driver);
     PleaseWait(L"Please wait [        *   ]", true);
-    ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device);
-    ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device);
+    ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, shell.world);
+    ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, shell.world);
     PleaseWait(L"Please wait [         *  ]", true);
     vehiclePool = new CVehiclePool(device, smgr, driver, shell.world, shell.soundEngine,
                                    "data/vehicles/vehicle_list.txt");
     PleaseWait(L"Please wait [          * ]", true);
-    ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver, shell.world);
+    ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
     ReadCompetitors("data/competitors/car.txt");
     playerCompetitor = new SCompetitor(444, player_name, "", "-", team_name, 0, 100, false);
     PleaseWait(L"Please wait [           *]", true);
