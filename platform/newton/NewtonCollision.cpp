@@ -72,6 +72,55 @@ NewtonCollision::~NewtonCollision() {
   for (btCollisionShape* s : retired) delete s;
 }
 
+void NewtonCollision::BuildCastPolytope(const std::vector<btVector3>& pts) {
+  castPoints.clear();
+  castPlanes.clear();
+  castEdges.clear();
+  btConvexHullComputer hc;
+  hc.compute(&pts[0].x(), int(sizeof(btVector3)), int(pts.size()), 0, 0);
+  if (hc.vertices.size() < 4 || hc.faces.size() < 4) return;
+  for (int i = 0; i < hc.vertices.size(); ++i) castPoints.push_back(hc.vertices[i]);
+  std::vector<int> edgeFace(hc.edges.size(), -1);
+  for (int f = 0; f < hc.faces.size(); ++f) {
+    const btConvexHullComputer::Edge* first = &hc.edges[hc.faces[f]];
+    // Newell's normal over the face loop: robust for faces of many corners.
+    btVector3 n(0, 0, 0), centre(0, 0, 0);
+    int count = 0;
+    const btConvexHullComputer::Edge* e = first;
+    do {
+      edgeFace[e - &hc.edges[0]] = f;
+      const btVector3& a = hc.vertices[e->getSourceVertex()];
+      const btVector3& b = hc.vertices[e->getTargetVertex()];
+      n += btVector3((a.y() - b.y()) * (a.z() + b.z()), (a.z() - b.z()) * (a.x() + b.x()),
+                     (a.x() - b.x()) * (a.y() + b.y()));
+      centre += a;
+      ++count;
+      e = e->getNextEdgeOfFace();
+    } while (e != first && count < 1000);
+    if (n.length2() < 1e-30f) n = btVector3(0, 1, 0);
+    n.normalize();
+    centre /= btScalar(count);
+    btScalar off = n.dot(centre);
+    // Outward: every corner on the inner side.
+    btScalar worst = -1e30f, best = 1e30f;
+    for (const btVector3& p : castPoints) {
+      worst = std::max(worst, n.dot(p) - off);
+      best = std::min(best, n.dot(p) - off);
+    }
+    if (worst > -best) {
+      n = -n;
+      off = -off;
+    }
+    castPlanes.emplace_back(n.x(), n.y(), n.z(), off);
+  }
+  for (int i = 0; i < hc.edges.size(); ++i) {
+    const btConvexHullComputer::Edge& e = hc.edges[i];
+    const int r = int(e.getReverseEdge() - &hc.edges[0]);
+    if (r < i) continue;
+    castEdges.push_back({e.getSourceVertex(), e.getTargetVertex(), edgeFace[i], edgeFace[r]});
+  }
+}
+
 float NewtonCollision::FieldHeight(float x, float z) const {
   if (kind != HeightField) return 0.0f;
   const float fx = btClamped(x / hscale, 0.0f, float(width - 1));
@@ -101,6 +150,12 @@ NewtonCollision* NewtonCreateBox(const NewtonWorld* world, float dx, float dy, f
   c->shape = box;
   c->sweepShape = box;
   c->boundRadius = BoundRadius(box, c->offset);
+  const btVector3 h = box->getHalfExtentsWithMargin();
+  std::vector<btVector3> corners;
+  for (int i = 0; i < 8; ++i)
+    corners.emplace_back((i & 1) ? h.x() : -h.x(), (i & 2) ? h.y() : -h.y(),
+                         (i & 4) ? h.z() : -h.z());
+  c->BuildCastPolytope(corners);
   return Register(W(world), c);
 }
 
@@ -166,6 +221,7 @@ NewtonCollision* NewtonCreateConvexHull(const NewtonWorld* world, int count,
   c->shape = body;
   c->sweepShape = sweep;
   c->points = hull;
+  c->BuildCastPolytope(hull);
   c->boundRadius = BoundRadius(sweep, c->offset);
   (void)tolerance;  // the exact hull is kept; Bullet needs no simplification for these sizes
   return Register(W(world), c);

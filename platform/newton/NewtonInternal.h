@@ -44,7 +44,17 @@ struct NewtonCollision {
   btCollisionShape* shape = nullptr;        //!< the shape bodies use
   btTransform offset = btTransform::getIdentity(); //!< shape placement in the collision frame
   btConvexShape* sweepShape = nullptr;      //!< convex shape for casts (exact hull, no margin)
-  std::vector<btVector3> points;            //!< hull points in the collision frame (hulls)
+  std::vector<btVector3> points;            //!< hull points in shape coordinates (hulls)
+  //! Convex polytope for the height-field sweep (hulls and boxes), in shape coordinates:
+  //! corner points and face planes (n, d) with n . x <= d inside.
+  std::vector<btVector3> castPoints;
+  std::vector<btVector4> castPlanes;
+  struct CastEdge {
+    int v0, v1, f0, f1;  //!< corners and the two faces that meet at the edge
+  };
+  std::vector<CastEdge> castEdges;
+  //! Fills castPoints, castPlanes and castEdges from the convex hull of pts.
+  void BuildCastPolytope(const std::vector<btVector3>& pts);
   btScalar boundRadius = 0;                 //!< radius of a sphere about the frame origin holding the shape
   // height fields
   int width = 0, height = 0;

@@ -1,0 +1,381 @@
+// Casts: the convex sweep (with a path of its own for height fields) and the ray.
+//
+// Height-field sweep. A convex polytope P moving by t D (t in 0 .. 1) against one terrain
+// triangle T overlaps it for t in an interval [t0, t1]. Seen along D, the leading surface of P
+// (its faces with n . D > 0) is a convex piecewise-linear function over P's footprint, so the gap
+// to the (linear) triangle is linear on each leading face and its least value is found where a
+// leading corner lies over T, a corner of T lies under P, or a leading edge crosses an edge of
+// T. Those few candidates give t0 exactly; t1 the same way from the trailing surface. Triangles
+// come straight from the grid cells under the swept box, so no tree walk and no general
+// convex-convex iteration is needed: a tyre sweep costs about as much as a few rays.
+#include "NewtonInternal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct CastHit {
+  btScalar param = 2;  //!< fraction of the sweep, 2 while nothing was hit
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 1, 0};
+  const NewtonBody* body = nullptr;
+  int shapeId = 0;
+};
+
+//! The sweeping polytope in the frame of one height field, projected along the sweep.
+struct SweepFrame {
+  btVector3 dir, e1, e2;     //!< unit sweep direction and two axes across it
+  btScalar len = 0;          //!< sweep length
+  int n = 0;                 //!< corner count
+  btVector3 corner[64];      //!< corners at the start
+  btScalar cu[64], cv[64], cd[64];  //!< corner coordinates across and depth along the sweep
+  int planes = 0;
+  btScalar pu[64], pv[64], pa[64], pd[64];  //!< plane n . e1, n . e2, n . dir, offset
+  unsigned char leadVertex[64], trailVertex[64];
+  int edges = 0;
+  int ev0[128], ev1[128];
+  unsigned char leadEdge[128], trailEdge[128];
+
+  //! Depth range of the polytope at (u, v); false when (u, v) is outside its footprint.
+  bool DepthRange(btScalar u, btScalar v, btScalar& lo, btScalar& hi) const {
+    lo = -1e30f;
+    hi = 1e30f;
+    for (int k = 0; k < planes; ++k) {
+      const btScalar b = pd[k] - pu[k] * u - pv[k] * v;
+      const btScalar a = pa[k];
+      if (a > 1e-7f)
+        hi = std::min(hi, b / a);
+      else if (a < -1e-7f)
+        lo = std::max(lo, b / a);
+      else if (b < 0)
+        return false;
+    }
+    return lo <= hi;
+  }
+};
+
+inline btScalar Cross2(btScalar ax, btScalar ay, btScalar bx, btScalar by) {
+  return ax * by - ay * bx;
+}
+
+//! One terrain triangle (local corners a, b, c) against the sweep: the overlap interval's start
+//! when it meets [0, 1]. Returns false when the triangle is not hit within the sweep.
+bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, btScalar& hu,
+                   btScalar& hv, btScalar& hg) {
+  btScalar tu[3], tv[3], tg[3];
+  for (int i = 0; i < 3; ++i) {
+    tu[i] = tri[i].dot(s.e1);
+    tv[i] = tri[i].dot(s.e2);
+    tg[i] = tri[i].dot(s.dir);
+  }
+  const btScalar area = Cross2(tu[1] - tu[0], tv[1] - tv[0], tu[2] - tu[0], tv[2] - tv[0]);
+  if (std::fabs(area) < 1e-10f) return false;  // edge-on: its neighbours take the contact
+  const btScalar inv = 1.0f / area;
+  const btScalar eps = 1e-6f;
+
+  // Candidates of one surface: lead = true gives the entry times (minimum wanted), false the
+  // exit times (maximum wanted).
+  auto pass = [&](bool lead, btScalar& best, btScalar& bu, btScalar& bv, btScalar& bg) {
+    bool any = false;
+    auto take = [&](btScalar t, btScalar u, btScalar v, btScalar g) {
+      if (!any || (lead ? t < best : t > best)) {
+        best = t;
+        bu = u;
+        bv = v;
+        bg = g;
+      }
+      any = true;
+    };
+    // Corners of the polytope over the triangle.
+    for (int i = 0; i < s.n; ++i) {
+      if (!(lead ? s.leadVertex[i] : s.trailVertex[i])) continue;
+      const btScalar du = s.cu[i] - tu[0], dv = s.cv[i] - tv[0];
+      const btScalar w1 = Cross2(du, dv, tu[2] - tu[0], tv[2] - tv[0]) * inv;
+      const btScalar w2 = Cross2(tu[1] - tu[0], tv[1] - tv[0], du, dv) * inv;
+      if (w1 < -eps || w2 < -eps || w1 + w2 > 1 + eps) continue;
+      const btScalar g = tg[0] + w1 * (tg[1] - tg[0]) + w2 * (tg[2] - tg[0]);
+      take((g - s.cd[i]) / s.len, s.cu[i], s.cv[i], g);
+    }
+    // Corners of the triangle under the polytope.
+    for (int j = 0; j < 3; ++j) {
+      btScalar lo, hi;
+      if (!s.DepthRange(tu[j], tv[j], lo, hi)) continue;
+      take((tg[j] - (lead ? hi : lo)) / s.len, tu[j], tv[j], tg[j]);
+    }
+    // Edges of the polytope across edges of the triangle.
+    for (int e = 0; e < s.edges; ++e) {
+      if (!(lead ? s.leadEdge[e] : s.trailEdge[e])) continue;
+      const int a = s.ev0[e], b = s.ev1[e];
+      const btScalar ru = s.cu[b] - s.cu[a], rv = s.cv[b] - s.cv[a];
+      for (int j = 0; j < 3; ++j) {
+        const int k = j == 2 ? 0 : j + 1;
+        const btScalar qu = tu[k] - tu[j], qv = tv[k] - tv[j];
+        const btScalar den = Cross2(ru, rv, qu, qv);
+        if (std::fabs(den) < 1e-12f) continue;
+        const btScalar wu = tu[j] - s.cu[a], wv = tv[j] - s.cv[a];
+        const btScalar sp = Cross2(wu, wv, qu, qv) / den;
+        const btScalar tp = Cross2(wu, wv, ru, rv) / den;
+        if (sp < 0 || sp > 1 || tp < 0 || tp > 1) continue;
+        const btScalar d = s.cd[a] + sp * (s.cd[b] - s.cd[a]);
+        const btScalar g = tg[j] + tp * (tg[k] - tg[j]);
+        take((g - d) / s.len, s.cu[a] + sp * ru, s.cv[a] + sp * rv, g);
+      }
+    }
+    return any;
+  };
+
+  btScalar t0, u0, v0, g0;
+  if (!pass(true, t0, u0, v0, g0) || t0 > 1) return false;
+  if (t0 < 0) {
+    btScalar t1, u1, v1, g1;
+    if (!pass(false, t1, u1, v1, g1) || t1 < 0) return false;  // already passed it
+    t0 = 0;
+  }
+  tHit = t0;
+  hu = u0;
+  hv = v0;
+  hg = g0;
+  return true;
+}
+
+//! Sweep of a polytope collision (world placement start, world sweep d) against one height field body.
+void SweepHeightField(const NewtonCollision* shape, const btTransform& start, const btVector3& d,
+                      const NewtonBody* body, CastHit& hit) {
+  const NewtonCollision* field = body->collision;
+  const btTransform fieldFrame = body->Matrix();
+  const btTransform toLocal = fieldFrame.inverse();
+  const btTransform place = toLocal * start;
+  btVector3 dl = fieldFrame.getBasis().transpose() * d;
+
+  static thread_local SweepFrame s;
+  s.n = std::min<int>(int(shape->castPoints.size()), 64);
+  s.planes = std::min<int>(int(shape->castPlanes.size()), 64);
+  s.edges = std::min<int>(int(shape->castEdges.size()), 128);
+  s.len = dl.length();
+  if (s.len < 1e-6f) {
+    dl = btVector3(0, -1e-6f, 0);
+    s.len = 1e-6f;
+  }
+  s.dir = dl / s.len;
+  s.e1 = std::fabs(s.dir.x()) < 0.7f ? s.dir.cross(btVector3(1, 0, 0)) : s.dir.cross(btVector3(0, 1, 0));
+  s.e1.normalize();
+  s.e2 = s.dir.cross(s.e1);
+
+  btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+  for (int i = 0; i < s.n; ++i) {
+    const btVector3 p = place * shape->castPoints[i];
+    s.corner[i] = p;
+    s.cu[i] = p.dot(s.e1);
+    s.cv[i] = p.dot(s.e2);
+    s.cd[i] = p.dot(s.dir);
+    s.leadVertex[i] = s.trailVertex[i] = 0;
+    lo.setMin(p);
+    hi.setMax(p);
+    lo.setMin(p + dl);
+    hi.setMax(p + dl);
+  }
+  unsigned char leadFace[64], trailFace[64];
+  for (int k = 0; k < s.planes; ++k) {
+    const btVector4& pl = shape->castPlanes[k];
+    const btVector3 n = place.getBasis() * btVector3(pl.x(), pl.y(), pl.z());
+    s.pu[k] = n.dot(s.e1);
+    s.pv[k] = n.dot(s.e2);
+    s.pa[k] = n.dot(s.dir);
+    s.pd[k] = pl.w() + n.dot(place.getOrigin());
+    leadFace[k] = s.pa[k] > 1e-6f;
+    trailFace[k] = s.pa[k] < -1e-6f;
+  }
+  for (int e = 0; e < s.edges; ++e) {
+    const NewtonCollision::CastEdge& ce = shape->castEdges[e];
+    s.ev0[e] = ce.v0;
+    s.ev1[e] = ce.v1;
+    const bool f0ok = ce.f0 >= 0 && ce.f0 < s.planes, f1ok = ce.f1 >= 0 && ce.f1 < s.planes;
+    s.leadEdge[e] = (f0ok && leadFace[ce.f0]) || (f1ok && leadFace[ce.f1]);
+    s.trailEdge[e] = (f0ok && trailFace[ce.f0]) || (f1ok && trailFace[ce.f1]);
+    if (ce.v0 < s.n && ce.v1 < s.n) {
+      if (s.leadEdge[e]) s.leadVertex[ce.v0] = s.leadVertex[ce.v1] = 1;
+      if (s.trailEdge[e]) s.trailVertex[ce.v0] = s.trailVertex[ce.v1] = 1;
+    } else {
+      s.leadEdge[e] = s.trailEdge[e] = 0;
+    }
+  }
+
+  // Grid cells under the swept box.
+  const float h = field->hscale;
+  const int w = field->width, ht = field->height;
+  if (hi.x() < 0 || hi.z() < 0 || lo.x() > (w - 1) * h || lo.z() > (ht - 1) * h) return;
+  if (hi.y() < field->minH || lo.y() > field->maxH) return;
+  const int x0 = std::max(0, int(std::floor(lo.x() / h)));
+  const int x1 = std::min(w - 2, int(std::floor(hi.x() / h)));
+  const int z0 = std::max(0, int(std::floor(lo.z() / h)));
+  const int z1 = std::min(ht - 2, int(std::floor(hi.z() / h)));
+  const float* H = field->heights.data();
+  bool found = false;
+  btScalar best = hit.param, bu = 0, bv = 0, bg = 0;
+  btVector3 bestNormal(0, 1, 0);
+  for (int z = z0; z <= z1; ++z) {
+    for (int x = x0; x <= x1; ++x) {
+      const btVector3 p00(x * h, H[z * w + x], z * h), p10((x + 1) * h, H[z * w + x + 1], z * h);
+      const btVector3 p01(x * h, H[(z + 1) * w + x], (z + 1) * h);
+      const btVector3 p11((x + 1) * h, H[(z + 1) * w + x + 1], (z + 1) * h);
+      btVector3 tris[2][3];
+      if (field->diagonal == 0) {
+        tris[0][0] = p00, tris[0][1] = p01, tris[0][2] = p10;
+        tris[1][0] = p10, tris[1][1] = p01, tris[1][2] = p11;
+      } else {
+        tris[0][0] = p00, tris[0][1] = p01, tris[0][2] = p11;
+        tris[1][0] = p00, tris[1][1] = p11, tris[1][2] = p10;
+      }
+      for (auto& tri : tris) {
+        const btScalar tmin = std::min(tri[0].y(), std::min(tri[1].y(), tri[2].y()));
+        const btScalar tmax = std::max(tri[0].y(), std::max(tri[1].y(), tri[2].y()));
+        if (tmin > hi.y() || tmax < lo.y()) continue;
+        btScalar t, u, v, g;
+        if (SweepTriangle(s, tri, t, u, v, g) && t < best) {
+          best = t;
+          bu = u;
+          bv = v;
+          bg = g;
+          bestNormal = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
+          found = true;
+        }
+      }
+    }
+  }
+  if (!found) return;
+  hit.param = best;
+  hit.body = body;
+  hit.shapeId = field->shapeId;
+  hit.point = fieldFrame * (s.e1 * bu + s.e2 * bv + s.dir * bg);
+  if (bestNormal.dot(s.dir) > 0) bestNormal = -bestNormal;
+  hit.normal = fieldFrame.getBasis() * bestNormal.normalized();
+}
+
+//! Collects the bodies whose boxes touch the swept box.
+struct AabbCollector : public btBroadphaseAabbCallback {
+  std::vector<btCollisionObject*>* out;
+  bool process(const btBroadphaseProxy* proxy) override {
+    out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+//! Ray callback that asks the prefilter first and lets the filter set the clip parameter.
+struct RayFilter : public btCollisionWorld::RayResultCallback {
+  NewtonWorldRayFilterCallback filter = nullptr;
+  NewtonWorldRayPrefilterCallback prefilter = nullptr;
+  void* userData = nullptr;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    auto* b = static_cast<NewtonBody*>(obj->getUserPointer());
+    if (!b || b->dead) return false;
+    return !prefilter || prefilter(b, b->collision, userData) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    auto* b = static_cast<NewtonBody*>(r.m_collisionObject->getUserPointer());
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    float normal[4] = {float(n.x()), float(n.y()), float(n.z()), 0.0f};
+    m_collisionObject = r.m_collisionObject;
+    float clip = r.m_hitFraction;
+    if (filter) clip = filter(b, normal, b->collision ? b->collision->shapeId : 0, userData,
+                              r.m_hitFraction);
+    if (!std::isfinite(clip)) clip = r.m_hitFraction;
+    m_closestHitFraction = btClamped(btScalar(clip), btScalar(0), btScalar(1));
+    return m_closestHitFraction;
+  }
+};
+
+}  // namespace
+
+int NewtonWorldConvexCast(const NewtonWorld* world, const float* matrix, const float* target,
+                          const NewtonCollision* shape, float* hitParam, void* userData,
+                          NewtonWorldRayPrefilterCallback prefilter,
+                          NewtonWorldConvexCastReturnInfo* info, int maxContactsCount, int) {
+  if (hitParam) *hitParam = 1.0f;
+  NewtonWorld* w = W(world);
+  if (!w || !shape || !shape->sweepShape || !FiniteVec(matrix, 16) || !FiniteVec(target, 3))
+    return 0;
+  std::lock_guard<std::recursive_mutex> guard(w->lock);
+  const btTransform frame = MatrixFromFloats(matrix);
+  const btTransform start = frame * shape->offset;
+  const btVector3 d = btVector3(target[0], target[1], target[2]) - frame.getOrigin();
+  const btScalar len = d.length();
+
+  btVector3 lo, hi, lo2, hi2;
+  shape->sweepShape->getAabb(start, lo, hi);
+  lo2 = lo + d;
+  hi2 = hi + d;
+  lo.setMin(lo2);
+  hi.setMax(hi2);
+  static thread_local std::vector<btCollisionObject*> candidates;
+  candidates.clear();
+  AabbCollector collect;
+  collect.out = &candidates;
+  w->broadphase->aabbTest(lo, hi, collect);
+
+  CastHit hit;
+  const bool polytope = !shape->castPlanes.empty() && shape->castPoints.size() <= 64 &&
+                        shape->castPlanes.size() <= 64 && shape->castEdges.size() <= 128;
+  for (btCollisionObject* obj : candidates) {
+    auto* b = static_cast<NewtonBody*>(obj->getUserPointer());
+    if (!b || b->dead || !b->inWorld) continue;
+    if (prefilter && !prefilter(b, b->collision, userData)) continue;
+    if (b->collision->kind == NewtonCollision::HeightField && polytope) {
+      SweepHeightField(shape, start, d, b, hit);
+      continue;
+    }
+    // Any other body: Bullet's sweep, started further back so that a shape already in contact
+    // reports a hit at 0 instead of nothing.
+    const btScalar back = 2 * shape->boundRadius + 0.05f;
+    const btVector3 unit = len > 1e-6f ? d / len : btVector3(0, -1, 0);
+    btTransform from = start;
+    from.setOrigin(start.getOrigin() - unit * back);
+    btTransform to = start;
+    to.setOrigin(start.getOrigin() + d);
+    btCollisionWorld::ClosestConvexResultCallback cb(from.getOrigin(), to.getOrigin());
+    btCollisionWorld::objectQuerySingle(shape->sweepShape, from, to, obj, obj->getCollisionShape(),
+                                        obj->getWorldTransform(), cb, 0);
+    if (!cb.hasHit()) continue;
+    const btScalar along = cb.m_closestHitFraction * (len + back) - back;
+    const btScalar param = len > 1e-6f ? btMax(btScalar(0), along / len) : btScalar(0);
+    if (param > 1 || param >= hit.param) continue;
+    hit.param = param;
+    hit.body = b;
+    hit.shapeId = b->collision->shapeId;
+    hit.point = cb.m_hitPointWorld;
+    hit.normal = cb.m_hitNormalWorld;
+  }
+  if (!hit.body) return 0;
+  if (hitParam) *hitParam = float(hit.param);
+  if (info && maxContactsCount > 0) {
+    NewtonWorldConvexCastReturnInfo& r = info[0];
+    r.m_point[0] = hit.point.x();
+    r.m_point[1] = hit.point.y();
+    r.m_point[2] = hit.point.z();
+    r.m_point[3] = 1.0f;
+    for (int k = 0; k < 3; ++k) r.m_normal[k] = r.m_normalOnHitPoint[k] = hit.normal[k];
+    r.m_normal[3] = r.m_normalOnHitPoint[3] = 0.0f;
+    r.m_penetration = 0.0f;
+    r.m_contactID = hit.shapeId;
+    r.m_hitBody = hit.body;
+  }
+  return maxContactsCount > 0 ? 1 : 0;
+}
+
+void NewtonWorldRayCast(const NewtonWorld* world, const float* p0, const float* p1,
+                        NewtonWorldRayFilterCallback filter, void* userData,
+                        NewtonWorldRayPrefilterCallback prefilter) {
+  NewtonWorld* w = W(world);
+  if (!w || !FiniteVec(p0, 3) || !FiniteVec(p1, 3)) return;
+  std::lock_guard<std::recursive_mutex> guard(w->lock);
+  RayFilter cb;
+  cb.filter = filter;
+  cb.prefilter = prefilter;
+  cb.userData = userData;
+  w->dynamics->rayTest(btVector3(p0[0], p0[1], p0[2]), btVector3(p1[0], p1[1], p1[2]), cb);
+}

@@ -1,0 +1,366 @@
+// Tests of the physics layer: world order, bodies, collisions, contacts, casts, joints.
+#include "Newton.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+const float kGravity = -10.0f;
+
+void Identity(float* m)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+void Gravity(const NewtonBody* body, float, int)
+{
+    float mass, ix, iy, iz;
+    NewtonBodyGetMassMatrix(body, &mass, &ix, &iy, &iz);
+    const float f[3] = {0.0f, mass * kGravity, 0.0f};
+    NewtonBodySetForce(body, f);
+}
+
+struct World : public ::testing::Test
+{
+    NewtonWorld* world = nullptr;
+    void SetUp() override { world = NewtonCreate(nullptr, nullptr); }
+    void TearDown() override { NewtonDestroy(world); }
+
+    //! Height field of n x n samples at spacing h, heights from fn (world units), at origin o.
+    template <class F>
+    NewtonBody* Field(int n, float h, float vscale, F fn, float ox = 0, float oz = 0)
+    {
+        std::vector<unsigned short> e(n * n);
+        std::vector<char> a(n * n, 0);
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x)
+                e[z * n + x] = static_cast<unsigned short>(std::lround(fn(x * h, z * h) / vscale));
+        NewtonCollision* c =
+            NewtonCreateHeightFieldCollision(world, n, n, 0, e.data(), a.data(), h, vscale, 0);
+        NewtonBody* b = NewtonCreateBody(world, c);
+        NewtonReleaseCollision(world, c);
+        float m[16];
+        Identity(m);
+        m[12] = ox;
+        m[14] = oz;
+        NewtonBodySetMatrix(b, m);
+        return b;
+    }
+
+    NewtonBody* Box(float sx, float sy, float sz, float mass, float x, float y, float z)
+    {
+        NewtonCollision* c = NewtonCreateBox(world, sx, sy, sz, 0, nullptr);
+        NewtonBody* b = NewtonCreateBody(world, c);
+        NewtonReleaseCollision(world, c);
+        float m[16];
+        Identity(m);
+        m[12] = x;
+        m[13] = y;
+        m[14] = z;
+        NewtonBodySetMatrix(b, m);
+        if (mass > 0)
+        {
+            NewtonBodySetMassMatrix(b, mass, 0, 0, 0);
+            NewtonBodySetForceAndTorqueCallback(b, Gravity);
+            NewtonBodySetAutoSleep(b, 0);
+        }
+        return b;
+    }
+
+    float Y(const NewtonBody* b)
+    {
+        float m[16];
+        NewtonBodyGetMatrix(b, m);
+        return m[13];
+    }
+
+    void Run(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            NewtonUpdate(world, 0.015f);
+    }
+};
+
+float Slope(float x, float z) { return 5.0f + 0.25f * x + 0.1f * z; }
+} // namespace
+
+TEST_F(World, BoxFallsAndRestsOnAHeightField)
+{
+    Field(33, 2.0f, 0.01f, [](float, float) { return 3.0f; }, -20, -20);
+    NewtonBody* box = Box(1, 1, 1, 10, 1.3f, 10, 0.7f);
+    Run(20);
+    EXPECT_LT(Y(box), 10.0f - 0.5f * 10 * 0.3f * 0.3f + 0.3f);  // falling
+    Run(400);
+    EXPECT_NEAR(Y(box), 3.5f, 0.05f);
+    float v[3];
+    NewtonBodyGetVelocity(box, v);
+    EXPECT_NEAR(v[1], 0.0f, 0.05f);
+}
+
+namespace
+{
+struct RayRecord
+{
+    float param = 1.0f;
+    const NewtonBody* body = nullptr;
+};
+float Nearest(const NewtonBody* body, const float*, int, void* user, float t)
+{
+    RayRecord* r = static_cast<RayRecord*>(user);
+    if (t < r->param)
+    {
+        r->param = t;
+        r->body = body;
+    }
+    return t;
+}
+const NewtonBody* gSkip = nullptr;
+unsigned SkipOne(const NewtonBody* b, const NewtonCollision*, void*) { return b != gSkip; }
+} // namespace
+
+TEST_F(World, RayAndConvexCastHitTheAnalyticHeight)
+{
+    NewtonBody* field = Field(65, 1.0f, 0.001f, Slope, -10, -10);
+    // Points in world: local (x + 10, z + 10).
+    const float px = 3.3f, pz = 7.6f;
+    const float ground = Slope(px + 10, pz + 10);
+
+    RayRecord r;
+    const float p0[3] = {px, 40, pz}, p1[3] = {px, -10, pz};
+    NewtonWorldRayCast(world, p0, p1, Nearest, &r, nullptr);
+    ASSERT_EQ(r.body, field);
+    EXPECT_NEAR(40 - 50 * r.param, ground, 0.01f);
+
+    // A box of 1 x 1 x 1 swept down: its lowest corner on the slope's down side touches first.
+    NewtonCollision* box = NewtonCreateBox(world, 1, 1, 1, 0, nullptr);
+    float m[16];
+    Identity(m);
+    m[12] = px;
+    m[13] = 40;
+    m[14] = pz;
+    const float target[3] = {px, -10, pz};
+    float param = -1;
+    NewtonWorldConvexCastReturnInfo info;
+    ASSERT_EQ(NewtonWorldConvexCast(world, m, target, box, &param, nullptr, nullptr, &info, 1, 0), 1);
+    EXPECT_EQ(info.m_hitBody, field);
+    // The slope rises with x and z: the first touch is the corner (+0.5, -0.5, +0.5).
+    const float corner = Slope(px + 0.5f + 10, pz + 0.5f + 10);
+    EXPECT_NEAR(40 - 50 * param - 0.5f, corner, 0.01f);
+    EXPECT_NEAR(info.m_point[1], corner, 0.01f);
+
+    // The prefilter skips the field: nothing hit, parameter 1.
+    gSkip = field;
+    EXPECT_EQ(NewtonWorldConvexCast(world, m, target, box, &param, nullptr, SkipOne, &info, 1, 0), 0);
+    EXPECT_FLOAT_EQ(param, 1.0f);
+
+    // Starting in contact gives parameter 0; starting below the ground, nothing above it is hit.
+    m[13] = ground;
+    ASSERT_EQ(NewtonWorldConvexCast(world, m, target, box, &param, nullptr, nullptr, &info, 1, 0), 1);
+    EXPECT_FLOAT_EQ(param, 0.0f);
+    m[13] = ground - 5;
+    EXPECT_EQ(NewtonWorldConvexCast(world, m, target, box, &param, nullptr, nullptr, &info, 1, 0), 0);
+    NewtonReleaseCollision(world, box);
+}
+
+TEST_F(World, PrismSweepAgreesWithBulletOnOtherBodies)
+{
+    // The same tyre prism swept onto a flat field and onto a flat box: the same height.
+    float pts[24][4];
+    const float r = 0.4f, w = 0.3f;
+    for (int i = 0; i < 12; ++i)
+    {
+        const float a = i * 6.2832f / 12;
+        pts[i][0] = -w / 2, pts[i + 12][0] = w / 2;
+        pts[i][1] = pts[i + 12][1] = r * std::cos(a);
+        pts[i][2] = pts[i + 12][2] = r * std::sin(a);
+        pts[i][3] = pts[i + 12][3] = 0;
+    }
+    NewtonCollision* hull = NewtonCreateConvexHull(world, 24, &pts[0][0], 16, 0, 0, nullptr);
+    ASSERT_NE(hull, nullptr);
+    NewtonBody* field = Field(17, 4.0f, 0.001f, [](float, float) { return 1.0f; }, -30, -30);
+    NewtonBody* slab = Box(10, 1, 10, 0, 50, 0.5f, 0);  // top at 1.0, beyond the field
+    for (float tilt : {0.0f, 0.3f})
+    {
+        for (float x : {-3.7f, 50.2f})
+        {
+            // Tyre axle along x, rotated about z by tilt; swept straight down.
+            float m[16];
+            Identity(m);
+            m[0] = std::cos(tilt), m[1] = std::sin(tilt);
+            m[4] = -std::sin(tilt), m[5] = std::cos(tilt);
+            m[12] = x, m[13] = 3.0f, m[14] = 0.25f;
+            const float target[3] = {x, 0.0f, 0.25f};
+            float param;
+            NewtonWorldConvexCastReturnInfo info;
+            ASSERT_EQ(NewtonWorldConvexCast(world, m, target, hull, &param, nullptr, nullptr, &info,
+                                            1, 0),
+                      1);
+            EXPECT_EQ(info.m_hitBody, x < 0 ? field : slab);
+            // Lowest point of the tilted prism: the rim corner at depth r cos(tilt) + w/2 sin(tilt)
+            // (the polygon's bottom vertex is at angle pi, exactly r below the axle).
+            const float depth = r * std::cos(tilt) + 0.5f * w * std::fabs(std::sin(tilt));
+            EXPECT_NEAR(3.0f - 3.0f * param - depth, 1.0f, 0.01f) << "x " << x << " tilt " << tilt;
+        }
+    }
+    NewtonReleaseCollision(world, hull);
+}
+
+namespace
+{
+float gMaxSpeed = 0;
+int gContactCalls = 0;
+void Impact(const NewtonJoint* contact, float, int)
+{
+    ++gContactCalls;
+    for (void* c = NewtonContactJointGetFirstContact(contact); c;
+         c = NewtonContactJointGetNextContact(contact, c))
+        gMaxSpeed = std::max(gMaxSpeed, NewtonMaterialGetContactNormalSpeed(NewtonContactGetMaterial(c)));
+}
+} // namespace
+
+TEST_F(World, ContactCallbackSeesTheApproachSpeed)
+{
+    const int ground = NewtonMaterialCreateGroupID(world);
+    const int falling = NewtonMaterialCreateGroupID(world);
+    NewtonMaterialSetCollisionCallback(world, ground, falling, nullptr, nullptr, Impact);
+    NewtonBody* floor = Field(17, 2.0f, 0.01f, [](float, float) { return 0.0f; }, -16, -16);
+    NewtonBodySetMaterialGroupID(floor, ground);
+    NewtonBody* box = Box(1, 1, 1, 5, 0, 5.5f, 0);  // falls 5 units: about 10 units/s
+    NewtonBodySetMaterialGroupID(box, falling);
+    gMaxSpeed = 0;
+    gContactCalls = 0;
+    Run(200);
+    EXPECT_GT(gContactCalls, 0);
+    EXPECT_NEAR(gMaxSpeed, std::sqrt(2 * 10 * 5.0f), 1.0f);
+
+    // A non-collidable pair falls through.
+    NewtonMaterialSetDefaultCollidable(world, ground, falling, 0);
+    NewtonBody* second = Box(1, 1, 1, 5, 3, 2, 3);
+    NewtonBodySetMaterialGroupID(second, falling);
+    Run(100);
+    EXPECT_LT(Y(second), -2.0f);
+}
+
+TEST_F(World, TreeCollisionHoldsABody)
+{
+    NewtonCollision* tree = NewtonCreateTreeCollision(world, 0);
+    NewtonTreeCollisionBeginBuild(tree);
+    const float quad[4][3] = {{-5, 1, -5}, {-5, 1, 5}, {5, 1, 5}, {5, 1, -5}};
+    NewtonTreeCollisionAddFace(tree, 4, &quad[0][0], 12, 0);
+    NewtonTreeCollisionEndBuild(tree, 1);
+    NewtonBody* road = NewtonCreateBody(world, tree);
+    NewtonReleaseCollision(world, tree);
+    ASSERT_NE(road, nullptr);
+    NewtonBody* box = Box(1, 1, 1, 10, 0, 4, 0);
+    Run(300);
+    EXPECT_NEAR(Y(box), 1.5f, 0.05f);
+}
+
+namespace
+{
+std::vector<int> gOrder;
+NewtonBody* gSpawned = nullptr;
+NewtonBody* gVictim = nullptr;
+int gDestructed = 0;
+void OrderForce(const NewtonBody* b, float dt, int t)
+{
+    gOrder.push_back(1);
+    Gravity(b, dt, t);
+}
+void OrderSubmit(const NewtonJoint* j, float, int)
+{
+    gOrder.push_back(2);
+    // Make a body and destroy another from inside the update.
+    NewtonWorld* w = NewtonBodyGetWorld(NewtonJointGetBody0(j));
+    if (!gSpawned)
+    {
+        NewtonCollision* c = NewtonCreateBox(w, 1, 1, 1, 0, nullptr);
+        gSpawned = NewtonCreateBody(w, c);
+        NewtonReleaseCollision(w, c);
+    }
+    if (gVictim)
+    {
+        NewtonDestroyBody(w, gVictim);
+        gVictim = nullptr;
+    }
+}
+void OrderTransform(const NewtonBody*, const float*, int) { gOrder.push_back(3); }
+void CountDestructor(const NewtonBody*) { ++gDestructed; }
+} // namespace
+
+TEST_F(World, UpdateRunsForcesJointsTransformsInOrderAndBodiesChangeSafely)
+{
+    NewtonBody* a = Box(1, 1, 1, 1, 0, 5, 0);
+    NewtonBodySetForceAndTorqueCallback(a, OrderForce);
+    NewtonBodySetTransformCallback(a, OrderTransform);
+    NewtonJoint* j = NewtonConstraintCreateUserJoint(world, 1, OrderSubmit, nullptr, a, nullptr);
+    ASSERT_NE(j, nullptr);
+    gVictim = Box(1, 1, 1, 1, 10, 5, 0);
+    NewtonBodySetDestructorCallback(gVictim, CountDestructor);
+    gOrder.clear();
+    gSpawned = nullptr;
+    gDestructed = 0;
+    const int before = NewtonWorldGetBodyCount(world);
+    NewtonUpdate(world, 0.015f);
+    EXPECT_EQ(gOrder, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(gDestructed, 1);
+    EXPECT_EQ(NewtonWorldGetBodyCount(world), before);  // one made, one gone
+    ASSERT_NE(gSpawned, nullptr);
+    Run(3);
+    NewtonDestroyBody(world, gSpawned);
+}
+
+TEST_F(World, BadInputGivesDefinedResults)
+{
+    // Degenerate hulls: too few points, flat, non-finite.
+    const float flat[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0.5f, 0, 0.5f}};
+    EXPECT_EQ(NewtonCreateConvexHull(world, 3, &flat[0][0], 12, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(NewtonCreateConvexHull(world, 5, &flat[0][0], 12, 0, 0, nullptr), nullptr);
+    const float nan[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, NAN}};
+    EXPECT_EQ(NewtonCreateConvexHull(world, 4, &nan[0][0], 12, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(NewtonCreateHeightFieldCollision(world, 1, 5, 0, nullptr, nullptr, 1, 1, 0), nullptr);
+
+    // Zero and non-finite masses leave the body static; a NaN matrix is refused.
+    NewtonBody* b = Box(1, 1, 1, 0, 0, 2, 0);
+    NewtonBodySetMassMatrix(b, 0.0f, 1, 1, 1);
+    NewtonBodySetForceAndTorqueCallback(b, Gravity);
+    Run(10);
+    EXPECT_FLOAT_EQ(Y(b), 2.0f);
+    NewtonBodySetMassMatrix(b, NAN, 1, 1, 1);
+    float mass, ix, iy, iz;
+    NewtonBodyGetMassMatrix(b, &mass, &ix, &iy, &iz);
+    EXPECT_EQ(mass, 0.0f);
+    float m[16];
+    Identity(m);
+    m[13] = NAN;
+    NewtonBodySetMatrix(b, m);
+    EXPECT_FLOAT_EQ(Y(b), 2.0f);
+    NewtonUpdate(world, NAN);
+    NewtonUpdate(world, -1.0f);
+}
+
+TEST_F(World, CentreOfMassKeepsTheBodyMatrix)
+{
+    NewtonBody* b = Box(2, 1, 4, 10, 1, 2, 3);
+    const float com[3] = {0.0f, -0.3f, 0.5f};
+    NewtonBodySetCentreOfMass(b, com);
+    float m[16];
+    NewtonBodyGetMatrix(b, m);
+    EXPECT_NEAR(m[12], 1, 1e-5f);
+    EXPECT_NEAR(m[13], 2, 1e-5f);
+    EXPECT_NEAR(m[14], 3, 1e-5f);
+    float back[3];
+    NewtonBodyGetCentreOfMass(b, back);
+    EXPECT_FLOAT_EQ(back[2], 0.5f);
+}
+
+TEST(NewtonSpringDamper, ImplicitFormula)
+{
+    const float dt = 0.015f, ks = 200, x = 0.1f, kd = 10, s = 0.5f;
+    const float expect = -(ks * x + kd * s + dt * ks * s) / (1 + dt * kd + dt * dt * ks);
+    EXPECT_FLOAT_EQ(NewtonCalculateSpringDamperAcceleration(dt, ks, x, kd, s), expect);
+}
