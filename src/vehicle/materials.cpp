@@ -3,3 +3,8 @@
 // The material groups and contact rules are not built yet.
 void SetupMaterials(NewtonWorld*, OpenALSoundEngine*) {}
 void CleanupMaterials(NewtonWorld*) {}
+
+int terrainMaterialGroupID = 0;
+int vehicleMaterialGroupID = 0;
+int objectMaterialGroupID = 0;
+int roadMaterialGroupID = 0;

@@ -8,3 +8,8 @@ class OpenALSoundEngine;
 void SetupMaterials(NewtonWorld* world, OpenALSoundEngine* soundEngine);
 //! Releases what SetupMaterials made.
 void CleanupMaterials(NewtonWorld* world);
+
+extern int terrainMaterialGroupID;  //!< height-field bodies of the terrain tiles
+extern int vehicleMaterialGroupID;  //!< car bodies; shape id of car hulls
+extern int objectMaterialGroupID;   //!< map objects and loose tyres; their shape id
+extern int roadMaterialGroupID;     //!< road bodies

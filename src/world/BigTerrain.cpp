@@ -1,22 +1,622 @@
 #include "world/BigTerrain.h"
 
-// The stage world is not built yet: no stage map, no tiles.
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 
-void BigTerrain::LoadTile(SMapLoadRequest* request)
+#include "CHeightMap.h"
+#include "CHeightMapTerrain.h"
+#include "Newton.h"
+#include "os_thread.h"
+#include "shell/MapReaderThread.h"
+#include "shell/fatal_error.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+#include "world/MyRoad.h"
+#include "world/OffsetManager.h"
+#include "world/SmallTerrain.h"
+
+using namespace irr;
+
+namespace
 {
-    delete request;
+const char* const DEFAULT_DETAIL_TEXTURE = "data/bigterrains/textures/detailmap.jpg";
+const char* const GATE_FRAME_PREFIX = "data/objects/gate/portal";
+const char* const HEADER_INVARIANT =
+    "fabsf(tScale-TERRAIN_SCALE)<0.01f && stHeightmapSize == SMALLTERRAIN_HEIGHTMAP_SIZE";
+
+// Scans one token of at most 255 characters; the format is "%255s" plus what follows.
+bool ScanToken(FILE* f, const char* format, core::stringc& out, int* ret)
+{
+    char buf[256] = {};
+    const int r = std::fscanf(f, format, buf);
+    *ret = r;
+    if (r != 1)
+        return false;
+    out = buf;
+    return true;
 }
 
-float BigTerrain::GetHeight(float, float)
+void Loading(int percent)
 {
-    return 0.0f;
+    core::stringw text(L"Loading: ");
+    text += percent;
+    text += L"%";
+    ShowMessage(text.c_str(), 1, true, false);
 }
 
-irr::core::vector3df BigTerrain::Update(float, float, int, bool, bool)
+OffsetObject* NewGateOffset(scene::ISceneNode* node)
 {
-    return irr::core::vector3df();
+    OffsetObject* o = new OffsetObject();
+    o->node = node;
+    o->body = nullptr;
+    o->pos = node->getPosition();
+    o->dynamic = false;
+    o->owner = nullptr;
+    o->callback = nullptr;
+    return o;
 }
 
-void BigTerrain::PumpLoadRequests() {}
+void RemoveGate(scene::IVolumeLightSceneNode*& gate, OffsetObject*& entry)
+{
+    if (gate)
+        gate->remove();
+    gate = nullptr;
+    if (entry)
+    {
+        if (offsetManager)
+            offsetManager->RemoveObject(entry);
+        delete entry;
+    }
+    entry = nullptr;
+}
+} // namespace
 
-void BigTerrain::UpdateTime(irr::u32) {}
+// ---- the big terrain file -------------------------------------------------------------------
+//
+// A text file read with fixed scan formats, in this order (every name one token):
+//   128 x 20                               cells per tile and cell size
+//   <heightmap> <density map> <texture map>
+//   <detail 0> ... <detail 4>              five lines
+//   <sky texture> <road file> <objects file>
+//   <rolling sound> <landing sound> <skid sound>
+//   speed: <f>  friction_multi: <f>  vscale: <f>  water_height: <f>
+//   start_pos: <x> <z>  start_offset: <x> <z>  start_rot: <x> <y> <z>
+//   <label> <x> <z>                        checkpoints, until "end_pos: <x> <z>"
+//   map_up: <x> <y>  map_down: <x> <y>  map_texture: <file>
+
+E_BIG_TERRAIN_READ ReadBigTerrainFile(FILE* f, SBigTerrainFile& out, int* failedScan)
+{
+    int ret = 0;
+    auto fail = [&](E_BIG_TERRAIN_READ at) {
+        if (failedScan)
+            *failedScan = ret;
+        return at;
+    };
+
+    ret = std::fscanf(f, "%u x %f\n", &out.stHeightmapSize, &out.tScale);
+    if (ret != 2)
+        return fail(EBTR_HEADER);
+
+    if (!ScanToken(f, "%255s\n", out.heightmapFile, &ret) ||
+        !ScanToken(f, "%255s\n", out.densityMapFile, &ret) ||
+        !ScanToken(f, "%255s\n", out.textureMapFile, &ret))
+        return fail(EBTR_FILES);
+    for (int i = 0; i < 5; ++i)
+        if (!ScanToken(f, "%255s\n", out.detailTextureFiles[i], &ret))
+            return fail(EBTR_DETAIL);
+    if (!ScanToken(f, "%255s\n", out.skyTextureFile, &ret) ||
+        !ScanToken(f, "%255s\n", out.roadFile, &ret) ||
+        !ScanToken(f, "%255s\n", out.objectsFile, &ret))
+        return fail(EBTR_OTHER_FILES);
+    for (int i = 0; i < 3; ++i)
+        if (!ScanToken(f, "%255s\n", out.carSoundFiles[i], &ret))
+            return fail(EBTR_SOUNDS);
+
+    if ((ret = std::fscanf(f, "speed: %f\n", &out.aiSpeed)) != 1 ||
+        (ret = std::fscanf(f, "friction_multi: %f\n", &out.frictionMulti)) != 1 ||
+        (ret = std::fscanf(f, "vscale: %f\n", &out.vscale)) != 1 ||
+        (ret = std::fscanf(f, "water_height: %f\n", &out.waterHeight)) != 1 ||
+        (ret = std::fscanf(f, "start_pos: %f %f\n", &out.startPos.X, &out.startPos.Y)) != 2 ||
+        (ret = std::fscanf(f, "start_offset: %f %f\n", &out.startOffset.X, &out.startOffset.Y)) !=
+            2 ||
+        (ret = std::fscanf(f, "start_rot: %f %f %f\n", &out.startRot.X, &out.startRot.Y,
+                           &out.startRot.Z)) != 3)
+        return fail(EBTR_VALUES);
+
+    // Checkpoints until "end_pos:" or the first record that does not scan three values.
+    for (;;)
+    {
+        char label[256] = {};
+        float x = 0.0f, z = 0.0f;
+        if (std::fscanf(f, "%255s %f %f\n", label, &x, &z) != 3)
+            break;
+        if (std::strcmp(label, "end_pos:") == 0)
+        {
+            out.endPos.set(x, z);
+            break;
+        }
+        out.checkpoints.push_back(core::vector2df(x, z));
+    }
+
+    char mapName[256] = {};
+    ret = std::fscanf(f, "map_up: %d %d\nmap_down: %d %d\nmap_texture: %255s\n", &out.mapUp[0],
+                      &out.mapUp[1], &out.mapDown[0], &out.mapDown[1], mapName);
+    if (ret != 5)
+        return fail(EBTR_MAP);
+    out.mapTextureFile = mapName;
+    return EBTR_COMPLETE;
+}
+
+bool BigTerrainHeaderSupported(u32 stHeightmapSize, float tScale)
+{
+    return std::fabs(tScale - TERRAIN_SCALE) < 0.01f &&
+           stHeightmapSize == SMALLTERRAIN_HEIGHTMAP_SIZE;
+}
+
+core::stringc InsertBeforeExtension(const core::stringc& name, const char* suffix)
+{
+    if (name.size() < 4)
+        return name + suffix;
+    const u32 cut = name.size() - 4;
+    return name.subString(0, cut) + suffix + name.subString(cut, 4);
+}
+
+// ---- construction -----------------------------------------------------------------------------
+
+BigTerrain::BigTerrain(const char* file, IrrlichtDevice* device_, scene::ISceneManager* smgr_,
+                       video::IVideoDriver* driver_, NewtonWorld* world_, u32 aiStageTime_,
+                       u32 stageTime_, scene::ISceneNode* skyDome_,
+                       video::ITexture* shadowTexture_, int stageIndex_)
+    : world(world_), device(device_), smgr(smgr_), driver(driver_), tilesX(0), tilesZ(0),
+      currentTileX(-1), currentTileZ(-1), visibilityCellX(-1), visibilityCellZ(-1),
+      tiles(nullptr), stHeightmapSize(0), tScale(0.0f), visibilityLimit(object_visibility_limit),
+      startGate(nullptr), startGateOffset(nullptr), endGate(nullptr), endGateOffset(nullptr),
+      raceStarted(false), raceEnded(false), currentTime(0), lastClockSecond(0), cpsLeft(0),
+      penalty(0), aiStageTime(aiStageTime_), aiRouteLength(0.0f), stageTime(stageTime_),
+      frictionMulti(0.8f), densityMap(nullptr), heightmap(nullptr), textureMap(nullptr),
+      shadowTexture(shadowTexture_), objectWire(nullptr), stageIndex(stageIndex_), aiSpeed(60.0f),
+      skyDome(skyDome_), vscale(0.3f), waterHeight(30.3f), pumpCounter(0), generation(0),
+      mapTexture(nullptr), complete(false), requestFirst(nullptr), requestLast(nullptr),
+      requestCount(0), ownerThreadId(OsCurrentThreadId())
+{
+    std::memset(carSoundFiles, 0, sizeof(carSoundFiles));
+    for (int i = 0; i < 5; ++i)
+        detailTextures[i] = nullptr;
+    mapUp[0] = mapUp[1] = mapDown[0] = mapDown[1] = 0;
+    mapExtent[0] = mapExtent[1] = 0;
+    mapScale[0] = mapScale[1] = 0.0f;
+    Construct(file, aiStageTime_, stageTime_);
+}
+
+void BigTerrain::FlipImage(video::IImage* image)
+{
+    if (!image)
+        return;
+    const u32 w = image->getDimension().Width;
+    const u32 h = image->getDimension().Height;
+    for (u32 x = 0; x < w; ++x)
+    {
+        for (u32 y = 0; y < h / 2; ++y)
+        {
+            const video::SColor a = image->getPixel(x, y);
+            const video::SColor b = image->getPixel(x, h - 1 - y);
+            image->setPixel(x, y, b, false);
+            image->setPixel(x, h - 1 - y, a, false);
+        }
+        if (x % 100 == 0)
+            RedrawScreen();
+    }
+}
+
+void BigTerrain::Construct(const char* file, u32, u32)
+{
+    FILE* f = std::fopen(file, "r");
+    if (!f)
+    {
+        printf("big terrain file unable to open: %s\n", file);
+        return;
+    }
+    SBigTerrainFile data;
+    int failedRet = 0;
+    const E_BIG_TERRAIN_READ read = ReadBigTerrainFile(f, data, &failedRet);
+    const int readErrno = errno;
+    std::fclose(f);
+    auto stoppedAt = [&](E_BIG_TERRAIN_READ at) {
+        if (read != at)
+            return false;
+        printf("error reading %s ret %d errno %d\n", file, failedRet, readErrno);
+        return true;
+    };
+
+    // 3. The header.
+    if (stoppedAt(EBTR_HEADER))
+        return;
+    stHeightmapSize = data.stHeightmapSize;
+    tScale = data.tScale;
+    if (!BigTerrainHeaderSupported(stHeightmapSize, tScale))
+        FatalError(4, "%s: unsupported big terrain header %u x %g (%s)", file, stHeightmapSize,
+                   tScale, HEADER_INVARIANT);
+
+    // 4. The height map: a two-character extension means the text format.
+    if (stoppedAt(EBTR_FILES))
+        return;
+    heightmap = createHeightMap();
+    const core::stringc& hm = data.heightmapFile;
+    const bool text = hm.size() >= 3 && hm[hm.size() - 3] == '.';
+    if (text)
+    {
+        if (!heightmap->loadText(hm.c_str(), device))
+            FatalError(4, "unable to read text heightmap: %s", hm.c_str());
+    }
+    else if (!heightmap->loadBinary(hm.c_str(), device))
+    {
+        FatalError(4, "unable to read binary heightmap: %s", hm.c_str());
+    }
+
+    // 5. Flip the height map vertically (heights and road flags).
+    Loading(10);
+    {
+        const u32 w = heightmap->getWidth();
+        const u32 h = heightmap->getHeight();
+        for (u32 x = 0; x < w; ++x)
+        {
+            for (u32 y = 0; y < h / 2; ++y)
+            {
+                const s32 y2 = (s32)(h - 1 - y);
+                const u16 ha = heightmap->getCellHeight(x, y);
+                const u8 fa = heightmap->getRoadFlag(x, y);
+                heightmap->setCellHeight(x, y, heightmap->getCellHeight(x, y2));
+                heightmap->setRoadFlag(x, y, heightmap->getRoadFlag(x, y2));
+                heightmap->setCellHeight(x, y2, ha);
+                heightmap->setRoadFlag(x, y2, fa);
+            }
+            if (x % 100 == 0)
+                RedrawScreen();
+        }
+    }
+
+    // 6. Density map; 7. texture map ("_ns" variant without Cg shaders). Both are images the
+    // stage reads pixel by pixel; a missing one leaves a stage without it.
+    Loading(13);
+    if (driver)
+        densityMap = driver->createImageFromFile(data.densityMapFile.c_str());
+    if (!densityMap)
+        printf("density map unable to load: %s\n", data.densityMapFile.c_str());
+    FlipImage(densityMap);
+
+    Loading(16);
+    const core::stringc tm =
+        cg_shaders ? data.textureMapFile : InsertBeforeExtension(data.textureMapFile, "_ns");
+    if (driver)
+        textureMap = driver->createImageFromFile(tm.c_str());
+    if (!textureMap)
+        printf("texture map unable to load: %s\n", tm.c_str());
+    FlipImage(textureMap);
+
+    // 8. Smooth the ground along the roads.
+    Loading(20);
+    SmoothRoads();
+
+    // 9. The tile grid.
+    tilesX = heightmap->getWidth() / SMALLTERRAIN_HEIGHTMAP_SIZE;
+    tilesZ = heightmap->getHeight() / SMALLTERRAIN_HEIGHTMAP_SIZE;
+    if (visibilityLimit > TILE_SIZE)
+    {
+        visibilityLimit = TILE_SIZE - 1.0f;
+        object_visibility_limit = visibilityLimit;
+    }
+    tiles = new std::atomic<SmallTerrain*>[tilesX * tilesZ];
+    for (u32 i = 0; i < tilesX * tilesZ; ++i)
+        tiles[i].store(nullptr);
+
+    // 10. Detail textures.
+    if (stoppedAt(EBTR_DETAIL))
+        return;
+    if (driver)
+    {
+        if (!cg_shaders)
+        {
+            detailTextures[0] = driver->getTexture(DEFAULT_DETAIL_TEXTURE);
+        }
+        else
+        {
+            for (int i = 0; i < 5; ++i)
+            {
+                const core::stringc name =
+                    use_highres_textures ? InsertBeforeExtension(data.detailTextureFiles[i], "_512")
+                                         : data.detailTextureFiles[i];
+                detailTextures[i] = driver->getTexture(name.c_str());
+            }
+        }
+    }
+
+    // 11. The sky texture on the sky dome.
+    if (stoppedAt(EBTR_OTHER_FILES))
+        return;
+    if (skyDome && driver)
+        if (video::ITexture* sky = driver->getTexture(data.skyTextureFile.c_str()))
+            for (u32 m = 0; m < skyDome->getMaterialCount(); ++m)
+                skyDome->getMaterial(m).setTexture(0, sky);
+
+    // 12. Car sounds and the stage values.
+    if (stoppedAt(EBTR_SOUNDS))
+        return;
+    for (int i = 0; i < 3; ++i)
+        std::snprintf(carSoundFiles[i], sizeof(carSoundFiles[i]), "%s",
+                      data.carSoundFiles[i].c_str());
+    if (stoppedAt(EBTR_VALUES))
+        return;
+    aiSpeed = data.aiSpeed;
+    frictionMulti = data.frictionMulti;
+    vscale = data.vscale;
+    waterHeight = data.waterHeight;
+    startPos.set(data.startPos.X, 0.0f, data.startPos.Y);
+    startOffset.set(data.startOffset.X, 0.0f, data.startOffset.Y);
+    startRot = data.startRot;
+
+    // 13. Checkpoints and the end.
+    for (u32 i = 0; i < data.checkpoints.size(); ++i)
+        checkpoints.push_back(core::vector3df(data.checkpoints[i].X, 0.0f, data.checkpoints[i].Y));
+    endPos.set(data.endPos.X, 0.0f, data.endPos.Y);
+
+    // 14. The overview map.
+    if (stoppedAt(EBTR_MAP))
+        return;
+    for (int k = 0; k < 2; ++k)
+    {
+        mapUp[k] = data.mapUp[k];
+        mapDown[k] = data.mapDown[k];
+        mapExtent[k] = mapDown[k] - mapUp[k];
+    }
+    if (heightmap->getWidth() > 0)
+        mapScale[0] = (float)mapExtent[0] / (float)heightmap->getWidth();
+    if (heightmap->getHeight() > 0)
+        mapScale[1] = (float)mapExtent[1] / (float)heightmap->getHeight();
+    if (driver)
+        mapTexture = driver->getTexture(data.mapTextureFile.c_str());
+
+    // 15. The visibility grid of the objects file.
+    objectWire = new ObjectWire(tilesX * TILE_SIZE, tilesZ * TILE_SIZE, 0.0f, 0.0f);
+
+    // 16. Roads; 17. objects and the AI route.
+    Loading(40);
+    ReadRoads(data.roadFile.c_str(), roads, smgr, driver, world, this);
+    Loading(45);
+    if (!use_mipmaps && driver)
+    {
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+        ReadObjects(data.objectsFile.c_str(), smgr, driver);
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
+    }
+    else
+    {
+        ReadObjects(data.objectsFile.c_str(), smgr, driver);
+    }
+    UpdateAIPoints();
+    Loading(48);
+
+    // 18-19. Gates and the checkpoints' target times.
+    CreateGates();
+
+    // 20-21.
+    cpsLeft = (int)checkpoints.size();
+    if (world)
+    {
+        const float minPoint[3] = {-2816.0f, -100.0f, -2816.0f};
+        const float maxPoint[3] = {5376.0f, 7000.0f, 5376.0f};
+        NewtonSetWorldSize(world, minPoint, maxPoint);
+    }
+    complete = true;
+}
+
+void BigTerrain::CreateGates()
+{
+    if (!smgr)
+        return;
+    const video::SColor foot(0, 255, 255, 255);
+    const video::SColor tail(0, 0, 0, 0);
+    auto makeGate = [&]() {
+        return smgr->addVolumeLightSceneNode(nullptr, -1, 32, 32, foot, tail);
+    };
+    startGate = makeGate();
+    for (u32 i = 0; i < checkpoints.size(); ++i)
+        checkpointGates.push_back(makeGate());
+    endGate = makeGate();
+    if (!startGate || !endGate)
+        return;
+
+    auto place = [&](scene::IVolumeLightSceneNode* gate, const core::vector3df& at) {
+        gate->setScale(core::vector3df(10.0f, 10.0f, 10.0f));
+        gate->setPosition(core::vector3df(at.X, 0.0f, at.Z));
+        gate->setVisible(false);
+        OffsetObject* o = NewGateOffset(gate);
+        if (offsetManager)
+            offsetManager->AddObject(o);
+        return o;
+    };
+    startGateOffset = place(startGate, startPos);
+    for (u32 i = 0; i < checkpointGates.size(); ++i)
+        checkpointGateOffsets.push_back(checkpointGates[i] ? place(checkpointGates[i], checkpoints[i])
+                                                           : nullptr);
+    endGateOffset = place(endGate, endPos);
+
+    core::array<video::ITexture*> frames;
+    for (int n = 7; n >= 1; --n)
+    {
+        char name[64];
+        std::snprintf(name, sizeof(name), "%s%d.bmp", GATE_FRAME_PREFIX, n);
+        if (video::ITexture* t = driver ? driver->getTexture(name) : nullptr)
+            frames.push_back(t);
+    }
+    if (!frames.empty())
+    {
+        scene::ISceneNodeAnimator* anim = smgr->createTextureAnimator(frames, 150, true);
+        if (anim)
+        {
+            startGate->addAnimator(anim);
+            for (u32 i = 0; i < checkpointGates.size(); ++i)
+                if (checkpointGates[i])
+                    checkpointGates[i]->addAnimator(anim);
+            endGate->addAnimator(anim);
+            anim->drop();
+        }
+    }
+
+    // Target times along the polyline start, checkpoint 0, ..., checkpoint i. Checkpoints that
+    // all lie on the start make the whole length 0: each then gets the whole stage time.
+    core::array<float> d;
+    float run = 0.0f;
+    core::vector3df prev = startPos;
+    for (u32 i = 0; i < checkpoints.size(); ++i)
+    {
+        const core::vector3df p(checkpoints[i].X, 0.0f, checkpoints[i].Z);
+        run += core::vector3df(p.X - prev.X, 0.0f, p.Z - prev.Z).getLength();
+        d.push_back(run);
+        prev = p;
+    }
+    const float total = d.empty() ? 0.0f : d[d.size() - 1];
+    for (u32 i = 0; i < checkpoints.size(); ++i)
+    {
+        const u32 t = total > 0.0f ? (u32)((float)stageTime * d[i] / total) : stageTime;
+        cpTime.push_back(t);
+        cpTimed.push_back(0);
+    }
+}
+
+// ---- destruction ------------------------------------------------------------------------------
+
+BigTerrain::~BigTerrain()
+{
+    // No job of this world may be queued or in work once it is gone.
+    if (mapReaderThread)
+        mapReaderThread->DropJobsAndWait(this);
+    DropRequests();
+
+    {
+        OsLock lock(tileListLock);
+        smallTerrainsForUpdate.clear();
+    }
+    if (tiles)
+    {
+        for (u32 i = 0; i < tilesX * tilesZ; ++i)
+        {
+            printf("delete map %d\n", (int)i);
+            DeleteTile(i);
+        }
+        delete[] tiles;
+        tiles = nullptr;
+    }
+
+    DestroyObjects();
+
+    printf("delete objectWire\n");
+    delete objectWire;
+    objectWire = nullptr;
+
+    RemoveGate(startGate, startGateOffset);
+    for (u32 i = 0; i < checkpointGates.size(); ++i)
+        if (checkpointGates[i])
+            checkpointGates[i]->remove();
+    checkpointGates.clear();
+    for (u32 i = 0; i < checkpointGateOffsets.size(); ++i)
+    {
+        if (!checkpointGateOffsets[i])
+            continue;
+        if (offsetManager)
+            offsetManager->RemoveObject(checkpointGateOffsets[i]);
+        delete checkpointGateOffsets[i];
+    }
+    checkpointGateOffsets.clear();
+    RemoveGate(endGate, endGateOffset);
+
+    if (densityMap)
+        densityMap->drop();
+    if (heightmap)
+        heightmap->drop();
+    if (textureMap)
+        textureMap->drop();
+    densityMap = nullptr;
+    heightmap = nullptr;
+    textureMap = nullptr;
+
+    for (u32 i = 0; i < roads.size(); ++i)
+        delete roads[i];
+    roads.clear();
+}
+
+void BigTerrain::DestroyObjects()
+{
+    printf("Destroy big objects #%d\n", (int)fixedObjects.size());
+    for (u32 i = 0; i < fixedObjects.size(); ++i)
+        delete fixedObjects[i];
+    fixedObjects.clear();
+    activeItinerPoints.clear();
+    printf("Destroy big AI points #%d\n", (int)aiPoints.size());
+    for (u32 i = 0; i < aiPoints.size(); ++i)
+        delete aiPoints[i];
+    aiPoints.clear();
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+SmallTerrain* BigTerrain::GetTile(u32 tx, u32 tz)
+{
+    if (!tiles || tx >= tilesX || tz >= tilesZ)
+        return nullptr;
+    SmallTerrain* t = tiles[tx + tz * tilesX].load(std::memory_order_acquire);
+    return t && t->IsTakenOver() ? t : nullptr;
+}
+
+float BigTerrain::GetHeight(float x, float z)
+{
+    // Points west or north of the map lie outside it, also those that truncate to tile 0.
+    if (!(x >= 0.0f) || !(z >= 0.0f))
+        return 0.0f;
+    const float ftx = x / TILE_SIZE, ftz = z / TILE_SIZE;
+    if (ftx >= (float)tilesX || ftz >= (float)tilesZ)
+        return 0.0f;
+    SmallTerrain* t = GetTile((u32)ftx, (u32)ftz);
+    if (!t || !t->terrainNode)
+        return 0.0f;
+    const core::vector3df offset = offsetManager ? offsetManager->GetOffset() : core::vector3df();
+    return getTerrainHeight(t->terrainNode, x - offset.X, z - offset.Z);
+}
+
+float BigTerrain::GetDensity(float x, float z, int category)
+{
+    if (!densityMap || !(x > -TERRAIN_SCALE) || !(z > -TERRAIN_SCALE))
+        return 0.0f;
+    const float fx = x / TERRAIN_SCALE, fz = z / TERRAIN_SCALE;
+    const core::dimension2du& size = densityMap->getDimension();
+    if (!(fx < (float)size.Width) || !(fz < (float)size.Height))
+        return 0.0f;
+    const video::SColor c = densityMap->getPixel((u32)fx, (u32)fz);
+    u32 sum = 0;
+    if (category == 0 || (category & 1))
+        sum += c.getRed();
+    if (category == 0 || (category & 2))
+        sum += c.getGreen();
+    if (category == 0 || (category & 4))
+        sum += c.getBlue();
+    if (sum > 255)
+        sum = 255;
+    return (float)sum / 255.0f;
+}
+
+void BigTerrain::RegenerateRandomObjects(int density)
+{
+    OsLock lock(tileListLock);
+    for (u32 i = 0; i < smallTerrainsForUpdate.size(); ++i)
+    {
+        SmallTerrain* t = smallTerrainsForUpdate[i];
+        if (!t)
+        {
+            printf("internal error: smallTerrainsForUpdate[%u] is empty\n", i);
+            continue;
+        }
+        t->CreateRandomObjects(randomObjects, density);
+        t->UpdateVisibility(visibilityCellX * obj_wire_size, visibilityCellZ * obj_wire_size,
+                            visibilityLimit, true);
+    }
+}

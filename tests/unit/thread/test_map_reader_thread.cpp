@@ -15,6 +15,10 @@
 namespace
 {
 
+// A stage world whose big terrain file is missing: it has no tiles, so LoadTile only frees the
+// request; the recording reader below never calls it at all.
+#define NO_STAGE ("no/such/stage.txt", nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, 0)
+
 struct LoadedJob
 {
     BigTerrain* world;
@@ -118,7 +122,7 @@ TEST(MapReaderThread, SleepsWithoutJobsAndStopsWithinTheWait)
 
 TEST(MapReaderThread, LoadsJobsInOrderOnTheWorker)
 {
-    BigTerrain world;
+    BigTerrain world NO_STAGE;
     RecordingReader reader;
     reader.AddJob(&world, Request(1));
     reader.AddJob(&world, Request(2));
@@ -137,7 +141,7 @@ TEST(MapReaderThread, LoadsJobsInOrderOnTheWorker)
 
 TEST(MapReaderThread, JobsAddedWhileWorkingAreLoadedInTheSamePass)
 {
-    BigTerrain world;
+    BigTerrain world NO_STAGE;
     RecordingReader reader;
     reader.AddJob(&world, Request(-1));
     ASSERT_TRUE(reader.WaitUntilHeld());
@@ -157,7 +161,7 @@ TEST(MapReaderThread, JobsAddedWhileWorkingAreLoadedInTheSamePass)
 // Jobs that arrive just as the worker finds its queue empty must never be left waiting.
 TEST(MapReaderThread, NoJobIsLeftWaitingWhileTheWorkerSleeps)
 {
-    BigTerrain world;
+    BigTerrain world NO_STAGE;
     RecordingReader reader;
     const int total = 3000;
     for (int i = 0; i < total; ++i)
@@ -176,7 +180,8 @@ TEST(MapReaderThread, NoJobIsLeftWaitingWhileTheWorkerSleeps)
 
 TEST(MapReaderThread, DropJobsAndWaitDropsOneWorldAndWaitsForItsJobInWork)
 {
-    BigTerrain a, b;
+    BigTerrain a NO_STAGE;
+    BigTerrain b NO_STAGE;
     RecordingReader reader;
     reader.AddJob(&a, Request(-1));
     ASSERT_TRUE(reader.WaitUntilHeld());
@@ -209,7 +214,8 @@ TEST(MapReaderThread, DropJobsAndWaitDropsOneWorldAndWaitsForItsJobInWork)
 
 TEST(MapReaderThread, DropJobsAndWaitOfAnotherWorldReturnsAtOnce)
 {
-    BigTerrain a, b;
+    BigTerrain a NO_STAGE;
+    BigTerrain b NO_STAGE;
     RecordingReader reader;
     reader.AddJob(&a, Request(-1));
     ASSERT_TRUE(reader.WaitUntilHeld());
@@ -224,7 +230,7 @@ TEST(MapReaderThread, DropJobsAndWaitOfAnotherWorldReturnsAtOnce)
 
 TEST(MapReaderThread, DeletingDropsQueuedJobs)
 {
-    BigTerrain world;
+    BigTerrain world NO_STAGE;
     auto* reader = new RecordingReader;
     ASSERT_TRUE(reader->Stop());
     reader->AddJob(&world, Request(1));
@@ -235,7 +241,7 @@ TEST(MapReaderThread, DeletingDropsQueuedJobs)
 
 TEST(MapReaderThread, AStopThatTimesOutStillWaitsBeforeFreeing)
 {
-    BigTerrain world;
+    BigTerrain world NO_STAGE;
     auto* reader = new RecordingReader;
     reader->AddJob(&world, Request(-1));
     ASSERT_TRUE(reader->WaitUntilHeld());
@@ -255,7 +261,7 @@ TEST(MapReaderThread, AStopThatTimesOutStillWaitsBeforeFreeing)
 
 TEST(MapReaderThread, ThePlainReaderLoadsThroughTheWorld)
 {
-    BigTerrain world;
+    BigTerrain world NO_STAGE;
     CMapReaderThread reader(nullptr);
     // LoadTile takes a loaded job's request; the destructor frees one still queued.
     reader.AddJob(&world, Request(5));

@@ -1,0 +1,222 @@
+// Terrain tiles and tile streaming: heights against the physics ground, the window move, the
+// request queue, and streaming on the map-reader thread.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "shell/MapReaderThread.h"
+#include "shell/settings.h"
+#include "stage_fixture.h"
+#include "world/SmallTerrain.h"
+
+using namespace irr;
+using stage_test::StageTest;
+
+namespace
+{
+int LoadedCount(BigTerrain* w)
+{
+    int n = 0;
+    for (u32 i = 0; i < w->tilesX; ++i)
+        for (u32 j = 0; j < w->tilesZ; ++j)
+            n += w->GetTile(i, j) != nullptr;
+    return n;
+}
+
+bool ListHolds(BigTerrain* w, u32 tx, u32 tz)
+{
+    OsLock lock(w->tileListLock);
+    for (u32 i = 0; i < w->smallTerrainsForUpdate.size(); ++i)
+        if (w->smallTerrainsForUpdate[i]->tileX == (int)tx &&
+            w->smallTerrainsForUpdate[i]->tileZ == (int)tz)
+            return true;
+    return false;
+}
+
+//! Expected height at a cell corner: the map is flipped on reading, so row r is file row h-1-r.
+float CornerHeight(BigTerrain* w, int c, int r)
+{
+    const int h = (int)w->tilesZ * 128 + 1;
+    return stage_test::FileHeight(c, h - 1 - r) * 0.3f;
+}
+} // namespace
+
+class StreamTiles : public StageTest
+{
+};
+
+TEST_F(StreamTiles, GetHeightMatchesThePhysicsGroundInsideAndAtTileBorders)
+{
+    BigTerrain* w = MakeWorld(3, 3);
+    ASSERT_TRUE(w->IsComplete());
+    EXPECT_EQ(w->tilesX, 3u);
+    // The origin in tile (1, 1): nodes and bodies stand in the shifted frame.
+    offsetManager->UpdateOffset(core::vector3df(3000, 0, 3000), true);
+    w->LoadTileWindow(1, 1, 0, false);
+    EXPECT_EQ(LoadedCount(w), 9);
+
+    // Cell corners read the map exactly.
+    EXPECT_NEAR(w->GetHeight(0.0f, 0.0f), CornerHeight(w, 0, 0), 1e-3f);
+    EXPECT_NEAR(w->GetHeight(2560.0f, 2560.0f), CornerHeight(w, 128, 128), 1e-3f);
+    EXPECT_NEAR(w->GetHeight(4000.0f, 1000.0f), CornerHeight(w, 200, 50), 1e-3f);
+
+    // Inside cells, on both sides of every tile border, the visible ground is the physical one.
+    const float xs[] = {13.7f, 1234.5f, 2559.9f, 2560.0f, 2560.1f, 5119.9f, 5120.0f, 5120.3f,
+                        6000.2f, 7679.0f};
+    for (float x : xs)
+        for (float z : {7.3f, 2559.95f, 2560.05f, 4444.4f, 5120.0f, 7600.6f})
+        {
+            const float ray = RayHeight(x, z);
+            EXPECT_NEAR(w->GetHeight(x, z), ray, 0.02f) << x << ", " << z;
+        }
+    delete w;
+}
+
+TEST_F(StreamTiles, GetHeightIsZeroOutsideTheMapAndInUnloadedTiles)
+{
+    BigTerrain* w = MakeWorld(3, 2);
+    w->LoadTileWindow(0, 0, 0, false);
+    EXPECT_EQ(LoadedCount(w), 4);  // the window is cut at the map's corner
+    EXPECT_GT(w->GetHeight(100.0f, 100.0f), 0.0f);
+    const float outside[][2] = {{-1.0f, 100.0f},    {-2559.0f, 100.0f}, {100.0f, -0.5f},
+                                {100.0f, -2560.0f}, {7680.0f, 100.0f},  {100.0f, 5120.0f},
+                                {1e9f, 1e9f},       {-1e9f, 5.0f}};
+    for (const auto& p : outside)
+        EXPECT_EQ(w->GetHeight(p[0], p[1]), 0.0f) << p[0] << ", " << p[1];
+    EXPECT_EQ(w->GetHeight(6000.0f, 100.0f), 0.0f);  // tile (2, 0) is not loaded
+    delete w;
+}
+
+TEST_F(StreamTiles, WindowMoveDeletesAtOnceAndQueuesTheNewColumnInOrder)
+{
+    BigTerrain* w = MakeWorld(8, 7);
+    w->LoadTileWindow(5, 5, 0, false);
+    ASSERT_EQ(LoadedCount(w), 9);
+    SmallTerrain* kept = w->GetTile(6, 5);
+
+    use_threads = false;
+    w->RequestTileWindow(6, 5, 0);
+    EXPECT_EQ(LoadedCount(w), 6);
+    for (u32 j = 4; j <= 6; ++j)
+    {
+        EXPECT_EQ(w->GetTile(4, j), nullptr);
+        EXPECT_TRUE(ListHolds(w, 5, j));
+        EXPECT_TRUE(ListHolds(w, 6, j));
+    }
+    EXPECT_EQ(w->GetTile(6, 5), kept);
+    EXPECT_EQ(w->GetRequestCount(), 3u);
+
+    // One request leaves every hundredth pump, oldest first: (7, 4), (7, 5), (7, 6).
+    for (u32 j = 4; j <= 6; ++j)
+    {
+        for (int k = 0; k < 99; ++k)
+            w->PumpLoadRequests();
+        EXPECT_EQ(w->GetTile(7, j), nullptr);
+        w->PumpLoadRequests();
+        EXPECT_NE(w->GetTile(7, j), nullptr) << j;
+        EXPECT_TRUE(ListHolds(w, 7, j));
+    }
+    EXPECT_EQ(w->pumpCounter, 300u);
+    w->PumpLoadRequests();  // empty queue: the counter stays
+    EXPECT_EQ(w->pumpCounter, 300u);
+    EXPECT_EQ(LoadedCount(w), 9);
+    delete w;
+}
+
+TEST_F(StreamTiles, StaleAndAlreadyBuiltRequestsBuildNothing)
+{
+    BigTerrain* w = MakeWorld(4, 4);
+    w->LoadTileWindow(1, 1, 0, false);
+    SmallTerrain* loaded = w->GetTile(1, 1);
+    ASSERT_NE(loaded, nullptr);
+
+    auto request = [&](u32 x, u32 z, int gen) {
+        SMapLoadRequest* r = new SMapLoadRequest;
+        r->x = x;
+        r->z = z;
+        r->generation = gen;
+        return r;
+    };
+    w->LoadTile(request(3, 3, w->generation - 1));  // stale
+    EXPECT_EQ(w->GetTile(3, 3), nullptr);
+    w->LoadTile(request(1, 1, w->generation));  // already built: no second build
+    EXPECT_EQ(w->GetTile(1, 1), loaded);
+    w->LoadTile(request(9, 9, w->generation));  // off the grid
+    w->LoadTile(request(3, 3, w->generation));  // current and missing: built
+    EXPECT_NE(w->GetTile(3, 3), nullptr);
+    EXPECT_TRUE(ListHolds(w, 3, 3));
+
+    // Back and forth across a border: the queue only ever holds the latest window's tiles.
+    w->RequestTileWindow(2, 1, 0);
+    EXPECT_EQ(w->GetTile(3, 3), nullptr);  // left the window
+    EXPECT_EQ(w->GetRequestCount(), 3u);   // (3, 0), (3, 1), (3, 2)
+    const int before = w->generation;
+    w->RequestTileWindow(1, 1, 0);
+    EXPECT_EQ(w->generation, before + 1);
+    EXPECT_EQ(w->GetRequestCount(), 3u);  // column 0 again; column 3 dropped
+    EXPECT_EQ(w->GetTile(0, 1), nullptr);
+    delete w;
+}
+
+TEST_F(StreamTiles, TileOceanAndTextureFollowTheirRules)
+{
+    // Water at 1000 units: no corner is dry.
+    BigTerrain* w = MakeWorld(2, 2, nullptr, 1000.0f);
+    w->LoadTileWindow(0, 0, 0, false);
+    SmallTerrain* t = w->GetTile(1, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->IsDry());
+    ASSERT_NE(t->tileTexture, nullptr);
+    EXPECT_EQ(core::stringc(t->tileTexture->getName().getPath()), "textureMapPart_1_0");
+    EXPECT_NE(t->body, nullptr);
+    delete w;
+    // The destructor removed the texture: building the tile again registers the name afresh.
+    EXPECT_EQ(driver->findTexture("textureMapPart_1_0"), nullptr);
+}
+
+// Streaming on the map-reader thread while the main thread keeps asking heights and moving the
+// window back and forth; run under the thread sanitizer too.
+TEST_F(StreamTiles, StreamThreadedWindowMovesBuildOnTheWorkerWithoutRaces)
+{
+    BigTerrain* w = MakeWorld(4, 4);
+    w->LoadTileWindow(1, 1, 0, false);
+    mapReaderThread = new CMapReaderThread(device);
+    use_threads = true;
+
+    const u32 path[][2] = {{2, 1}, {2, 2}, {1, 2}, {2, 2}, {2, 1}, {1, 1}, {2, 2}};
+    for (const auto& step : path)
+    {
+        w->RequestTileWindow(step[0], step[1], 0);
+        for (int frame = 0; frame < 450; ++frame)
+        {
+            w->PumpLoadRequests();
+            w->GetHeight(2560.0f * step[0] + 1000.0f, 2560.0f * step[1] + 1000.0f);
+            if (frame % 150 == 0)
+                std::this_thread::yield();
+        }
+    }
+    // Let the last requests finish, then the window is whole.
+    for (int frame = 0; frame < 2000 && w->GetRequestCount() > 0; ++frame)
+        w->PumpLoadRequests();
+    while (mapReaderThread->GetJobCount() > 0 || mapReaderThread->IsRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    w->PumpLoadRequests();  // takes the last tiles over
+    for (u32 i = 0; i < 4; ++i)
+        for (u32 j = 0; j < 4; ++j)
+        {
+            const bool inWindow = i >= 1 && i <= 3 && j >= 1 && j <= 3;
+            EXPECT_EQ(w->GetTile(i, j) != nullptr, inWindow) << i << ", " << j;
+            if (inWindow)
+                EXPECT_TRUE(ListHolds(w, i, j));
+        }
+
+    // A world deleted while a job of it is queued: the job is dropped, not run on freed memory.
+    w->RequestTileWindow(1, 1, 0);
+    for (int frame = 0; frame < 100; ++frame)
+        w->PumpLoadRequests();
+    delete w;
+    mapReaderThread->Stop();
+    delete mapReaderThread;
+    mapReaderThread = nullptr;
+    use_threads = false;
+}
