@@ -1,0 +1,34 @@
+// Feeds arbitrary bytes to the big terrain file reader: every name it keeps must fit its buffer,
+// and the name edits the stage world makes on them must stay bounded.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "world/BigTerrain.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    if (!f)
+        return 0;
+    SBigTerrainFile out;
+    int failed = 0;
+    const E_BIG_TERRAIN_READ r = ReadBigTerrainFile(f, out, &failed);
+    std::fclose(f);
+    if (r < EBTR_COMPLETE || r > EBTR_MAP)
+        std::abort();
+    const irr::core::stringc* names[] = {&out.heightmapFile,  &out.densityMapFile,
+                                         &out.textureMapFile, &out.skyTextureFile,
+                                         &out.roadFile,       &out.objectsFile,
+                                         &out.mapTextureFile};
+    for (const irr::core::stringc* n : names)
+        if (n->size() > 255 || InsertBeforeExtension(*n, "_512").size() != n->size() + 4)
+            std::abort();
+    for (const irr::core::stringc& n : out.detailTextureFiles)
+        if (n.size() > 255)
+            std::abort();
+    (void)BigTerrainHeaderSupported(out.stHeightmapSize, out.tScale);
+    return 0;
+}
