@@ -11,14 +11,17 @@ class CScreenQuad
 {
 public:
     //! The texture coordinates are flipped vertically when exactly one flag is set.
-    CScreenQuad(bool openGL, bool flip);
+    CScreenQuad(bool openGL, bool flipVert);
 
     //! Draws the quad with an identity world transform, then resets the driver's material.
-    void Render(irr::video::IVideoDriver* driver);
+    virtual void Render(irr::video::IVideoDriver* driver);
+    //! The quad's material, for the caller to change.
+    virtual irr::video::SMaterial& GetMaterial() { return material; }
 
-    //! Sets the four corners from device coordinates (-1..1), top-left first, clockwise.
-    void SetCorners(const irr::core::vector2df& topLeft, const irr::core::vector2df& topRight,
-                    const irr::core::vector2df& bottomRight, const irr::core::vector2df& bottomLeft);
+    //! Moves the four corners, in vertex order, to device coordinates (-1..1). The vertices start
+    //! as bottom-left, top-left, top-right, bottom-right.
+    void SetCorners(const irr::core::vector2df& v0, const irr::core::vector2df& v1, const irr::core::vector2df& v2,
+                    const irr::core::vector2df& v3);
 
     irr::video::S3DVertex vertices[4];
     irr::u16 indices[6];

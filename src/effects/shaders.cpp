@@ -7,7 +7,7 @@ using namespace irr;
 int skyMaterial = video::EMT_SOLID;
 int shadowMaterial = video::EMT_SOLID;
 int depthMaterial = video::EMT_SOLID;
-int depthSunMaterial = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+int depthSunMaterial = video::EMT_SOLID;
 int screenRttMaterial = video::EMT_SOLID;
 int palcaMaterial = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
 int transpSunMaterial = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
@@ -44,12 +44,6 @@ void SetupShaders(IrrlichtDevice*, video::IVideoDriver*, video::E_DRIVER_TYPE, s
 {
     cg_shaders = false;
     adv_cg_shaders = false;
-}
-
-void SetupRenderTargets(video::IVideoDriver*)
-{
-    use_screen_rtt = false;
-    depth_effect = false;
 }
 
 void ReleaseShaders(video::IVideoDriver*) {}

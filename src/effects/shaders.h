@@ -47,6 +47,11 @@ void SetupShaders(irr::IrrlichtDevice* device, irr::video::IVideoDriver* driver,
 
 //! Re-creates the render targets from the current settings.
 void SetupRenderTargets(irr::video::IVideoDriver* driver);
+//! Size of the screen-sized targets: the screen, or with `needPowerOfTwo` a square of 256
+//! doubled until it is no smaller than the screen width.
+irr::core::dimension2du RenderTargetSize(irr::u32 width, irr::u32 height, bool powerOfTwo);
+//! Side of the blur target: 256 up to a screen width of 1280, else 512.
+irr::u32 BlurTargetSide(irr::u32 width);
 
 //! Releases the shader materials and services.
 void ReleaseShaders(irr::video::IVideoDriver* driver);

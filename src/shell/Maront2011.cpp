@@ -294,10 +294,10 @@ int main(int, char**)
         const core::rect<s32>& r = shell.gauge.rect;
         auto dx = [](s32 x) { return 2.0f * static_cast<f32>(x) / static_cast<f32>(screenWidth) - 1.0f; };
         auto dy = [](s32 y) { return 2.0f * (1.0f - static_cast<f32>(y) / static_cast<f32>(screenHeight)) - 1.0f; };
-        shell.quads[3]->SetCorners(core::vector2df(dx(r.UpperLeftCorner.X), dy(r.UpperLeftCorner.Y)),
+        shell.quads[3]->SetCorners(core::vector2df(dx(r.UpperLeftCorner.X), dy(r.LowerRightCorner.Y)),
+                                   core::vector2df(dx(r.UpperLeftCorner.X), dy(r.UpperLeftCorner.Y)),
                                    core::vector2df(dx(r.LowerRightCorner.X), dy(r.UpperLeftCorner.Y)),
-                                   core::vector2df(dx(r.LowerRightCorner.X), dy(r.LowerRightCorner.Y)),
-                                   core::vector2df(dx(r.UpperLeftCorner.X), dy(r.LowerRightCorner.Y)));
+                                   core::vector2df(dx(r.LowerRightCorner.X), dy(r.LowerRightCorner.Y)));
     }
     CreateItinerHud(device, env, screenWidth, screenHeight);
     crossImage = env->addImage(core::rect<s32>(w / 2 - 10, h / 2 - 10, w / 2 + 10, h / 2 + 10), nullptr, -1, L"cross");
