@@ -93,7 +93,10 @@ protected:
         {
             StartServer();
             if (display.empty())
+            {
+                TearDownTestSuite();
                 continue;
+            }
             Display* probe = nullptr;
             for (int i = 0; i < 100 && !probe; ++i)
             {
