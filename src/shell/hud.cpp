@@ -1,5 +1,10 @@
 #include "shell/hud.h"
 
+#include "race/gameplay.h"
+#include "CHeightMap.h"
+#include "world/BigTerrain.h"
+#include "world/OffsetManager.h"
+
 #include <cmath>
 
 #include "effects/CScreenQuad.h"
@@ -126,6 +131,43 @@ void DrawSpeedGauge(SShell& shell)
                g.revCentre, 0.11f);
 }
 
-// The overview map and the texts read the stage world; they are drawn once it is built.
-void DrawOverviewMap(SShell&) {}
-void UpdateHudTexts(SShell&) {}
+void DrawOverviewMap(SShell& shell)
+{
+    if (!bigWorld || !bigWorld->mapTexture || !bigWorld->heightmap || !activeCamera)
+        return;
+    video::ITexture* map = bigWorld->mapTexture;
+    const core::dimension2du size = map->getOriginalSize();
+    core::vector3df pos = activeCamera->getAbsolutePosition();
+    if (offsetManager)
+        pos += offsetManager->GetOffset();
+    s32 px, pz;
+    MapPixel(pos.X, pos.Z, core::vector2df(bigWorld->mapScale[0], bigWorld->mapScale[1]),
+             core::vector2di(bigWorld->mapUp[0], bigWorld->mapUp[1]), bigWorld->heightmap->getHeight(), px, pz);
+    const SMapWindow m = MakeMapWindow(size.Width, size.Height, screenWidth, screenHeight, px, pz);
+    shell.driver->draw2DImage(map, core::position2di(m.dx, m.dy),
+                              core::rect<s32>(m.sx, m.sy, m.sx + m.w, m.sy + m.h), nullptr,
+                              video::SColor(255, 255, 255, 255), false);
+    if (mapMarkerTexture)
+    {
+        const core::dimension2du ms = mapMarkerTexture->getOriginalSize();
+        shell.driver->draw2DImage(
+            mapMarkerTexture,
+            core::position2di(m.dx + m.mx - static_cast<s32>(ms.Width) / 2, m.dy + m.my - static_cast<s32>(ms.Height) / 2),
+            core::rect<s32>(0, 0, static_cast<s32>(ms.Width), static_cast<s32>(ms.Height)), nullptr,
+            video::SColor(255, 255, 255, 255), true);
+    }
+}
+
+void UpdateHudTexts(SShell&)
+{
+    if (!bigWorld)
+        return;
+    float tyres[16];
+    const int n = PlayerCarTyreHealths(tyres, 16);
+    if (damageText)
+        damageText->setText(DamageText(PlayerCarEngineHealth(), tyres, n < 16 ? n : 16).c_str());
+    if (speedText)
+        speedText->setText(SpeedText(PlayerCarSpeed(), gear_type == 'a', PlayerCarGear()).c_str());
+    if (timeText)
+        timeText->setText(TimeText(bigWorld->currentTime, bigWorld->penalty, bigWorld->raceEnded, globalTime).c_str());
+}
