@@ -238,3 +238,24 @@ TEST_F(StageWorld, UnreadableHeightMapsAreFatal)
                            nullptr, 0),
                 testing::ExitedWithCode(1), "unable to read binary heightmap: .*hm.hmb");
 }
+
+TEST_F(StageWorld, AnUnsupportedHeaderStopsInAnOrderlyWay)
+{
+    files = stage_test::WriteStage(device, 1, 1);
+    std::string text;
+    {
+        FILE* f = std::fopen(files.bigTerrain.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        std::fclose(f);
+    }
+    text.replace(0, text.find('\n'), "128 x 20.02");
+    FILE* f = std::fopen(files.bigTerrain.c_str(), "w");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    EXPECT_EXIT(BigTerrain(files.bigTerrain.c_str(), device, smgr, driver, world, 0, 0, nullptr,
+                           nullptr, 0),
+                testing::ExitedWithCode(1), "fabsf\\(tScale-TERRAIN_SCALE\\)");
+}

@@ -220,3 +220,32 @@ TEST_F(StreamTiles, StreamThreadedWindowMovesBuildOnTheWorkerWithoutRaces)
     mapReaderThread = nullptr;
     use_threads = false;
 }
+
+TEST_F(StreamTiles, DryTilesAndRandomObjectAttempts)
+{
+    // Water below every corner: the tile stands dry.
+    BigTerrain* w = MakeWorld(1, 1, nullptr, -10.0f);
+    w->LoadTileWindow(0, 0, 0, false);
+    SmallTerrain* t = w->GetTile(0, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->IsDry());
+    ASSERT_NE(t->objectWire, nullptr);
+    EXPECT_TRUE(t->objects.empty());
+
+    // A white density map keeps every attempt; density x repetitions below 100 makes none.
+    SObjectPoolIdRepPair pair;
+    pair.poolId = 1;
+    pair.repetitions = 50;
+    w->randomObjects.push_back(pair);
+    t->CreateRandomObjects(w->randomObjects, 100);
+    EXPECT_EQ(t->objects.size(), 50u);
+    for (u32 i = 0; i < t->objects.size(); ++i)
+    {
+        const core::vector3df& p = t->objects[i]->position;
+        EXPECT_TRUE(p.X >= 0.0f && p.X < 2560.0f && p.Z >= 0.0f && p.Z < 2560.0f);
+    }
+    t->CreateRandomObjects(w->randomObjects, 1);
+    EXPECT_TRUE(t->objects.empty());
+    ASSERT_NE(t->objectWire, nullptr);
+    delete w;
+}
