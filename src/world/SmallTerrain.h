@@ -26,7 +26,7 @@ class BigTerrain;
 class ObjectWire;
 class CMyRoad;
 struct OffsetObject;
-struct SObjectWrapper;
+class SObjectWrapper;
 struct SObjectPoolIdRepPair;
 
 //! Mesh file of the ocean surface of every tile.
