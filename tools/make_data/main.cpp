@@ -6,6 +6,7 @@
 // file with its group function and one line to the registry; a changed generator bumps its
 // version, so only that group is made again.
 #include "make_data.h"
+#include "stage.h"
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +34,14 @@ const Group registry[] = {
     {"menu_sounds", 1, md::makeMenuSounds},
     {"menu_textures", 2, md::makeMenuTextures},
     {"gui_skins", 1, md::makeGuiSkins},
+    {"world_objects", 1, md::makeWorldObjects},
+    {"itiner", 1, md::makeItinerSigns},
+    {"gates", 1, md::makeGates},
+    {"ocean", 1, md::makeOcean},
+    {"road_textures", 1, md::makeRoadTextures},
+    {"detail_textures", 1, md::makeDetailTextures},
+    {"test_stage", 1, md::makeTestStage},
+    {"long_stage", 1, md::makeLongStage},
 };
 
 const char* const stampName = ".generated";
