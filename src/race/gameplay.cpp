@@ -1,83 +1,536 @@
 #include "race/gameplay.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "effects/shaders.h"
+#include "race/RaceEngine.h"
+#include "race/competitors.h"
+#include "shell/clocks.h"
+#include "shell/globals.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+#include "vehicle/CVehiclePool.h"
+#include "vehicle/NewtonRaceCar.h"
 #include "world/BigTerrain.h"
+#include "world/OffsetManager.h"
+#include "Newton.h"
 
 using namespace irr;
 
-// The stages, the stage flow and the saved games are not built yet: the stage list loads empty,
-// so no stage can start, and there is never anything to save.
-
 core::array<SStage*> stages;
-int stageStartMode = 1;
 int currentStage = 0;
+int loadedStage = 0;
+int stageStartMode = 1;
 u32 globalTime = 0;
+int stageLoading = 0;
 NewtonRaceCar* car = nullptr;
 BigTerrain* bigWorld = nullptr;
-int stageLoading = 0;
+RaceEngine* loadedRaceEngine = nullptr;
+SGameState* gameState = nullptr;
+int carType = 0;
 int savedCarDirt = 0;
 float tyrePressureMulti = 0.5f;
 float springMulti = 0.28572f;
 float damperMulti = 0.33334f;
 float suspensionLengthMulti = 0.33334f;
+video::ITexture* loadingTextures[11] = {};
 
-static const char* const TEMP_STATE_FILE = "savegames/tmp_state.txt";
+//! The start-up text shown with the menu background (the menus own it).
+extern gui::IGUIStaticText* introText;
 
-void ReadStageList(const char* path, IrrlichtDevice*, video::IVideoDriver*, scene::ISceneManager*,
-                   gui::IGUIEnvironment*, NewtonWorld*, OpenALSoundEngine*)
+namespace
 {
+IrrlichtDevice* gameDevice = nullptr;
+video::IVideoDriver* gameDriver = nullptr;
+scene::ISceneManager* gameSmgr = nullptr;
+gui::IGUIEnvironment* gameEnv = nullptr;
+NewtonWorld* gameWorld = nullptr;
+OpenALSoundEngine* gameSound = nullptr;
+
+//! Calls of the fast-forward and the run-down beyond which the loop is cut (console line).
+constexpr int RACE_LOOP_LIMIT = 50000000;
+
+//! A car taken for the next stage before the running one ends, and its type.
+NewtonRaceCar* reservedCar = nullptr;
+int reservedType = -1;
+//! The vehicle type of the player's car of the running stage.
+int activeCarType = -1;
+
+
+void HideCursor()
+{
+    if (gameDevice && gameDevice->getCursorControl())
+        gameDevice->getCursorControl()->setVisible(false);
+}
+
+void SetVisible(gui::IGUIElement* e, bool visible)
+{
+    if (e)
+        e->setVisible(visible);
+}
+
+void SwitchCamera(scene::ICameraSceneNode* to)
+{
+    if (!to || !activeCamera)
+        return;
+    const core::vector3df pos = activeCamera->getPosition();
+    const core::vector3df target = activeCamera->getTarget();
+    activeCamera = to;
+    if (gameSmgr)
+        gameSmgr->setActiveCamera(to);
+    to->setPosition(pos);
+    to->setTarget(target);
+    to->setFarValue(far_value);
+    to->setNearValue(near_value);
+}
+
+//! Whether the player can have a car of `type` for the next stage: a free one is taken now and
+//! kept for StartStage, or one that the running stage still uses comes back when it ends.
+}  // namespace
+
+bool ReservePlayerCar(int type)
+{
+    if (reservedCar && reservedType == type)
+        return true;
+    if (reservedCar)
+    {
+        vehiclePool->ReturnCar(reservedCar);
+        reservedCar = nullptr;
+    }
+    if (!vehiclePool || type < 0 || type >= vehiclePool->GetTypeCount())
+    {
+        printf("stage cannot start: vehicle type %d does not exist\n", type);
+        return false;
+    }
+    reservedCar = vehiclePool->TakeCar(type);
+    reservedType = type;
+    if (reservedCar)
+        return true;
+    if (car && activeCarType == type)
+        return true;
+    if (raceEngine)
+        for (u32 i = 0; i < raceEngine->drivingStarters.size(); ++i)
+            if (raceEngine->drivingStarters[i]->competitor->vehicleType == type)
+                return true;
+    printf("stage cannot start: no free car of vehicle type %d\n", type);
+    return false;
+}
+
+scene::ISceneManager* GameSceneManager() { return gameSmgr; }
+
+u32 GameTimerNow()
+{
+    return gameDevice ? gameDevice->getTimer()->getTime() : 0;
+}
+
+namespace
+{
+
+void RefuseStart()
+{
+    ShowMessage(L"The stage cannot start: no car of the chosen vehicle is available.", 5, false, true);
+}
+
+void ShowLoading(const wchar_t* text)
+{
+    ShowMessage(text, 1, true, false);
+}
+
+template <class Loop>
+void RunRaceLoop(const char* what, Loop step)
+{
+    int calls = 0;
+    while (step())
+        if (++calls >= RACE_LOOP_LIMIT)
+        {
+            printf("race engine: %s cut after %d seconds\n", what, calls);
+            break;
+        }
+}
+}  // namespace
+
+// ---- stage list ------------------------------------------------------------------------------
+
+int ReadStageListFrom(FILE* f, SStage** out)
+{
+    for (int i = 0; i < MAX_STAGES; ++i)
+        out[i] = nullptr;
+    u32 total = 0;
+    int count = 0;
+    for (int i = 0; i < MAX_STAGES; ++i)
+    {
+        char path[256];
+        u32 number = 0;
+        if (std::fscanf(f, "%255s\n%u\n", path, &number) < 2)
+            break;
+        SStage* s = new SStage();
+        std::snprintf(s->path, sizeof s->path, "%s", path);
+        s->aiStageTime = number;
+        total += number;
+        s->stageTime = total;
+        std::string text;
+        char word[256];
+        while (std::fscanf(f, "%255s", word) == 1)
+        {
+            if (std::strcmp(word, "EOM") == 0)
+                break;
+            if (std::strcmp(word, "NL") == 0)
+                text += '\n';
+            else
+            {
+                text += word;
+                text += ' ';
+            }
+        }
+        std::snprintf(s->text, sizeof s->text, "%s", text.c_str());
+        out[i] = s;
+        ++count;
+    }
+    return count;
+}
+
+void ReadStageList(const char* path, IrrlichtDevice* device, video::IVideoDriver* driver,
+                   scene::ISceneManager* smgr, gui::IGUIEnvironment* env, NewtonWorld* world,
+                   OpenALSoundEngine* soundEngine)
+{
+    gameDevice = device;
+    gameDriver = driver;
+    gameSmgr = smgr;
+    gameEnv = env;
+    gameWorld = world;
+    gameSound = soundEngine;
+    for (u32 i = 0; i < stages.size(); ++i)
+        delete stages[i];
+    stages.clear();
+    stages.set_used(MAX_STAGES);
+    for (int i = 0; i < MAX_STAGES; ++i)
+        stages[i] = nullptr;
     FILE* f = std::fopen(path, "r");
     if (!f)
     {
         printf("gameplay file unable to open: %s\n", path);
         return;
     }
+    ReadStageListFrom(f, stages.pointer());
     std::fclose(f);
 }
 
 void ReleaseGameplay()
 {
     for (u32 i = 0; i < stages.size(); ++i)
+    {
+        printf("remove %i. (%p) stage\n", static_cast<int>(i), static_cast<void*>(stages[i]));
         delete stages[i];
+        stages[i] = nullptr;
+    }
     stages.clear();
+    delete gameState;
+    gameState = nullptr;
 }
 
-void StartStage(int stage, SGameState*)
-{
-    if (stage < 0 || stage > 26 || static_cast<u32>(stage) >= stages.size())
-        return;
-}
-
-void EndGame() {}
-
-bool LoadGame(const char* path)
+bool FileExists(const char* path)
 {
     FILE* f = std::fopen(path, "r");
     if (!f)
-    {
-        printf("savegame file unable to open: %s\n", path);
         return false;
-    }
     std::fclose(f);
-    return false;
+    return true;
 }
 
-bool LoadTempState() { return LoadGame(TEMP_STATE_FILE); }
-
-bool SaveGame(const char*)
+core::stringw StageStartText(int index)
 {
-    if (!car || !bigWorld)
-    {
-        printf("There is nothing to save into the save game.\n");
-        return false;
-    }
-    return false;
+    core::stringw text(L"Stage ");
+    text += index + 1;
+    text += L" started!\n\n";
+    if (index >= 0 && static_cast<u32>(index) < stages.size() && stages[index])
+        text += core::stringw(stages[index]->text);
+    return text;
 }
 
-bool SaveTempState() { return SaveGame(TEMP_STATE_FILE); }
+// ---- stage flow ------------------------------------------------------------------------------
 
-void DeleteTempState() { std::remove(TEMP_STATE_FILE); }
+void StartStage(int index, SGameState* state)
+{
+    if (index < 0 || index >= MAX_STAGES || static_cast<u32>(index) >= stages.size() || !stages[index])
+        return;
+    if (state && !loadedRaceEngine)
+    {
+        printf("stage cannot start: the saved game has no race engine\n");
+        return;
+    }
+    // The stage needs a car: refuse before the running stage is touched.
+    if (!ReservePlayerCar(carType))
+    {
+        RefuseStart();
+        return;
+    }
+    const SStage* stage = stages[index];
 
-void PauseGame() {}
-void ResumeGame() {}
+    // 1-3. Cursor, random seed, progress and the loading picture.
+    HideCursor();
+    std::srand((gameDevice ? gameDevice->getTimer()->getTime() : 0) % 32767);
+    ShowLoading(L"Loading: 0%");
+    stageLoading = 1;
+    const int k = index <= 2 ? 10 : index % 10;
+    if (!loadingTextures[k] && gameDriver && backgroundPictures && backgroundPictures[k])
+        loadingTextures[k] = gameDriver->getTexture(backgroundPictures[k]);
+    if (backgroundImage)
+    {
+        backgroundImage->setImage(loadingTextures[k]);
+        backgroundImage->setVisible(true);
+    }
+
+    // 4-5. Event time, then the old stage ends.
+    if (index == 0 && stageStartMode == 1)
+        globalTime = 0;
+    if (stageStartMode == 0 && bigWorld && bigWorld->raceEnded)
+        globalTime += bigWorld->currentTime;
+    EndGame();
+
+    // 6-7. The stage world.
+    bigWorld = new BigTerrain(stage->path, gameDevice, gameSmgr, gameDriver, gameWorld,
+                              stage->aiStageTime, stage->stageTime, skyDome, currentShadowMap, index);
+    if (!bigWorld->IsComplete())
+    {
+        printf("stage %d cannot start: its stage map did not load: %s\n", index + 1, stage->path);
+        delete bigWorld;
+        bigWorld = nullptr;
+        if (reservedCar)
+        {
+            vehiclePool->ReturnCar(reservedCar);
+            reservedCar = nullptr;
+        }
+        delete loadedRaceEngine;
+        loadedRaceEngine = nullptr;
+        SetVisible(backgroundImage, false);
+        ShowMessage(L"The stage map could not be loaded.", 5, false, true);
+        stageLoading = 0;
+        return;
+    }
+    ShowLoading(L"Loading: 50%");
+
+    // 11 (taken first so that a record that does not fit starts the stage afresh).
+    if (state && !bigWorld->RestoreState(state))
+    {
+        ShowMessage(L"The saved game does not fit this stage: the stage starts from the beginning.",
+                    5, false, true);
+        delete loadedRaceEngine;
+        loadedRaceEngine = nullptr;
+        state = nullptr;
+    }
+
+    // 8. A fresh start has a clean car.
+    if (stageStartMode != 2)
+    {
+        savedCarDirt = 0;
+        dirtLevel = 0.0f;
+        dirtTimer = 0;
+    }
+
+    // 9-10. Spawn point, cameras and the floating origin.
+    core::vector3df p;
+    if (state)
+        p = state->carpos;
+    else
+    {
+        p.X = bigWorld->startPos.X + bigWorld->startOffset.X;
+        p.Z = bigWorld->startPos.Z + bigWorld->startOffset.Z;
+        p.Y = bigWorld->GetHeight(p.X, p.Z) + 1.7f;
+    }
+    if (activeCamera)
+        activeCamera->setPosition(p);
+    if (offsetManager)
+    {
+        if (carCameraOffset)
+            offsetManager->AddObject(carCameraOffset);
+        if (fpsCameraOffset)
+            offsetManager->AddObject(fpsCameraOffset);
+        offsetManager->UpdateOffset(p, true);
+    }
+
+    // 12-13. The tiles around the spawn point, the gates.
+    bigWorld->Update(p.X, p.Z, density_objects, true, true);
+    ShowLoading(L"Loading: 95%");
+
+    // 14-16. The player's car.
+    car = reservedCar ? reservedCar : (vehiclePool ? vehiclePool->TakeCar(carType) : nullptr);
+    reservedCar = nullptr;
+    if (car)
+    {
+        activeCarType = carType;
+        car->Activate(p, state ? state->carrot : bigWorld->startRot, bigWorld->carSoundFiles[0],
+                      bigWorld->carSoundFiles[1], bigWorld->carSoundFiles[2], bigWorld->frictionMulti,
+                      skyDome, currentShadowMap, bigWorld->waterHeight, true, savedCarDirt,
+                      tyrePressureMulti, springMulti, damperMulti, suspensionLengthMulti);
+        car->automaticGearbox = gear_type == 'a';
+    }
+    else
+        printf("stage started without a player car\n");
+    ShowLoading(L"Loading: 99%");
+    cameraJump = true;
+    if (playerCompetitor)
+        playerCompetitor->vehicleType = carType;
+
+    // 17-18. The race engine.
+    if (state)
+    {
+        raceEngine = loadedRaceEngine;
+        raceEngine->SetBigTerrain(bigWorld);
+    }
+    else
+    {
+        if (index == 0)
+        {
+            for (u32 i = 0; i < competitors.size(); ++i)
+            {
+                SCompetitor* c = competitors[i];
+                c->lastStageTime = c->overallTime = c->stagePenalty = c->totalPenalty = 0;
+            }
+            if (playerCompetitor)
+            {
+                SCompetitor* c = playerCompetitor;
+                c->lastStageTime = c->overallTime = c->stagePenalty = c->totalPenalty = 0;
+            }
+            ClearStandings();
+            overallStandings = competitors;
+            if (playerCompetitor)
+                overallStandings.push_back(playerCompetitor);
+            stageStandingsCompetitors = overallStandings;
+        }
+        else
+        {
+            for (u32 i = 0; i < competitors.size(); ++i)
+                competitors[i]->lastStageTime = competitors[i]->stagePenalty = 0;
+            if (playerCompetitor)
+                playerCompetitor->lastStageTime = playerCompetitor->stagePenalty = 0;
+        }
+        raceEngine = new RaceEngine(gameSmgr, bigWorld, index);
+        RunRaceLoop("fast-forward", [] {
+            return raceEngine->Update(0, core::vector3df(0, 0, 0), playerCompetitor, 0);
+        });
+    }
+    loadedRaceEngine = nullptr;
+
+    // 19. The HUD.
+    SetVisible(backgroundImage, false);
+    SetVisible(introText, false);
+    SetVisible(fpsText, display_extra_info);
+    SetVisible(polysText, display_extra_info);
+    SetVisible(timeText, true);
+    SetVisible(speedText, true);
+    SetVisible(damageText, true);
+    SetVisible(hudImage, draw_hud && !cg_shaders);
+    SetVisible(hudInfoImage, info_bg);
+    showMap = false;
+    SetVisible(crossImage, false);
+    if (sunBillboard)
+        sunBillboard->setVisible(adv_cg_shaders);
+    if (lensFlares[0])
+        lensFlares[0]->setVisible(adv_cg_shaders);
+
+    // 20-23. Clocks, mode, the start message.
+    const u32 now = GameTimerNow();
+    lastPhysicsTime = now;
+    lastDirtTime = now;
+    dayStartTime = state ? now - static_cast<u32>(state->time_offset) : now;
+    const bool fresh = state == nullptr;
+    stageStartMode = 0;
+    loadedStage = index;
+    if (fresh)
+        ShowMessage(StageStartText(index).c_str(), 15, true, true);
+    stageLoading = 0;
+}
+
+void RestartStage()
+{
+    stageStartMode = 1;
+    currentStage = loadedStage;
+    StartStage(loadedStage, nullptr);
+}
+
+void EndGame()
+{
+    puts("delete race engine");
+    if (raceEngine)
+    {
+        puts("race engine: enter into update loop");
+        RunRaceLoop("run-down", [] {
+            return raceEngine->Update(0, core::vector3df(0, 0, 0), playerCompetitor, 2);
+        });
+        puts("race engine: leave update loop");
+        raceEngine->UpdateStandings();
+        delete raceEngine;
+        raceEngine = nullptr;
+    }
+    puts("delete bigWorld");
+    delete bigWorld;
+    bigWorld = nullptr;
+    printf("delete racecar %p\n", static_cast<void*>(car));
+    if (car)
+    {
+        if (freeCamera && carCamera)
+        {
+            freeCamera = false;
+            activeCamera = carCamera;
+            if (gameSmgr)
+                gameSmgr->setActiveCamera(carCamera);
+            core::matrix4 m = car->GetMatrix() * viewPointMatrix;
+            carCamera->setPosition(m.getTranslation());
+            m = car->GetMatrix() * viewTargetMatrix;
+            carCamera->setTarget(m.getTranslation());
+            carCamera->setFarValue(far_value);
+            carCamera->setNearValue(near_value);
+        }
+        if (vehiclePool)
+            vehiclePool->ReturnCar(car);
+        car = nullptr;
+        activeCarType = -1;
+    }
+    puts("delete racecar end");
+    if (gameWorld)
+        NewtonInvalidateCache(gameWorld);
+    SetVisible(fpsText, false);
+    SetVisible(polysText, false);
+    SetVisible(timeText, false);
+    SetVisible(speedText, false);
+    SetVisible(damageText, false);
+    SetVisible(hudImage, false);
+    SetVisible(hudInfoImage, false);
+    SetVisible(crossImage, false);
+    showMap = false;
+    if (sunBillboard)
+        sunBillboard->setVisible(false);
+    for (auto* flare : lensFlares)
+        if (flare)
+            flare->setVisible(false);
+    if (offsetManager)
+    {
+        if (carCameraOffset)
+            offsetManager->RemoveObject(carCameraOffset);
+        if (fpsCameraOffset)
+            offsetManager->RemoveObject(fpsCameraOffset);
+        if (!offsetManager->empty())
+            puts("offsetManager is not empty");
+        offsetManager->Clear();
+    }
+}
+
+void PauseGame()
+{
+    if (vehiclePool)
+        vehiclePool->PauseSounds();
+    if (freeCamera)
+        SwitchCamera(carCamera);
+}
+
+void ResumeGame()
+{
+    if (vehiclePool)
+        vehiclePool->ResumeSounds();
+    if (freeCamera)
+        SwitchCamera(fpsCamera);
+    HideCursor();
+}

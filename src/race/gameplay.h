@@ -1,49 +1,119 @@
 // Race management: the stage list and the flow of a game (start, end, save, load, pause).
 //
-// The entry function reads the stage list at start-up, starts or resumes a game, and ends it
-// at shutdown. A stage start builds the stage world (`bigWorld`), moves the floating origin to
-// the start, takes the player's car (`car`) from the vehicle pool and arms the race engine.
+// The entry function reads the stage list at start-up (ReadStageList), starts or resumes a
+// game, and ends it at shutdown (EndGame, ReleaseGameplay); the menus start, restart, pause and
+// resume stages and save and load games. A stage exists while `bigWorld` is set: starting one
+// always ends the previous one first, so at most one stage world, one player car (`car`) and
+// one race engine (`raceEngine`) exist at a time. A stage start builds the stage world, moves
+// the floating origin to the start, takes the player's car from the vehicle pool and arms the
+// race engine; a start that cannot have a car is refused before the running stage is touched.
+//
+// Saved games (SaveGame, LoadGame) are text files of "key: value" lines followed by the race
+// engine's block. A load parses and checks the whole file before it changes anything, so a bad
+// or mismatched file leaves the running race as it was; a save writes a temporary file and
+// renames it over the old one.
 #pragma once
 
 #include <irrlicht.h>
+
+#include <cstdio>
 
 struct NewtonWorld;
 class NewtonRaceCar;
 class BigTerrain;
 class OpenALSoundEngine;
-struct SGameState;
+class RaceEngine;
+
+//! Entries of the stage list.
+constexpr int MAX_STAGES = 27;
 
 //! One record of the stage list.
 struct SStage
 {
-    char bigTerrainFile[256] = {};
+    char path[256] = {};     //!< big terrain file of the stage
+    char text[1024] = {};    //!< stage description
     irr::u32 aiStageTime = 0;
-    irr::u32 stageTime = 0;
+    irr::u32 stageTime = 0;  //!< sum of the AI stage times of this and the earlier records
 };
 
-extern irr::core::array<SStage*> stages;
-extern int stageStartMode;  //!< 1 new game, 2 while a loaded game is being started
-extern int currentStage;
-extern irr::u32 globalTime;  //!< seconds of the finished stages
-extern NewtonRaceCar* car;   //!< the player's car while a stage runs
-extern BigTerrain* bigWorld; //!< the stage world while a stage runs
-extern int stageLoading;
+//! One saved game in memory: what StartStage needs to continue a stage.
+struct SGameState
+{
+    irr::core::vector3df carpos;  //!< absolute position read from a file; car translation when saving
+    irr::core::vector3df carrot;
+    irr::u32 current_time = 0;
+    int cps = 0;
+    irr::u32 penality = 0;
+    bool started = false;
+    bool ended = false;
+    irr::core::array<irr::u32> cpTime;
+    irr::core::array<irr::u32> cpTimed;
+    int time_offset = 0;
+    int current_stage = 0;
+    irr::u32 global_time = 0;
+    int car_type = 0;
+    int view_num = 0;
+    int car_dirt = 0;
+    int car_dirt_delta = 0;
+    bool use_dyn_cam = false;
+    float car_pressure_multi = 0.5f;
+    float car_ss_multi = 0.28572f;
+    float car_sd_multi = 0.33334f;
+    float car_sl_multi = 0.33334f;
+};
+
+extern irr::core::array<SStage*> stages;  //!< MAX_STAGES entries after ReadStageList; null = none
+extern int currentStage;      //!< the stage the menus start next
+extern int loadedStage;       //!< the stage last started
+extern int stageStartMode;    //!< 1 new game or restart, 2 loaded game, 0 following stage
+extern irr::u32 globalTime;   //!< seconds of the finished stages of the event
+extern int stageLoading;      //!< 1 while StartStage runs
+extern NewtonRaceCar* car;    //!< the player's car while a stage runs
+extern BigTerrain* bigWorld;  //!< the stage world while a stage runs
+extern RaceEngine* loadedRaceEngine;
+extern SGameState* gameState;
+extern int carType;           //!< vehicle type of the player's car
 extern int savedCarDirt;
 extern float tyrePressureMulti;
 extern float springMulti;
 extern float damperMulti;
 extern float suspensionLengthMulti;
+extern irr::video::ITexture* loadingTextures[11];
 
+//! Reads the stage list and keeps the engine pointers for the stage code.
 void ReadStageList(const char* path, irr::IrrlichtDevice* device, irr::video::IVideoDriver* driver,
                    irr::scene::ISceneManager* smgr, irr::gui::IGUIEnvironment* env,
                    NewtonWorld* world, OpenALSoundEngine* soundEngine);
+//! Reads up to MAX_STAGES records from an open stream into `out` (null entries past the end);
+//! the number of records read.
+int ReadStageListFrom(FILE* file, SStage** out);
 void ReleaseGameplay();
-void StartStage(int stage, SGameState* state);
+
+//! Starts stage `index`; `state` null for a fresh start, else the saved state to continue.
+void StartStage(int index, SGameState* state);
+void RestartStage();
 void EndGame();
-bool LoadGame(const char* path);
-bool LoadTempState();
-bool SaveGame(const char* path);
-bool SaveTempState();
-void DeleteTempState();
 void PauseGame();
 void ResumeGame();
+bool FileExists(const char* path);
+
+//! The text of the stage-start message.
+irr::core::stringw StageStartText(int index);
+
+//! Makes sure the player can have a car of `type` for the next stage start (a free car is
+//! kept for it); false with a console line when none can be had.
+bool ReservePlayerCar(int type);
+//! The scene manager kept by ReadStageList.
+irr::scene::ISceneManager* GameSceneManager();
+//! The engine timer's time (0 before ReadStageList).
+irr::u32 GameTimerNow();
+
+bool SaveGame(const char* path);
+bool LoadGame(const char* path);
+bool SaveTempState();
+bool LoadTempState();
+void DeleteTempState();
+
+//! The game lines of a saved game, parsed into a record; false (with the console line) on a
+//! short or garbled file. The race-engine block follows when `raceEngineFlag` is 1.
+bool ReadGameStateLines(FILE* file, const char* path, SGameState& state, int& raceEngineFlag);

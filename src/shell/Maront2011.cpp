@@ -299,7 +299,7 @@ int main(int, char**)
                                    core::vector2df(dx(r.LowerRightCorner.X), dy(r.UpperLeftCorner.Y)),
                                    core::vector2df(dx(r.LowerRightCorner.X), dy(r.LowerRightCorner.Y)));
     }
-    CreateItinerHud(device, env, screenWidth, screenHeight);
+    CreateItinerHud(device, env, screenWidth, screenHeight, shell.gauge.rect.getWidth());
     crossImage = env->addImage(core::rect<s32>(w / 2 - 10, h / 2 - 10, w / 2 + 10, h / 2 + 10), nullptr, -1, L"cross");
     crossImage->setImage(LoadTexture(driver, "data/hud/cross.png"));
     crossImage->setScaleImage(false);

@@ -6,6 +6,7 @@
 #include "race/competitors.h"
 #include "race/gameplay.h"
 #include "shell/globals.h"
+#include "shell/settings.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "world/BigTerrain.h"
@@ -59,8 +60,12 @@ void ApplySuspensionDamper(float) {}
 void ApplySuspensionLength(float) {}
 
 bool StandingsAvailable() { return raceEngine && bigWorld; }
-bool RaceNotFinished() { return true; }
-void UpdateStandings() {}
+bool RaceNotFinished() { return !raceEngine || !raceEngine->finished; }
+void UpdateStandings()
+{
+    if (raceEngine)
+        raceEngine->UpdateStandings();
+}
 
 void RunDownRace()
 {
@@ -72,18 +77,51 @@ void RunDownRace()
             break;
 }
 
-void ShowRivalNames() {}
+void ShowRivalNames()
+{
+    if (raceEngine)
+        raceEngine->ShowNames();
+}
 
 SStageHeader StageHeader()
 {
     SStageHeader h;
     h.present = bigWorld != nullptr;
+    if (bigWorld)
+    {
+        h.routeLength = bigWorld->aiRouteLength;
+        h.aiStageTime = bigWorld->aiStageTime;
+        h.difficulty = difficulty;
+    }
     return h;
 }
 
-int StageAiPointCount() { return 0; }
+int StageAiPointCount() { return bigWorld ? static_cast<int>(bigWorld->aiPoints.size()) : 0; }
 
-std::vector<SStandingsEntry> StageStandingsRows() { return {}; }
+std::vector<SStandingsEntry> StageStandingsRows()
+{
+    std::vector<SStandingsEntry> rows;
+    for (u32 i = 0; i < stageStandings.size(); ++i)
+    {
+        const SStarter* s = stageStandings[i];
+        const SCompetitor* c = s ? s->competitor : nullptr;
+        if (!c)
+            continue;
+        SStandingsEntry e;
+        e.time = c->lastStageTime;
+        e.number = c->num;
+        e.name = c->name;
+        e.second = c->secondText;
+        e.third = c->thirdText;
+        e.team = c->teamName;
+        e.penalty = c->stagePenalty;
+        e.finishedStage = c->lastStageTime != 0;
+        e.countdown = s->countdown;
+        e.progress = s->progress;
+        rows.push_back(e);
+    }
+    return rows;
+}
 
 std::vector<SStandingsEntry> OverallStandingsRows()
 {
@@ -94,13 +132,14 @@ std::vector<SStandingsEntry> OverallStandingsRows()
         if (!c)
             continue;
         SStandingsEntry e;
-        e.time = c->globalTime;
+        e.time = c->overallTime;
         e.number = c->num;
         e.name = c->name;
-        e.second = c->coName;
-        e.third = c->nationality;
+        e.second = c->secondText;
+        e.third = c->thirdText;
         e.team = c->teamName;
-        e.finishedStage = c->lastTime != 0;
+        e.penalty = c->totalPenalty;
+        e.finishedStage = c->lastStageTime != 0;
         rows.push_back(e);
     }
     return rows;

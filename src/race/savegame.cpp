@@ -1,0 +1,275 @@
+// Saved games: the game lines, then the race engine's block.
+//
+// A file is one "key: value" line per field of SGameState (floats with six decimals), one
+// "cptimes[i]: a b" line per checkpoint, "race_engine: 1" and the race engine's block
+// (RaceEngine::Save). Writer and reader use the same formats in the same order.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "race/RaceEngine.h"
+#include "race/competitors.h"
+#include "race/gameplay.h"
+#include "shell/clocks.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
+#include "vehicle/CVehiclePool.h"
+#include "vehicle/NewtonRaceCar.h"
+#include "world/BigTerrain.h"
+#include "world/OffsetManager.h"
+
+using namespace irr;
+
+namespace
+{
+const char* const TEMP_STATE_FILE = "savegames/tmp_state.txt";
+
+//! Checkpoint lines beyond this are refused before anything is allocated.
+constexpr u32 MAX_SAVED_CHECKPOINTS = 100000;
+
+const char* const GAME_LINES =
+    "carpos: %f %f %f\n"
+    "carrot: %f %f %f\n"
+    "current_time: %u\n"
+    "cps: %d\n"
+    "penality: %u\n"
+    "started: %u\n"
+    "ended: %u\n"
+    "cpsize: %u\n"
+    "time_offset: %d\n"
+    "current_stage: %d\n"
+    "global_time: %u\n"
+    "car_type: %d\n"
+    "view_num: %d\n"
+    "car_dirt: %d\n"
+    "car_dirt_delta: %d\n"
+    "use_dyn_cam: %d\n"
+    "car_pressure_multi: %f\n"
+    "car_ss_multi: %f\n"
+    "car_sd_multi: %f\n"
+    "car_sl_multi: %f\n";
+
+//! Makes the folder of `path` when it has one.
+void MakeParentFolder(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    if (!slash || slash == path)
+        return;
+    const std::string folder(path, static_cast<size_t>(slash - path));
+    mkdir(folder.c_str(), 0755);
+}
+
+SCompetitor* FindSavedCompetitor(int num)
+{
+    for (u32 i = 0; i < competitors.size(); ++i)
+        if (competitors[i]->num == num)
+            return competitors[i];
+    if (playerCompetitor && playerCompetitor->num == num)
+        return playerCompetitor;
+    return nullptr;
+}
+
+bool WriteGame(FILE* f, const char* path)
+{
+    SGameState* s = gameState;
+    const core::vector3df offset = offsetManager ? offsetManager->GetOffset() : core::vector3df(0, 0, 0);
+    int ret = std::fprintf(f, GAME_LINES, s->carpos.X + offset.X, s->carpos.Y + 1.7f,
+                           s->carpos.Z + offset.Z, s->carrot.X, s->carrot.Y, s->carrot.Z,
+                           s->current_time, s->cps, s->penality, s->started ? 1u : 0u,
+                           s->ended ? 1u : 0u, s->cpTime.size(), s->time_offset, s->current_stage,
+                           s->global_time, s->car_type, s->view_num, s->car_dirt,
+                           s->car_dirt_delta, s->use_dyn_cam ? 1 : 0, s->car_pressure_multi,
+                           s->car_ss_multi, s->car_sd_multi, s->car_sl_multi);
+    bool ok = ret > 23;
+    for (u32 i = 0; ok && i < s->cpTime.size(); ++i)
+    {
+        ret = std::fprintf(f, "cptimes[%d]: %d %d\n", static_cast<int>(i),
+                           static_cast<int>(s->cpTime[i]),
+                           static_cast<int>(i < s->cpTimed.size() ? s->cpTimed[i] : 0));
+        ok = ret > 2;
+    }
+    if (ok)
+    {
+        ret = std::fprintf(f, "race_engine: %d\n", raceEngine ? 1 : 0);
+        ok = ret >= 0;
+    }
+    if (ok && raceEngine)
+        ok = raceEngine->Save(f);
+    if (!ok)
+        printf("error writing %s ret %d errno %d\n", path, ret, errno);
+    return ok;
+}
+}  // namespace
+
+bool SaveGame(const char* path)
+{
+    if (!car || !bigWorld)
+    {
+        printf("There is nothing to save into the save game.\n");
+        return true;
+    }
+    MakeParentFolder(path);
+    const std::string temp = std::string(path) + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "w+");
+    if (!f)
+    {
+        printf("savegame file unable to open for save: %s\n", path);
+        return false;
+    }
+    if (!gameState)
+        gameState = new SGameState();
+    SGameState* s = gameState;
+    s->carpos = car->GetMatrix().getTranslation();
+    s->carrot.set(0, car->GetHeading(), 0);
+    bigWorld->SaveState(s);
+    s->time_offset = static_cast<int>(lastPhysicsTime - dayStartTime);
+    s->current_stage = loadedStage;
+    s->global_time = globalTime;
+    s->car_type = carType;
+    s->view_num = viewNum;
+    s->car_dirt = car->dirtLevel;
+    s->car_dirt_delta = static_cast<int>(dirtTimer);
+    s->use_dyn_cam = useDynCam;
+    s->car_pressure_multi = tyrePressureMulti;
+    s->car_ss_multi = springMulti;
+    s->car_sd_multi = damperMulti;
+    s->car_sl_multi = suspensionLengthMulti;
+
+    bool ok = WriteGame(f, path);
+    if (std::fclose(f) != 0 && ok)
+    {
+        printf("error writing %s ret %d errno %d\n", path, -1, errno);
+        ok = false;
+    }
+    // The old save stays until the new one is whole.
+    if (ok && std::rename(temp.c_str(), path) != 0)
+    {
+        printf("error writing %s ret %d errno %d\n", path, -1, errno);
+        ok = false;
+    }
+    if (!ok)
+        std::remove(temp.c_str());
+    return ok;
+}
+
+bool ReadGameStateLines(FILE* f, const char* path, SGameState& s, int& raceEngineFlag)
+{
+    u32 started = 0, ended = 0, cpsize = 0;
+    int dyn = 0;
+    int ret = std::fscanf(f, GAME_LINES, &s.carpos.X, &s.carpos.Y, &s.carpos.Z, &s.carrot.X,
+                          &s.carrot.Y, &s.carrot.Z, &s.current_time, &s.cps, &s.penality, &started,
+                          &ended, &cpsize, &s.time_offset, &s.current_stage, &s.global_time,
+                          &s.car_type, &s.view_num, &s.car_dirt, &s.car_dirt_delta, &dyn,
+                          &s.car_pressure_multi, &s.car_ss_multi, &s.car_sd_multi, &s.car_sl_multi);
+    if (ret < 24 || cpsize > MAX_SAVED_CHECKPOINTS)
+    {
+        printf("error reading %s ret %d errno %d\n", path, ret, errno);
+        return false;
+    }
+    s.started = started != 0;
+    s.ended = ended != 0;
+    s.use_dyn_cam = dyn != 0;
+    s.cpTime.clear();
+    s.cpTimed.clear();
+    for (u32 i = 0; i < cpsize; ++i)
+    {
+        int index = 0, a = 0, b = 0;
+        ret = std::fscanf(f, "cptimes[%d]: %d %d\n", &index, &a, &b);
+        if (ret < 3)
+        {
+            printf("error reading %s ret %d errno %d\n", path, ret, errno);
+            return false;
+        }
+        s.cpTime.push_back(static_cast<u32>(a));
+        s.cpTimed.push_back(static_cast<u32>(b));
+    }
+    raceEngineFlag = 0;
+    ret = std::fscanf(f, "race_engine: %d\n", &raceEngineFlag);
+    if (ret < 1)
+    {
+        printf("error reading %s ret %d errno %d\n", path, ret, errno);
+        return false;
+    }
+    return true;
+}
+
+bool LoadGame(const char* path)
+{
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+    {
+        printf("savegame file unable to open: %s\n", path);
+        return false;
+    }
+    // Read and check everything before the running game is touched.
+    SGameState parsed;
+    int flag = 0;
+    SRaceEngineBlock block;
+    bool ok = ReadGameStateLines(f, path, parsed, flag);
+    if (ok && flag != 1)
+    {
+        printf("error reading %s ret %d errno %d\n", path, 1, errno);
+        ok = false;
+    }
+    if (ok)
+        ok = ReadRaceEngineBlock(f, block);
+    std::fclose(f);
+    if (!ok)
+        return false;
+    const int stage = parsed.current_stage;
+    if (stage < 0 || stage >= MAX_STAGES || static_cast<u32>(stage) >= stages.size() || !stages[stage])
+    {
+        printf("savegame %s names stage %d, which is not in the stage list\n", path, stage);
+        return false;
+    }
+    for (u32 i = 0; i < block.starters.size(); ++i)
+        if (!FindSavedCompetitor(block.starters[i].num))
+        {
+            printf("error reading save file num %d not found in raceState\n", block.starters[i].num);
+            return false;
+        }
+    if (!ReservePlayerCar(parsed.car_type))
+    {
+        printf("savegame %s cannot be loaded: no car of vehicle type %d\n", path, parsed.car_type);
+        return false;
+    }
+
+    // Commit: the new race engine replaces the running one.
+    delete gameState;
+    gameState = new SGameState(parsed);
+    delete raceEngine;
+    raceEngine = nullptr;
+    ClearStandings();
+    delete loadedRaceEngine;
+    loadedRaceEngine = new RaceEngine(GameSceneManager(), bigWorld, stage);
+    overallStandings = competitors;
+    if (playerCompetitor)
+        overallStandings.push_back(playerCompetitor);
+    stageStandingsCompetitors = overallStandings;
+    loadedRaceEngine->LoadBlock(block, GameSceneManager());
+
+    stageStartMode = 2;
+    carType = gameState->car_type;
+    globalTime = gameState->global_time;
+    viewNum = gameState->view_num;
+    useDynCam = gameState->use_dyn_cam;
+    dirtTimer = static_cast<u32>(gameState->car_dirt_delta);
+    tyrePressureMulti = gameState->car_pressure_multi;
+    springMulti = gameState->car_ss_multi;
+    damperMulti = gameState->car_sd_multi;
+    suspensionLengthMulti = gameState->car_sl_multi;
+    loadedStage = currentStage = stage;
+    savedCarDirt = core::clamp(gameState->car_dirt, 0, 14);
+    dirtLevel = static_cast<float>(savedCarDirt) / 14.0f;
+    StartStage(stage, gameState);
+    delete gameState;
+    gameState = nullptr;
+    return true;
+}
+
+bool SaveTempState() { return SaveGame(TEMP_STATE_FILE); }
+bool LoadTempState() { return LoadGame(TEMP_STATE_FILE); }
+void DeleteTempState() { std::remove(TEMP_STATE_FILE); }

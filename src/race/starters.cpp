@@ -1,0 +1,371 @@
+#include "race/RaceEngine.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "effects/shaders.h"
+#include "race/competitors.h"
+#include "race/race_rules.h"
+#include "race/time_text.h"
+#include "shell/fonts.h"
+#include "shell/globals.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+#include "vehicle/CVehiclePool.h"
+#include "vehicle/NewtonRaceCar.h"
+#include "world/BigTerrain.h"
+#include "world/OffsetManager.h"
+
+using namespace irr;
+
+namespace
+{
+constexpr float POINT_REACHED = 15.0f;
+constexpr float SIMULATION_TOLERANCE = 0.0001f;
+constexpr float STUCK_SPEED = 0.5f;
+constexpr u32 STUCK_STEPS = 20;
+constexpr u32 MOVING_THRESHOLD = 500;
+constexpr u32 MOVING_CAP = 99999;
+constexpr float KMH = 1.6f;
+constexpr float CAR_LIFT = 1.7f;
+constexpr float REPAIR_THRESHOLD = 20.0f;
+constexpr int FONT_LABEL = 20;
+
+float TakeRadius() { return far_value / 3.0f; }
+float ReleaseRadius() { return far_value / 3.0f + 400.0f; }
+
+int Random100() { return std::rand() % 100; }
+
+core::vector3df OriginOffset()
+{
+    return offsetManager ? offsetManager->GetOffset() : core::vector3df(0, 0, 0);
+}
+
+float DistanceXZ(float ax, float az, float bx, float bz)
+{
+    const float dx = ax - bx, dz = az - bz;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+void DropLabelOffset(OffsetObject*& entry)
+{
+    if (!entry)
+        return;
+    entry->node = nullptr;
+    entry->body = nullptr;
+    entry->pos = core::vector3df(0, 0, 0);
+    if (offsetManager)
+        offsetManager->RemoveObject(entry);
+    delete entry;
+    entry = nullptr;
+}
+}  // namespace
+
+SStarter::SStarter(scene::ISceneManager* smgr, BigTerrain* world, RaceEngine* engine_,
+                   SCompetitor* competitor_, u32 startDelay, u32 index)
+    : bigWorld(world), competitor(competitor_), countdown(startDelay), engine(engine_)
+{
+    if (smgr)
+    {
+        core::stringw text = competitor->GetName();
+        text += L" (";
+        text += competitor->GetThirdText();
+        text += L")";
+        gui::IGUIFont* font = fonts ? fonts[FONT_LABEL] : nullptr;
+        if (!font && smgr->getGUIEnvironment())
+            font = smgr->getGUIEnvironment()->getBuiltInFont();
+        label = smgr->addTextSceneNode(font, text.c_str(), video::SColor(255, 255, 255, 0), nullptr,
+                                       core::vector3df(0, 0, 0), -1);
+        if (label)
+            label->setVisible(false);
+    }
+    startBonus = StartBonus(Random100(), index, competitor->strength);
+}
+
+SStarter::~SStarter()
+{
+    if (aiCar)
+    {
+        aiCar->nameLabel = nullptr;
+        if (vehiclePool)
+            vehiclePool->ReturnCar(aiCar);
+        aiCar = nullptr;
+    }
+    if (label)
+        label->remove();
+    DropLabelOffset(labelOffset);
+}
+
+void SStarter::UpdateSpeedFactor()
+{
+    speedFactor = SpeedFactor(engine->route.length, engine->route.stageTime, difficulty,
+                              competitor->strength, pointBonus, startBonus);
+}
+
+void SStarter::FinishNow(u32 second, bool normal)
+{
+    // A run time of 0 means "still on the stage", so a finish in the start second (a stage
+    // without route) counts as one second.
+    runTime = second > startTime ? second - startTime : 1;
+    const u32 p = competitor->stagePenalty;
+    competitor->totalPenalty += p;
+    const u32 t = runTime + p;
+    competitor->overallTime += t;
+    competitor->lastStageTime = t;
+    const int place = engine->AddFinisher(competitor);
+    if (normal)
+    {
+        core::stringw text;
+        text += competitor->num;
+        text += L" ";
+        text += competitor->GetName();
+        text += L" finished the stage, time: ";
+        AddTimeToString(text, t);
+        text += L",  position: ";
+        text += place;
+        ShowMessage(text.c_str(), 2, false, true);
+    }
+}
+
+void SStarter::ForceFinish(u32 second)
+{
+    printf("race engine: competitor %d cannot reach the end of the stage, counted as finished\n",
+           competitor->num);
+    if (hasCar || aiCar)
+        ReleaseCar();
+    FinishNow(second, false);
+}
+
+void SStarter::Advance(u32 second, bool normal)
+{
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    const int n = static_cast<int>(pts.size());
+    if (progress < n)
+    {
+        if (hasCar && aiCar)
+        {
+            routeDistance = pts[progress].distance;
+            ++progress;
+        }
+        else
+        {
+            while (progress < n && routeDistance > pts[progress].distance)
+                ++progress;
+        }
+    }
+    if (progress < n)
+    {
+        if (progress > 0)
+        {
+            posX = pts[progress - 1].x;
+            posZ = pts[progress - 1].z;
+        }
+        pointBonus = PointBonus(Random100(), competitor->strength);
+        UpdateSpeedFactor();
+    }
+    else if (runTime == 0)
+    {
+        FinishNow(second, normal);
+    }
+}
+
+bool SStarter::Drive(u32 second, const core::vector3df& camera, bool normal)
+{
+    if (runTime != 0)
+        return false;
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    const int n = static_cast<int>(pts.size());
+    if (progress >= n)
+    {
+        // Past the end of the route (an empty route, or a saved position from another map).
+        if (hasCar || aiCar)
+            ReleaseCar();
+        Advance(second, normal);
+        return true;
+    }
+    if (hasCar && aiCar)
+        return DriveCar(second, camera, normal);
+
+    const float dist = DistanceXZ(camera.X, camera.Z, posX, posZ);
+    if (dist < TakeRadius() && normal)
+    {
+        UpdateCar();
+        if (hasCar)
+            return true;
+    }
+    routeDistance += speedFactor;
+    if (routeDistance > pts[progress].distance - SIMULATION_TOLERANCE)
+        Advance(second, normal);
+    if (runTime != 0 || progress <= 0 || progress >= n)
+        return true;
+    const SRoutePoint& a = pts[progress - 1];
+    const SRoutePoint& b = pts[progress];
+    const float span = b.distance - a.distance;
+    const float f = span > 0.0f ? (routeDistance - a.distance) / span : 1.0f;
+    posX = a.x + (b.x - a.x) * f;
+    posZ = a.z + (b.z - a.z) * f;
+    return true;
+}
+
+bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
+{
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    const int n = static_cast<int>(pts.size());
+    const float dist = DistanceXZ(camera.X, camera.Z, posX, posZ);
+    if (dist > ReleaseRadius() || !normal)
+    {
+        ReleaseCar();
+        return true;
+    }
+    const core::vector3df offset = OriginOffset();
+    const core::vector3df p = aiCar->GetMatrix().getTranslation() + offset;
+    posX = p.X;
+    posZ = p.Z;
+
+    float e = DistanceXZ(posX, posZ, pts[progress].x, pts[progress].z);
+    if (e < POINT_REACHED)
+    {
+        Advance(second, normal);
+        if (runTime != 0)
+        {
+            ReleaseCar();
+            return true;
+        }
+        e = DistanceXZ(posX, posZ, pts[progress].x, pts[progress].z);
+    }
+
+    float heading = aiCar->GetHeading();
+    NormalizeAngle360(heading);
+    const float v = aiCar->GetSpeed() * KMH;
+    const float s = static_cast<float>(competitor->strength);
+    const float target = (engine->route.aiSpeed - 25.0f - 5.0f * static_cast<float>(difficulty)) *
+                         (s + pointBonus + startBonus) / 100.0f;
+
+    // Stuck handling: a soft reset first, a hard one after two soft resets in 500 moving steps.
+    if (std::fabs(v) < STUCK_SPEED)
+    {
+        if (++stuckCount >= STUCK_STEPS)
+        {
+            core::vector3df r;
+            if (movingCount < MOVING_THRESHOLD)
+            {
+                competitor->stagePenalty += 120;
+                const SRoutePoint& back = pts[progress > 0 ? progress - 1 : 0];
+                const float h = bigWorld ? bigWorld->GetHeight(back.x, back.z) : 0.0f;
+                r.set(back.x, h + 3.0f, back.z);
+            }
+            else
+            {
+                competitor->stagePenalty += 60;
+                r = p + core::vector3df(3.0f, 3.0f, 3.0f);
+                if (softResetCount == 0)
+                    softResetCount = 1;
+                else
+                {
+                    movingCount = 0;
+                    softResetCount = 0;
+                }
+            }
+            aiCar->Reset(r - offset);
+            stuckCount = 0;
+        }
+    }
+    else
+    {
+        movingCount = movingCount + 1 > MOVING_CAP ? MOVING_THRESHOLD : movingCount + 1;
+    }
+
+    // Repair at once when damaged.
+    const u32 tyreCount = aiCar->tyres.size();
+    float healthSum = 0.0f;
+    for (u32 i = 0; i < tyreCount; ++i)
+        healthSum += aiCar->tyres[i]->health;
+    const float damage = CarDamage(static_cast<int>(tyreCount), aiCar->engineHealth, healthSum);
+    if (damage > REPAIR_THRESHOLD)
+    {
+        u32 cost = static_cast<u32>(damage * 3.0f);
+        for (u32 i = 0; i < tyreCount && i < 4; ++i)
+            if (!aiCar->tyres[i]->attached)
+                cost += 15;
+        competitor->stagePenalty += cost;
+        aiCar->Repair();
+    }
+
+    // Steering towards the next point, slowing for the bend after it.
+    const SRoutePoint& d = pts[progress];
+    float a1 = DirectionAngle(d.x - posX, d.z - posZ);
+    NormalizeAngle360(a1);
+    float a2 = a1;
+    if (progress < n - 1)
+    {
+        a2 = DirectionAngle(pts[progress + 1].x - d.x, pts[progress + 1].z - d.z);
+        NormalizeAngle360(a2);
+    }
+    float d1 = a1 - heading;
+    float d2 = a2 - heading;
+    NormalizeAngle180(d1);
+    NormalizeAngle180(d2);
+    const SAiControls c = AiControls(target, v, d1, d2, e);
+    aiCar->SetHandbrake(c.handbrake);
+    aiCar->SetSteer(c.steer);
+    aiCar->SetThrottle(c.throttle);
+
+    routeDistance += speedFactor / 10.0f;
+    return true;
+}
+
+void SStarter::UpdateCar()
+{
+    if (!vehiclePool)
+        return;
+    NewtonRaceCar* taken = vehiclePool->TakeCar(competitor->vehicleType);
+    if (!taken)
+        return;
+    aiCar = taken;
+    hasCar = true;
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    const int n = static_cast<int>(pts.size());
+    const float h = bigWorld ? bigWorld->GetHeight(posX, posZ) : 0.0f;
+    const core::vector3df position(posX, h + CAR_LIFT, posZ);
+    core::vector3df rotation(0, 0, 0);
+    if (progress > 0 && progress < n)
+        rotation.Y = DirectionAngle(pts[progress].x - pts[progress - 1].x,
+                                    pts[progress].z - pts[progress - 1].z);
+    aiCar->Activate(position, rotation, "", "", "", bigWorld ? bigWorld->frictionMulti : 0.8f,
+                    skyDome, currentShadowMap, bigWorld ? bigWorld->waterHeight : 30.3f, true, 0,
+                    0.5f, 0.28572f, 0.33334f, 0.33334f);
+    aiCar->nameLabel = label;
+    engine->drivingStarters.push_back(this);
+    if (label)
+        label->setVisible(show_names);
+    labelOffset = new OffsetObject();
+    labelOffset->node = label;
+    labelOffset->dynamic = true;
+    if (offsetManager)
+        offsetManager->AddObject(labelOffset);
+}
+
+void SStarter::ReleaseCar()
+{
+    hasCar = false;
+    if (aiCar)
+    {
+        const core::vector3df p = aiCar->GetMatrix().getTranslation() + OriginOffset();
+        aiCar->nameLabel = nullptr;
+        if (vehiclePool)
+            vehiclePool->ReturnCar(aiCar);
+        aiCar = nullptr;
+        posX = p.X;
+        posZ = p.Z;
+        UpdateSpeedFactor();
+        if (label)
+            label->setVisible(false);
+        DropLabelOffset(labelOffset);
+    }
+    for (u32 i = 0; i < engine->drivingStarters.size(); ++i)
+        if (engine->drivingStarters[i] == this)
+        {
+            engine->drivingStarters.erase(i);
+            break;
+        }
+}
