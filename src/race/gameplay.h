@@ -114,6 +114,10 @@ bool SaveTempState();
 bool LoadTempState();
 void DeleteTempState();
 
+//! Writes the game lines and the cptimes lines of a record; `carpos` gets the offset in x and z
+//! and the 1.7 lift in y. False at the first short write (its result in `ret`).
+bool WriteGameStateLines(FILE* file, const SGameState& state, const irr::core::vector3df& offset,
+                         int& ret);
 //! The game lines of a saved game, parsed into a record; false (with the console line) on a
 //! short or garbled file. The race-engine block follows when `raceEngineFlag` is 1.
 bool ReadGameStateLines(FILE* file, const char* path, SGameState& state, int& raceEngineFlag);

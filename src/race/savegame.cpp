@@ -72,37 +72,27 @@ SCompetitor* FindSavedCompetitor(int num)
     return nullptr;
 }
 
-bool WriteGame(FILE* f, const char* path)
-{
-    SGameState* s = gameState;
-    const core::vector3df offset = offsetManager ? offsetManager->GetOffset() : core::vector3df(0, 0, 0);
-    int ret = std::fprintf(f, GAME_LINES, s->carpos.X + offset.X, s->carpos.Y + 1.7f,
-                           s->carpos.Z + offset.Z, s->carrot.X, s->carrot.Y, s->carrot.Z,
-                           s->current_time, s->cps, s->penality, s->started ? 1u : 0u,
-                           s->ended ? 1u : 0u, s->cpTime.size(), s->time_offset, s->current_stage,
-                           s->global_time, s->car_type, s->view_num, s->car_dirt,
-                           s->car_dirt_delta, s->use_dyn_cam ? 1 : 0, s->car_pressure_multi,
-                           s->car_ss_multi, s->car_sd_multi, s->car_sl_multi);
-    bool ok = ret > 23;
-    for (u32 i = 0; ok && i < s->cpTime.size(); ++i)
-    {
-        ret = std::fprintf(f, "cptimes[%d]: %d %d\n", static_cast<int>(i),
-                           static_cast<int>(s->cpTime[i]),
-                           static_cast<int>(i < s->cpTimed.size() ? s->cpTimed[i] : 0));
-        ok = ret > 2;
-    }
-    if (ok)
-    {
-        ret = std::fprintf(f, "race_engine: %d\n", raceEngine ? 1 : 0);
-        ok = ret >= 0;
-    }
-    if (ok && raceEngine)
-        ok = raceEngine->Save(f);
-    if (!ok)
-        printf("error writing %s ret %d errno %d\n", path, ret, errno);
-    return ok;
-}
 }  // namespace
+
+bool WriteGameStateLines(FILE* f, const SGameState& s, const core::vector3df& offset, int& ret)
+{
+    ret = std::fprintf(f, GAME_LINES, s.carpos.X + offset.X, s.carpos.Y + 1.7f, s.carpos.Z + offset.Z,
+                       s.carrot.X, s.carrot.Y, s.carrot.Z, s.current_time, s.cps, s.penality,
+                       s.started ? 1u : 0u, s.ended ? 1u : 0u, s.cpTime.size(), s.time_offset,
+                       s.current_stage, s.global_time, s.car_type, s.view_num, s.car_dirt,
+                       s.car_dirt_delta, s.use_dyn_cam ? 1 : 0, s.car_pressure_multi, s.car_ss_multi,
+                       s.car_sd_multi, s.car_sl_multi);
+    if (ret <= 23)
+        return false;
+    for (u32 i = 0; i < s.cpTime.size(); ++i)
+    {
+        ret = std::fprintf(f, "cptimes[%d]: %d %d\n", static_cast<int>(i), static_cast<int>(s.cpTime[i]),
+                           static_cast<int>(i < s.cpTimed.size() ? s.cpTimed[i] : 0));
+        if (ret <= 2)
+            return false;
+    }
+    return true;
+}
 
 bool SaveGame(const char* path)
 {
@@ -138,7 +128,21 @@ bool SaveGame(const char* path)
     s->car_sd_multi = damperMulti;
     s->car_sl_multi = suspensionLengthMulti;
 
-    bool ok = WriteGame(f, path);
+    const core::vector3df offset = offsetManager ? offsetManager->GetOffset() : core::vector3df(0, 0, 0);
+    int ret = 0;
+    bool ok = WriteGameStateLines(f, *s, offset, ret);
+    if (ok)
+    {
+        ret = std::fprintf(f, "race_engine: %d\n", raceEngine ? 1 : 0);
+        ok = ret >= 0;
+    }
+    if (!ok)
+        printf("error writing %s ret %d errno %d\n", path, ret, errno);
+    else if (raceEngine && !raceEngine->Save(f))
+    {
+        printf("error writing %s ret %d errno %d\n", path, ret, errno);
+        ok = false;
+    }
     if (std::fclose(f) != 0 && ok)
     {
         printf("error writing %s ret %d errno %d\n", path, -1, errno);

@@ -1,0 +1,109 @@
+// The pure formulas of the race: start delays, speeds, angles, damage, controls, penalties.
+#include <gtest/gtest.h>
+
+#include "race/race_rules.h"
+
+using namespace irr;
+
+TEST(RaceRules, StartDelayTable)
+{
+    struct
+    {
+        int stage;
+        u32 position, delay;
+    } cases[] = {{0, 0, 180}, {0, 18, 180}, {0, 19, 60}, {0, 38, 60}, {0, 39, 30}, {0, 40, 30},
+                 {1, 0, 120}, {1, 8, 120},  {1, 9, 60},  {1, 18, 60}, {1, 19, 30}, {5, 100, 30}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StartDelay(c.stage, c.position), c.delay) << c.stage << "/" << c.position;
+}
+
+TEST(RaceRules, SpeedFactor)
+{
+    EXPECT_FLOAT_EQ(SpeedFactor(1000.0f, 2000, 0, 100, 0, 0), 0.5f);
+    // Each difficulty step adds a thirtieth of the reference time (integer division).
+    EXPECT_FLOAT_EQ(SpeedFactor(1000.0f, 2000, 2, 100, 0, 0), 1000.0f / (2000 + 2 * 66));
+    EXPECT_FLOAT_EQ(SpeedFactor(1000.0f, 2000, 0, 90, 5, 5), 0.5f);
+    EXPECT_FALSE(SpeedFactor(1000.0f, 0, 0, 100, 0, 0) < 1e30f);  // no route time: infinite
+}
+
+TEST(RaceRules, Bonuses)
+{
+    EXPECT_FLOAT_EQ(StartBonus(50, 0, 100), -20.0f * 10 / 200);
+    EXPECT_FLOAT_EQ(StartBonus(50, 1, 100), -8.0f * 10 / 200);
+    EXPECT_FLOAT_EQ(StartBonus(50, 2, 100), -4.0f * 10 / 200);
+    EXPECT_FLOAT_EQ(StartBonus(99, 3, 60), 49.0f * 50 / 200);
+    EXPECT_NEAR(PointBonus(60, 100), 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(PointBonus(0, 100), -3.0f);
+}
+
+TEST(RaceRules, Angles)
+{
+    struct
+    {
+        float dx, dz, angle;
+    } cases[] = {{1, 0, 0},    {0, 0, 0},    {-1, 0, 180}, {0, -1, 90},  {0, 1, 270},
+                 {1, -1, 45},  {-1, -1, 135}, {-1, 1, 225}, {1, 1, 315}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(DirectionAngle(c.dx, c.dz), c.angle, 1e-3f) << c.dx << "," << c.dz;
+    float a = 360.0f;
+    EXPECT_FLOAT_EQ(NormalizeAngle360(a), 360.0f);
+    a = 725.0f;
+    EXPECT_FLOAT_EQ(NormalizeAngle360(a), 5.0f);
+    a = -30.0f;
+    EXPECT_FLOAT_EQ(NormalizeAngle360(a), 330.0f);
+    EXPECT_FLOAT_EQ(a, 330.0f);
+    a = 190.0f;
+    EXPECT_FLOAT_EQ(NormalizeAngle180(a), -170.0f);
+    a = -540.0f;
+    EXPECT_FLOAT_EQ(NormalizeAngle180(a), -180.0f);
+}
+
+TEST(RaceRules, RivalDamage)
+{
+    EXPECT_FLOAT_EQ(CarDamage(4, 0.5f, 2.0f), 50.0f);
+    EXPECT_FLOAT_EQ(CarDamage(4, 0.5f, 1.5f), 56.25f);
+    EXPECT_FLOAT_EQ(CarDamage(4, 1.0f, 4.0f), 0.0f);
+    // A car without tyres counts two missing ones: half damaged however healthy its engine.
+    EXPECT_FLOAT_EQ(CarDamage(0, 1.0f, 0.0f), 50.0f);
+    EXPECT_FLOAT_EQ(CarDamage(4, 0.6f, 4.0f), 20.0f);  // exactly 20: not repaired (> 20)
+}
+
+TEST(RaceRules, RivalControls)
+{
+    // Below the target: full throttle; between target and brake speed: 1 down to 0.75.
+    EXPECT_FLOAT_EQ(AiControls(50, 40, 0, 0, 100).throttle, 1.0f);
+    EXPECT_FLOAT_EQ(AiControls(50, 50, 0, 0, 100).throttle, 1.0f);
+    EXPECT_FLOAT_EQ(AiControls(50, 90, 0, 0, 100).throttle, 0.75f);
+    EXPECT_FLOAT_EQ(AiControls(50, 91, 0, 0, 100).throttle, 0.0f);
+    // Steering: proportional within 30 degrees, full lock and handbrake when fast beyond.
+    EXPECT_FLOAT_EQ(AiControls(50, 10, 15, 0, 100).steer, 0.25f);
+    SAiControls c = AiControls(50, 40, 45, 0, 100);
+    EXPECT_FLOAT_EQ(c.steer, 1.0f);
+    EXPECT_FLOAT_EQ(c.handbrake, 1.0f);
+    c = AiControls(50, 20, -45, 0, 100);
+    EXPECT_FLOAT_EQ(c.steer, -1.0f);
+    EXPECT_FLOAT_EQ(c.handbrake, 0.0f);
+    // Cornering near the point: handbrake by speed and by the bend after it.
+    c = AiControls(200, 75, 0, 40, 50);  // 57.5 > 50, |d2| 40: k 0.5, b 0.5
+    EXPECT_FLOAT_EQ(c.handbrake, 0.25f);
+    c = AiControls(200, 130, 0, 90, 10);
+    EXPECT_FLOAT_EQ(c.handbrake, 1.0f);
+    EXPECT_FLOAT_EQ(AiControls(200, 130, 0, 90, 100).handbrake, 0.0f);
+}
+
+TEST(RaceRules, PlayerResetAndRepairCosts)
+{
+    EXPECT_EQ(ResetPenalty(0), 120u);
+    EXPECT_EQ(ResetPenalty(2), 90u);
+    EXPECT_EQ(ResetPenalty(4), 60u);
+    const float health[4] = {1, 1, 1, 0.5f};
+    const bool on[4] = {true, true, true, true};
+    EXPECT_EQ(RepairCost(2, 4, 0.5f, health, on), 250);
+    const float perfect[4] = {1, 1, 1, 1};
+    EXPECT_EQ(RepairCost(2, 4, 1.0f, perfect, on), 0);
+    EXPECT_EQ(RepairCost(2, 0, 1.0f, nullptr, nullptr), 400);
+    const float lost[6] = {1, 1, 1, 1, 0, 0};
+    const bool attached[6] = {true, true, true, false, false, false};
+    // Only the first four tyres add the lost-tyre cost: (10-2)*(100-(6+4)*50/6) + 50.
+    EXPECT_EQ(RepairCost(2, 6, 1.0f, lost, attached), static_cast<int>(8.0f * (100.0f - 10.0f * (50.0f / 6.0f))) + 50);
+}
