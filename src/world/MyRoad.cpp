@@ -1,13 +1,124 @@
 #include "world/MyRoad.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "CHeightMapTerrain.h"
+#include "Newton.h"
+#include "effects/shaders.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+#include "vehicle/materials.h"
+#include "world/BigTerrain.h"
+#include "world/OffsetManager.h"
+
 using namespace irr;
 
 core::array<CRoadType*> roadTypes;
 
-CRoadType::CRoadType(video::IVideoDriver* d) : driver(d) {}
-bool CRoadType::Read(FILE*) { return false; }
+namespace
+{
+class CriticalSection
+{
+public:
+    explicit CriticalSection(NewtonWorld* w) : world(w)
+    {
+        if (world)
+            NewtonWorldCriticalSectionLock(world);
+    }
+    ~CriticalSection()
+    {
+        if (world)
+            NewtonWorldCriticalSectionUnlock(world);
+    }
 
-void ReadRoadTypes(const char* file, video::IVideoDriver*)
+private:
+    NewtonWorld* world;
+};
+
+//! Gaps between base points longer than this (or not finite) are not filled: no stage is that
+//! large, and filling one would insert points without end.
+const float MAX_FILLED_GAP = 1.0e6f;
+}  // namespace
+
+// ---- road types ---------------------------------------------------------------------------------
+
+CRoadType::CRoadType(video::IVideoDriver* d) : driver(d) {}
+
+bool CRoadType::IsUsable() const
+{
+    const u32 n = slicePoints.size();
+    if (n < 2 || sliceIndices.size() % 3 != 0)
+        return false;
+    // Every corner must name a vertex of this or the next cross-section.
+    for (u32 i = 0; i < sliceIndices.size(); ++i)
+        if (sliceIndices[i] < 0 || (u32)sliceIndices[i] >= 2 * n)
+            return false;
+    // A piece needs at least two cross-sections in one 16-bit buffer.
+    return 2 * n <= ROAD_MAX_VERTICES;
+}
+
+bool CRoadType::Read(FILE* f)
+{
+    slicePoints.clear();
+    sliceIndices.clear();
+    sliceLength = 0.0f;
+
+    char name[256];
+    if (fscanf(f, "texture: %255s\n", name) != 1)
+    {
+        printf("error reading texture name from road type file\n");
+        return false;
+    }
+    if (driver)
+    {
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+        texture = driver->getTexture(name);
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
+    }
+    if (fscanf(f, "friction_multi: %f\n", &frictionMulti) != 1)
+    {
+        printf("error reading firction multiplier from road type file\n");
+        return false;
+    }
+    u32 count = 0;
+    if (fscanf(f, "num_of_slice_points: %u\n", &count) != 1)
+    {
+        printf("error reading num of slice points from road type file\n");
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        core::vector2df p;
+        if (fscanf(f, "%f %f\n", &p.X, &p.Y) != 2 || !std::isfinite(p.X) || !std::isfinite(p.Y))
+        {
+            printf("error reading %d. slice point from road type file\n", (int)i);
+            return false;
+        }
+        if (i > 0)
+            sliceLength += p.getDistanceFrom(slicePoints[i - 1]);
+        slicePoints.push_back(p);
+    }
+    if (fscanf(f, "num_of_slice_indices: %u\n", &count) != 1)
+    {
+        printf("error reading num of slice indices from road type file\n");
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        int index = 0;
+        if (fscanf(f, "%d\n", &index) != 1)
+        {
+            printf("error reading %d. slice index from road type file\n", (int)i);
+            return false;
+        }
+        sliceIndices.push_back(index);
+    }
+    return true;
+}
+
+void ReadRoadTypes(const char* file, video::IVideoDriver* driver)
 {
     FILE* f = fopen(file, "r");
     if (!f)
@@ -15,21 +126,394 @@ void ReadRoadTypes(const char* file, video::IVideoDriver*)
         printf("road type file unable to open: %s\n", file);
         return;
     }
+    for (;;)
+    {
+        CRoadType* type = new CRoadType(driver);
+        if (!type->Read(f))
+        {
+            delete type;
+            break;
+        }
+        roadTypes.push_back(type);
+        RedrawScreen();
+    }
+    printf("error reading road type from file: %s \n", file);
     fclose(f);
 }
-void ReleaseRoadTypes() {}
+
+void ReleaseRoadTypes()
+{
+    for (u32 i = 0; i < roadTypes.size(); ++i)
+        delete roadTypes[i];
+    roadTypes.clear();
+}
+
+// ---- roads --------------------------------------------------------------------------------------
 
 CMyRoad::CMyRoad(scene::ISceneManager* s, video::IVideoDriver* d, NewtonWorld* w)
-    : smgr(s), driver(d), world(w) {}
-CMyRoad::~CMyRoad() {}
-bool CMyRoad::ReadRoad(FILE*, BigTerrain*) { return false; }
-void CMyRoad::SetType(u32) {}
-void CMyRoad::AddBasePoint(const core::vector3df& p, BigTerrain*, bool, bool, bool) { basePoints.push_back(p); }
-scene::ISceneNode* CMyRoad::GenerateRoadNode(scene::ITerrainSceneNode*, bool, video::ITexture*) { return nullptr; }
-bool CMyRoad::BuildMesh(scene::ITerrainSceneNode*, bool, const core::vector3df&, scene::SMeshBuffer&) { return false; }
-void CMyRoad::Release() {}
-
-bool ReadRoads(const char*, core::array<CMyRoad*>&, scene::ISceneManager*, video::IVideoDriver*, NewtonWorld*, BigTerrain*)
+    : smgr(s), driver(d), world(w)
 {
-    return false;
+}
+
+CMyRoad::~CMyRoad()
+{
+    Release();
+    basePoints.clear();
+    delete offsetObject;
+    offsetObject = nullptr;
+    typeIndex = 0;
+    roadType = nullptr;
+}
+
+void CMyRoad::Release()
+{
+    if (offsetObject)
+    {
+        if (offsetManager)
+            offsetManager->RemoveObject(offsetObject);
+        offsetObject->node = nullptr;
+        offsetObject->body = nullptr;
+        offsetObject->pos.set(0, 0, 0);
+    }
+    if (node)
+        node->remove();
+    node = nullptr;
+    if (body || collision)
+    {
+        CriticalSection cs(world);
+        if (body)
+        {
+            NewtonBodySetUserData(body, nullptr);
+            NewtonDestroyBody(world, body);
+        }
+        if (collision)
+            NewtonReleaseCollision(world, collision);
+    }
+    body = nullptr;
+    collision = nullptr;
+}
+
+void CMyRoad::SetType(u32 index)
+{
+    if (index >= roadTypes.size())
+        return;
+    typeIndex = index;
+    roadType = roadTypes[index];
+}
+
+void CMyRoad::AddBasePoint(const core::vector3df& point, BigTerrain* stage, bool clearDensity,
+                           bool roadFlag, bool paintTexture)
+{
+    auto mark = [&](const core::vector3df& p) {
+        if (!stage)
+            return;
+        if (clearDensity)
+            stage->ClearDensityAt(p.X, p.Z);
+        if (roadFlag)
+            stage->SetRoadOnHeightmap(p.X, p.Z);
+        if (paintTexture)
+            stage->SetRoadOnTextureMap(p.X, p.Z);
+    };
+    if (!basePoints.empty())
+    {
+        const core::vector3df q = basePoints.getLast();
+        const core::vector3df d = point - q;
+        const f32 length = d.getLength();
+        if (std::isfinite(length) && length <= MAX_FILLED_GAP)
+            for (f32 u = 0.0f; length > u + 8.0f; u += 5.0f)
+            {
+                const core::vector3df inserted = q + d * ((u + 5.0f) / length);
+                basePoints.push_back(inserted);
+                mark(inserted);
+            }
+    }
+    basePoints.push_back(point);
+    mark(point);
+}
+
+bool CMyRoad::ReadRoad(FILE* f, BigTerrain* stage)
+{
+    u32 type = 0;
+    if (fscanf(f, "type: %u\n", &type) != 1)
+    {
+        printf("error reading type from road file\n");
+        return false;
+    }
+    SetType(type);
+    basePoints.clear();
+    u32 count = 0;
+    if (fscanf(f, "num_of_base_points: %u\n", &count) != 1)
+    {
+        printf("error reading num of base points from road file\n");
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        f32 x = 0.0f, z = 0.0f;
+        if (fscanf(f, "%f %f\n", &x, &z) != 2 || !std::isfinite(x) || !std::isfinite(z))
+        {
+            printf("error reading %d. base point from road file\n", (int)i);
+            return false;
+        }
+        AddBasePoint(core::vector3df(x, 0.0f, z), stage, true, false, false);
+    }
+    return true;
+}
+
+bool ReadRoads(const char* file, core::array<CMyRoad*>& roads, scene::ISceneManager* smgr,
+               video::IVideoDriver* driver, NewtonWorld* world, BigTerrain* stage)
+{
+    FILE* f = fopen(file, "r");
+    if (!f)
+    {
+        printf("road file unable to open: %s\n", file);
+        return false;
+    }
+    u32 count = 0;
+    errno = 0;
+    const int ret = fscanf(f, "num_of_roads: %u\n", &count);
+    if (ret <= 0)
+    {
+        printf("error reading %s ret %d errno %d\n", file, ret, errno);
+        fclose(f);
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        CMyRoad* road = new CMyRoad(smgr, driver, world);
+        if (!road->ReadRoad(f, stage))
+        {
+            printf("error reading road from file: %s \n", file);
+            delete road;
+            fclose(f);
+            return false;
+        }
+        roads.push_back(road);
+    }
+    fclose(f);
+    return true;
+}
+
+// ---- road meshes --------------------------------------------------------------------------------
+
+namespace
+{
+f32 Ground(scene::ITerrainSceneNode* terrain, f32 x, f32 z)
+{
+    return terrain ? getTerrainHeight(terrain, x, z) : 0.0f;
+}
+
+void ComputeNormals(scene::SMeshBuffer* mb)
+{
+    for (u32 i = 0; i + 2 < mb->Indices.size(); i += 3)
+    {
+        video::S3DVertex& a = mb->Vertices[mb->Indices[i]];
+        video::S3DVertex& b = mb->Vertices[mb->Indices[i + 1]];
+        video::S3DVertex& c = mb->Vertices[mb->Indices[i + 2]];
+        core::vector3df n = (b.Pos - a.Pos).crossProduct(c.Pos - a.Pos);
+        if (!core::iszero(n.getLengthSQ(), 1e-8f))
+            n.normalize();
+        a.Normal = b.Normal = c.Normal = n;
+    }
+    mb->recalculateBoundingBox();
+}
+}  // namespace
+
+scene::SMesh* CMyRoad::BuildMesh(scene::ITerrainSceneNode* terrain, bool inFrame,
+                                 const core::vector3df& offset)
+{
+    if (basePoints.size() < 2 || !roadType || !roadType->IsUsable())
+        return nullptr;
+    const CRoadType& type = *roadType;
+    const u32 n = type.slicePoints.size();
+    const u32 count = basePoints.size();
+    const bool solid = type.IsSolid();
+    // A zero-length profile would give texture coordinates of NaN: repeat per unit instead.
+    const f32 repeat = type.sliceLength > 0.0f ? type.sliceLength : 1.0f;
+    const core::vector3df sampleShift = inFrame ? core::vector3df() : core::vector3df(offset.X, 0, offset.Z);
+    auto sample = [&](const core::vector3df& p) {
+        return Ground(terrain, p.X + sampleShift.X, p.Z + sampleShift.Z);
+    };
+
+    // Texture u of every slice point: the profile's length up to it.
+    core::array<f32> sliceU;
+    f32 run = 0.0f;
+    for (u32 k = 0; k < n; ++k)
+    {
+        if (k > 0)
+            run += type.slicePoints[k].getDistanceFrom(type.slicePoints[k - 1]);
+        sliceU.push_back(run / repeat);
+    }
+
+    core::array<video::S3DVertex> vertices;
+    vertices.reallocate(count * n);
+    f32 h1 = 0.0f, h2 = 0.0f;  // heights chosen at the two previous base points
+    f32 along = 0.0f;
+    const video::SColor white(255, 255, 255, 255);
+    for (u32 i = 0; i < count; ++i)
+    {
+        const core::vector3df& p = basePoints[i];
+        if (i > 0)
+            along += p.getDistanceFrom(basePoints[i - 1]);
+        const core::vector3df& from = basePoints[i == 0 ? 0 : (i == count - 1 ? count - 2 : i - 1)];
+        const core::vector3df& to = basePoints[i == 0 ? 1 : (i == count - 1 ? count - 1 : i + 1)];
+        core::vector3df d(to.X - from.X, 0.0f, to.Z - from.Z);
+        if (!core::iszero(d.getLengthSQ(), 1e-6f))
+            d.normalize();
+        const core::vector3df s(d.Z, 0.0f, -d.X);
+
+        const f32 left = sample(p + s * type.slicePoints[0].X);
+        const f32 centre = sample(p);
+        const f32 right = sample(p + s * type.slicePoints[n - 1].X);
+        f32 h;
+        if (left > centre && left > right)
+            h = left;
+        else if (right > centre && right > left)
+            h = right;
+        else
+            h = centre;
+        if (h < 0.01f)
+            h = 2.0f * h1 - h2;
+        h2 = h1;
+        h1 = h;
+
+        for (u32 k = 0; k < n; ++k)
+        {
+            const core::vector2df& sp = type.slicePoints[k];
+            core::vector3df pos;
+            if (solid && k == 0)
+            {
+                const f32 w = type.slicePoints[1].X - (type.slicePoints[1].X - sp.X) * 10.0f;
+                pos = p + s * w;
+                pos.Y = h + sp.Y * 10.0f + p.Y;
+            }
+            else if (solid && k == n - 1)
+            {
+                const f32 w = type.slicePoints[n - 2].X + (sp.X - type.slicePoints[n - 2].X) * 10.0f;
+                pos = p + s * w;
+                pos.Y = h + sp.Y * 10.0f + p.Y;
+            }
+            else
+            {
+                pos = p + s * sp.X;
+                pos.Y = h + sp.Y + p.Y;
+                if (n == 2)
+                {
+                    const f32 edge = k == 0 ? left : right;
+                    if (edge > 0.01f)
+                        pos.Y = p.Y + sp.Y + edge;
+                }
+                else
+                {
+                    const f32 ground = sample(pos);
+                    if (ground > 0.01f)
+                        pos.Y = p.Y + sp.Y + ground;
+                }
+            }
+            vertices.push_back(video::S3DVertex(pos, core::vector3df(0, 1, 0), white,
+                                                core::vector2df(sliceU[k], along / repeat)));
+        }
+    }
+
+    // One buffer holds at most ROAD_MAX_VERTICES vertices (16-bit indices): a longer piece is
+    // cut into runs of base points that share their boundary cross-section.
+    const u32 pointsPerBuffer = ROAD_MAX_VERTICES / n;
+    scene::SMesh* mesh = new scene::SMesh();
+    for (u32 first = 0; first + 1 < count;)
+    {
+        const u32 last = core::min_(first + pointsPerBuffer - 1, count - 1);
+        scene::SMeshBuffer* mb = new scene::SMeshBuffer();
+        for (u32 v = first * n; v < (last + 1) * n; ++v)
+            mb->Vertices.push_back(vertices[v]);
+        for (u32 i = 0; i + first < last; ++i)
+            for (u32 k = 0; k < type.sliceIndices.size(); ++k)
+                mb->Indices.push_back((u16)(i * n + (u32)type.sliceIndices[k]));
+        ComputeNormals(mb);
+        mesh->addMeshBuffer(mb);
+        mb->drop();
+        first = last;
+    }
+    mesh->recalculateBoundingBox();
+    return mesh;
+}
+
+scene::ISceneNode* CMyRoad::GenerateRoadNode(scene::ITerrainSceneNode* terrain, bool inFrame,
+                                             video::ITexture* layer1Texture)
+{
+    Release();
+    if (basePoints.size() < 2 || !roadType || !roadType->IsUsable() || !smgr)
+        return nullptr;
+
+    const core::vector3df offset = offsetManager ? offsetManager->GetOffset() : core::vector3df();
+    for (u32 i = 0; i < basePoints.size(); ++i)
+    {
+        basePoints[i].X -= offset.X;
+        basePoints[i].Z -= offset.Z;
+    }
+    scene::SMesh* mesh = BuildMesh(terrain, inFrame, offset);
+    if (!mesh)
+        return nullptr;
+    scene::SAnimatedMesh* animated = new scene::SAnimatedMesh(mesh);
+    animated->recalculateBoundingBox();
+    node = smgr->addAnimatedMeshSceneNode(animated);
+    animated->drop();
+    if (!node)
+    {
+        mesh->drop();
+        return nullptr;
+    }
+
+    const bool solid = roadType->IsSolid();
+    for (u32 i = 0; i < node->getMaterialCount(); ++i)
+    {
+        video::SMaterial& m = node->getMaterial(i);
+        m.Lighting = shaders ? false : light;
+        m.setTexture(0, roadType->texture);
+        if (shaders && cg_shaders)
+            m.setTexture(1, layer1Texture);
+        m.MaterialType = (video::E_MATERIAL_TYPE)(solid ? roadMaterial : transpRoadMaterial);
+    }
+
+    if (solid && world)
+    {
+        CriticalSection cs(world);
+        collision = NewtonCreateTreeCollision(world, roadMaterialGroupID);
+        NewtonTreeCollisionBeginBuild(collision);
+        for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+        {
+            const scene::SMeshBuffer* mb = (const scene::SMeshBuffer*)mesh->getMeshBuffer(b);
+            for (u32 i = 0; i + 2 < mb->Indices.size(); i += 3)
+            {
+                f32 face[9];
+                for (u32 c = 0; c < 3; ++c)
+                {
+                    const core::vector3df& v = mb->Vertices[mb->Indices[i + c]].Pos;
+                    face[c * 3] = v.X;
+                    face[c * 3 + 1] = v.Y;
+                    face[c * 3 + 2] = v.Z;
+                }
+                NewtonTreeCollisionAddFace(collision, 3, face, 12, 1);
+            }
+        }
+        NewtonTreeCollisionEndBuild(collision, 0);
+        body = NewtonCreateBody(world, collision);
+        NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
+        NewtonBodySetUserData(body, this);
+    }
+    mesh->drop();
+
+    // The vertices were made in the frame of the present origin: the node's absolute position
+    // is that origin, and registering puts it (and the body) into the current frame.
+    node->setPosition(node->getPosition() + core::vector3df(offset.X, 0.0f, offset.Z));
+    if (!offsetObject)
+        offsetObject = new OffsetObject();
+    offsetObject->node = node;
+    offsetObject->body = body;
+    offsetObject->pos = node->getPosition();
+    offsetObject->dynamic = false;
+    offsetObject->owner = nullptr;
+    offsetObject->callback = nullptr;
+    if (offsetManager)
+        offsetManager->AddObject(offsetObject);
+    return node;
 }

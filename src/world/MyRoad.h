@@ -47,7 +47,9 @@ public:
     //! Solid types have skirts, a collision body and the road material.
     bool IsSolid() const { return frictionMulti > 0.01f; }
     //! A mesh can be built from the slice data.
-    bool IsUsable() const { return slicePoints.size() > 1 && sliceIndices.size() % 3 == 0; }
+    //! A mesh can be built from the slice data: two or more slice points, whole triangles, every
+    //! index naming a point of this or the next cross-section.
+    bool IsUsable() const;
 
     irr::video::IVideoDriver* driver;
     irr::core::array<irr::core::vector2df> slicePoints;
@@ -87,11 +89,12 @@ public:
     irr::scene::ISceneNode* GenerateRoadNode(irr::scene::ITerrainSceneNode* terrain, bool inFrame,
                                              irr::video::ITexture* layer1Texture);
 
-    //! The mesh buffer of a piece in frame coordinates, without engine or physics objects: the
-    //! vertex and normal work of GenerateRoadNode. False when nothing can be built. terrain may
-    //! be null (no ground: heights extrapolated). offset is the origin offset.
-    bool BuildMesh(irr::scene::ITerrainSceneNode* terrain, bool inFrame,
-                   const irr::core::vector3df& offset, irr::scene::SMeshBuffer& out);
+    //! The mesh of a piece from base points already in frame coordinates, without engine or
+    //! physics objects: the vertex and normal work of GenerateRoadNode. One buffer per run of at
+    //! most ROAD_MAX_VERTICES vertices. Null when nothing can be built; the caller drops it.
+    //! terrain may be null (no ground: heights extrapolated); offset is the origin offset.
+    irr::scene::SMesh* BuildMesh(irr::scene::ITerrainSceneNode* terrain, bool inFrame,
+                                 const irr::core::vector3df& offset);
 
     irr::core::array<irr::core::vector3df> basePoints;
     irr::scene::ISceneNode* node = nullptr;
