@@ -1,0 +1,289 @@
+// Object types and pools: pool sizes, lending and taking back, bodies, lookups, type files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Newton.h"
+#include "CTreeSceneNode.h"
+#include "race/node_lists.h"
+#include "vehicle/materials.h"
+#include "shell/settings.h"
+#include "world/OffsetManager.h"
+#include "world/pools.h"
+
+using namespace irr;
+
+namespace
+{
+std::string WriteFile(const char* name, const std::string& text)
+{
+    const std::string path = std::string(testing::TempDir()) + name;
+    FILE* f = fopen(path.c_str(), "w");
+    fputs(text.c_str(), f);
+    fclose(f);
+    return path;
+}
+
+//! A unit cube as a simple mesh file.
+std::string CubeMesh()
+{
+    std::string t = "vertices\n8\n";
+    for (int i = 0; i < 8; ++i)
+        t += "0 " + std::to_string(i & 1) + " " + std::to_string((i >> 1) & 1) + " " +
+             std::to_string((i >> 2) & 1) + " 0 0 255 255 255\n";
+    t += "polygons\n2\n0 1 2\n1 3 2\n";
+    return WriteFile("cube.mso", t);
+}
+
+class Pools : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device = createDevice(video::EDT_NULL);
+        ASSERT_NE(device, nullptr);
+        smgr = device->getSceneManager();
+        driver = device->getVideoDriver();
+        world = NewtonCreate(nullptr, nullptr);
+        saved = {object_pool_size, grass_pool_size, grass_type, stencil_shadows, light};
+        object_pool_size = 4;
+        grass_pool_size = 3;
+        light = false;
+        offsetManager = new OffsetManager();
+        // Type 0 is the AI route's marker; the pools under test start at 1.
+        Register("marker.mso", 1, TYPE_KIND_OBJECT, core::vector3df(0, 0, 0));
+    }
+    void TearDown() override
+    {
+        ReleasePools();
+        EXPECT_TRUE(offsetManager->empty());
+        delete offsetManager;
+        offsetManager = nullptr;
+        object_pool_size = saved.pool;
+        grass_pool_size = saved.grass;
+        grass_type = saved.grassType;
+        stencil_shadows = saved.stencil;
+        light = saved.light;
+        NewtonDestroy(world);
+        device->drop();
+    }
+    int Register(const std::string& name, int count, int kind, const core::vector3df& box,
+                 const char* texture = "null", int design = 0)
+    {
+        return RegisterObjectType(name.c_str(), smgr, driver, world, count, kind, texture, design,
+                                  core::vector3df(0, 0, 0), core::vector3df(1, 1, 1), box,
+                                  core::vector3df(0, 0, 0), 3, false);
+    }
+    IrrlichtDevice* device = nullptr;
+    scene::ISceneManager* smgr = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    NewtonWorld* world = nullptr;
+    struct { int pool, grass, grassType; bool stencil, light; } saved{};
+};
+
+float HitDistance = -1.0f;
+float RayFilter(const NewtonBody*, const float*, int, void*, float param)
+{
+    HitDistance = param;
+    return param;
+}
+}  // namespace
+
+TEST(PoolSizes, FollowTheRepRuleAndTheFirstTypeGetsOne)
+{
+    const struct { int index, rep, size; } cases[] = {
+        {1, 0, 100}, {1, -50, 50}, {1, -150, 100}, {1, -100, 100}, {1, -99, 99}, {1, -1, 1},
+        {1, 7, 7}, {0, 7, 1}, {0, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ObjectPoolSize(c.index, c.rep, 100), c.size) << c.index << " " << c.rep;
+}
+
+TEST_F(Pools, LendsTheMostRecentlyReturnedFirstAndNothingBeyondThePool)
+{
+    const std::string mesh = CubeMesh();
+    const int type = Register(mesh, 3, TYPE_KIND_OBJECT, core::vector3df(1, 1, 1));
+    ASSERT_EQ(type, 1);
+    EXPECT_EQ(Register(mesh, 9, TYPE_KIND_OBJECT, core::vector3df(0, 0, 0)), 1);  // same name: unchanged
+    EXPECT_EQ(objectPools[1]->freeCount, 3);
+    ASSERT_NE(objectPools[1]->collision, nullptr);
+
+    offsetManager->UpdateOffset(core::vector3df(2600, 0, 0), true);  // origin at (2560, 0, 0)
+    const u32 culled = cullNodes.size();
+    SPoolObject* a = GetObject(type, core::vector3df(3000, 10, 500));
+    SPoolObject* b = GetObject(type, core::vector3df(3100, 10, 500));
+    SPoolObject* c = GetObject(type, core::vector3df(3200, 10, 500));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(GetObject(type, core::vector3df(0, 0, 0)), nullptr);
+    EXPECT_EQ(objectPools[1]->freeCount, 0);
+    EXPECT_EQ(cullNodes.size(), culled + 3);
+    EXPECT_TRUE(a->active && a->node->isVisible());
+    EXPECT_EQ(a->node->getPosition(), core::vector3df(440, 10, 500));
+    ASSERT_NE(a->body, nullptr);
+    EXPECT_EQ(NewtonBodyGetMaterialGroupID(a->body), objectMaterialGroupID);
+
+    // The body stands where the node is: a ray down onto the cube at (440.5, ., 500.5).
+    const float p0[3] = {440.5f, 20, 500.5f}, p1[3] = {440.5f, 0, 500.5f};
+    HitDistance = -1.0f;
+    NewtonWorldRayCast(world, p0, p1, RayFilter, nullptr, nullptr);
+    EXPECT_NEAR(HitDistance, 0.45f, 0.02f);
+
+    PutObject(type, b);
+    EXPECT_FALSE(b->active || b->node->isVisible());
+    EXPECT_EQ(b->body, nullptr);
+    EXPECT_EQ(b->offsetObject, nullptr);
+    EXPECT_EQ(GetObject(type, core::vector3df(0, 0, 0)), b);
+    PutObject(type, a);
+    PutObject(type, b);
+    PutObject(type, c);
+    PutObject(99, c);       // unknown type: nothing
+    PutObject(type, nullptr);
+    EXPECT_EQ(objectPools[1]->freeCount, 3);
+    EXPECT_EQ(cullNodes.size(), culled);
+    EXPECT_EQ(GetObject(-1, core::vector3df()), nullptr);
+    EXPECT_EQ(GetObject(7, core::vector3df()), nullptr);
+}
+
+TEST_F(Pools, GrassBillboardsStandOnTheirCentreAndUnknownRepresentationsMakeNothing)
+{
+    grass_type = 1;
+    const int type = Register("grass1", 2, TYPE_KIND_GRASS, core::vector3df(0, 0, 0), "grass.png");
+    EXPECT_EQ(objectPools[(u32)type]->freeCount, 2);
+    SPoolObject* g = GetObject(type, core::vector3df(10, 5, 10));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->kind, POOL_KIND_GRASS);
+    EXPECT_EQ(g->body, nullptr);
+    EXPECT_FLOAT_EQ(g->node->getPosition().Y, 6.5f);
+    PutObject(type, g);
+
+    for (int representation : {0, 3})
+    {
+        grass_type = representation;
+        const int t = Register("grass_rep" + std::to_string(representation), 2, TYPE_KIND_GRASS,
+                               core::vector3df(0, 0, 0), "grass.png");
+        EXPECT_EQ(objectPools[(u32)t]->freeCount, 2) << representation;
+    }
+    grass_type = -2;
+    testing::internal::CaptureStdout();
+    const int none = Register("grass_bad", 2, TYPE_KIND_GRASS, core::vector3df(0, 0, 0), "grass.png");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(objectPools[(u32)none]->freeCount, 0);
+    EXPECT_EQ(GetObject(none, core::vector3df()), nullptr);
+}
+
+TEST_F(Pools, LookupsByContainedNameAndItinerarySymbols)
+{
+    const core::vector3df zero(0, 0, 0);
+    Register("data/objects/big_a.x", 0, TYPE_KIND_OBJECT, zero);
+    Register("data/objects/a.x", 0, TYPE_KIND_OBJECT, zero);
+    Register("data/objects/tree1.ms3d", 0, TYPE_KIND_OBJECT, zero);
+    EXPECT_EQ(FindObjectType("a.x"), 1);
+    EXPECT_EQ(FindObjectType("/a.x"), 2);
+    EXPECT_EQ(FindObjectType("nothing"), -1);
+    EXPECT_EQ(FindObjectType("tree1.ms3d"), 3);
+    stencil_shadows = true;
+    EXPECT_EQ(FindObjectType("tree1.ms3d"), -1);
+    EXPECT_EQ(GetObjectTypeCategory(1), 3);
+    EXPECT_EQ(GetObjectTypeCategory(-1), -1);
+    EXPECT_EQ(GetObjectTypeCategory(4), -1);
+
+    ReadItinerTypes(WriteFile("itiner.txt", "left.png\nright.png\n").c_str(), smgr, driver);
+    ASSERT_EQ(itinerTypes.size(), 2u);
+    EXPECT_EQ(FindItinerType("right"), 1001);
+    EXPECT_EQ(FindItinerType("up"), -1);
+    EXPECT_EQ(GetItinerTexture(999), nullptr);
+    EXPECT_EQ(GetItinerTexture(1002), nullptr);
+
+    testing::internal::CaptureStdout();
+    PrintPools();
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_NE(report.find("Object pool size: 4, grass pool size: 3\n"), std::string::npos);
+    EXPECT_NE(report.find("2. Poolname: 'data/objects/a.x', free objects: 0\n"), std::string::npos);
+}
+
+TEST_F(Pools, TypeFilesStopAtTheFirstRecordThatIsNotWhole)
+{
+    const std::string mesh = CubeMesh();
+    const std::string record = "nam: " + mesh + "\ntex: null\nrot: 0, 90, 0\nsca: 2, 2, 2\n"
+                               "box: 1, 1, 1\nofs: 0, 0, 0\ncat: 1\nwrp: 0\nrep: -50\n";
+    ReleasePools();
+    ReadObjectTypes(WriteFile("objects.txt", record + record + "nam: x.mso\ntex: null\nrot: 0, 0\n").c_str(),
+                    smgr, driver, world);
+    ASSERT_EQ(objectPools.size(), 1u);  // the same name twice: one type, of the first record
+    EXPECT_EQ(objectPools[0]->freeCount, 1);
+
+    ReadGrassTypes(WriteFile("grass.txt", "g1\ng.png\ncat: 2\ng2\ng.png\n").c_str(), smgr, driver, world);
+    ASSERT_EQ(objectPools.size(), 2u);
+    EXPECT_EQ(objectPools[1]->freeCount, 3);
+    EXPECT_EQ(objectPools[1]->category, 2);
+
+    const struct { void (*read)(const char*, scene::ISceneManager*, video::IVideoDriver*, NewtonWorld*); const char* line; } missing[] = {
+        {ReadObjectTypes, "object type file unable to open: /nonexistent\n"},
+        {ReadGrassTypes, "grass type file unable to open: /nonexistent\n"},
+    };
+    for (const auto& m : missing)
+    {
+        testing::internal::CaptureStdout();
+        m.read("/nonexistent", smgr, driver, world);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), m.line);
+    }
+    testing::internal::CaptureStdout();
+    ReadTreeTypes("/nonexistent", smgr, driver, device, world);
+    ReadMyTreeTypes("/nonexistent", smgr, driver, device, world);
+    ReadItinerTypes("/nonexistent", smgr, driver);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "treetypes file unable to open: /nonexistent\nmy treetypes file unable to open: /nonexistent\n"
+              "itiner type file unable to open: /nonexistent\n");
+}
+
+TEST_F(Pools, TreeTypesBuildBranchingTreesWithLeavesAndBoxBodies)
+{
+    const std::string design = std::string(MARONT_SOURCE_DIR) + "/data/trees/oak.xml";
+    const std::string text = design + "\nbark.png\nleaf.png\nbb.png\nrot: 0, 0, 0\nsca: 1, 1, 1\n"
+                             "box: 1, 8, 1\nofs: 0, 0, 0\ncat: 4\n" +
+                             "/nonexistent/tree.xml\nbark.png\nleaf.png\nbb.png\nrot: 0, 0, 0\n"
+                             "sca: 1, 1, 1\nbox: 0, 0, 0\nofs: 0, 0, 0\ncat: 4\n";
+    testing::internal::CaptureStdout();
+    ReadTreeTypes(WriteFile("trees.txt", text).c_str(), smgr, driver, device, world);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(treeDesigns.size(), 2u);
+    ASSERT_EQ(objectPools.size(), 3u);
+    EXPECT_EQ(objectPools[1]->freeCount, 4);
+    EXPECT_EQ(objectPools[2]->freeCount, 0);  // its design could not be read
+    EXPECT_NE(out.find("no such tree type generator 1"), std::string::npos);
+
+    SPoolObject* t = GetObject(1, core::vector3df(100, 0, 100));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->kind, POOL_KIND_TREE);
+    EXPECT_TRUE(t->shadowFlag);
+    CTreeSceneNode* tree = static_cast<CTreeSceneNode*>(t->node);
+    ASSERT_NE(tree->getTreeMesh(), nullptr);
+    EXPECT_GT(tree->getTreeMesh()->BranchCount, 1u);
+    ASSERT_NE(tree->getLeafNode(), nullptr);
+    EXPECT_NE(t->body, nullptr);
+    PutObject(1, t);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Register("unknown_design", 2, TYPE_KIND_TREE, core::vector3df(), nullptr, 7), 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "no such tree type 7, we have types to 2\n");
+}
+
+TEST_F(Pools, MyTreesAreATrunkWithALeafBillboard)
+{
+    const std::string mesh = CubeMesh();
+    const std::string text = mesh + "\ntrunk.png\nleaf.png\nlfo: 0, 5, 0\nlfs: 4, 3\nrot: 0, 0, 0\n"
+                                    "sca: 1, 1, 1\nbox: 1, 1, 1\nofs: 0, 0, 0\ncat: 1\n";
+    ReadMyTreeTypes(WriteFile("mytrees.txt", text).c_str(), smgr, driver, device, world);
+    ASSERT_EQ(myTreeDesigns.size(), 1u);
+    ASSERT_EQ(objectPools.size(), 2u);
+    EXPECT_EQ(objectPools[1]->freeCount, 4);
+    SPoolObject* t = GetObject(1, core::vector3df(0, 0, 0));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->node->getChildren().size(), 1u);
+    scene::ISceneNode* leaf = *t->node->getChildren().begin();
+    EXPECT_EQ(leaf->getType(), scene::ESNT_BILLBOARD);
+    EXPECT_EQ(leaf->getPosition(), core::vector3df(0, 5, 0));
+    EXPECT_NE(t->body, nullptr);
+    PutObject(1, t);
+}
