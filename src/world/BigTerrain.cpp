@@ -177,8 +177,8 @@ BigTerrain::BigTerrain(const char* file, IrrlichtDevice* device_, scene::ISceneM
       frictionMulti(0.8f), densityMap(nullptr), heightmap(nullptr), textureMap(nullptr),
       shadowTexture(shadowTexture_), objectWire(nullptr), stageIndex(stageIndex_), aiSpeed(60.0f),
       skyDome(skyDome_), vscale(0.3f), waterHeight(30.3f), pumpCounter(0), generation(0),
-      mapTexture(nullptr), complete(false), requestFirst(nullptr), requestLast(nullptr),
-      requestCount(0), ownerThreadId(OsCurrentThreadId())
+      mapTexture(nullptr), complete(false), ownerThreadId(OsCurrentThreadId()),
+      requestFirst(nullptr), requestLast(nullptr), requestCount(0)
 {
     std::memset(carSoundFiles, 0, sizeof(carSoundFiles));
     for (int i = 0; i < 5; ++i)
