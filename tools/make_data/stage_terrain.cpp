@@ -308,10 +308,27 @@ void movingAverage(std::vector<float>& v, int half) {
   }
 }
 
+//! Moves the samples sideways by a slow noise (up to `amount` units, none at the ends), so that
+//! the straight runs of the coarse grid wander a little, and samples the result again.
+std::vector<P2> wander(const std::vector<P2>& p, float amount, uint32_t seed) {
+  if (p.size() < 3 || amount <= 0.f) return p;
+  std::vector<P2> out(p.size());
+  const float total = kSample * float(p.size() - 1);
+  for (size_t i = 0; i < p.size(); ++i) {
+    size_t a = i > 0 ? i - 1 : 0, b = std::min(i + 1, p.size() - 1);
+    P2 d = unit(p[b] - p[a]), side{d.z, -d.x};
+    float t = kSample * float(i);
+    float fade = smoothstep(0.f, 300.f, t) * smoothstep(0.f, 300.f, total - t);
+    float off = (fbm(t / 500.f, 0.5f, 3, seed) - 0.5f) * 2.f * amount * fade;
+    out[i] = p[i] + side * off;
+  }
+  return roundAndSample(out);
+}
+
 //! Samples, distances and the height profile of a road through the given points.
-Road makeRoad(const Ground& g, const std::vector<P2>& pts, float water) {
+Road makeRoad(const Ground& g, const std::vector<P2>& pts, float water, float wanderBy, uint32_t seed) {
   Road r;
-  r.p = roundAndSample(pts);
+  r.p = wander(roundAndSample(pts), wanderBy, seed);
   r.dist.resize(r.p.size());
   r.prof.resize(r.p.size());
   for (size_t i = 0; i < r.p.size(); ++i) {
@@ -680,7 +697,7 @@ bool makeStage(Context& ctx, const Spec& s) {
     prev = next;
   }
   StagePlan plan;
-  plan.main = makeRoad(g, coarse, s.water);
+  plan.main = makeRoad(g, coarse, s.water, 45.f, s.seed + 21u);
 
   // Side track from the main road to its way point.
   plan.junction = plan.main.at(plan.main.length() * s.trackFrom);
@@ -690,7 +707,7 @@ bool makeStage(Context& ctx, const Spec& s) {
     std::vector<int> leg = planner.path(planner.node(j), planner.snap(to));
     std::vector<P2> pts{plan.main.p[plan.junction]};
     for (size_t i = 1; i < leg.size(); ++i) pts.push_back(planner.world(leg[i]));
-    plan.track = makeRoad(g, pts, s.water);
+    plan.track = makeRoad(g, pts, s.water, 15.f, s.seed + 22u);
     // The track starts at the road's own height.
     float d0 = plan.main.prof[plan.junction] - plan.track.prof[0];
     for (size_t i = 0; i < plan.track.prof.size(); ++i)
