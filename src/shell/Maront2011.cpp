@@ -10,6 +10,8 @@
 
 #include <irrlicht.h>
 
+#include "CGUITexturedSkin.h"
+#include "CImageGUISkin.h"
 #include "Newton.h"
 #include "effects/CScreenQuad.h"
 #include "effects/shaders.h"
@@ -245,6 +247,20 @@ int main(int, char**)
     {
         gui::IGUISkin* skin = env->createSkin(gui::EGST_BURNING_SKIN);
         env->setSkin(skin);
+        skin->drop();
+    }
+    else if (skin_type == 2)
+    {
+        CGUITexturedSkin* skin = new CGUITexturedSkin(env, device->getFileSystem());
+        if (skin->setSkin("data/menu_textures/guiskin.xml"))
+            env->setSkin(skin);
+        skin->drop();
+    }
+    else if (skin_type == 3)
+    {
+        CImageGUISkin* skin = new CImageGUISkin(driver, env->getSkin());
+        if (skin->loadConfig(LoadGUISkinFromFile(device->getFileSystem(), "data/menu_textures/ui/guiskin.cfg")))
+            env->setSkin(skin);
         skin->drop();
     }
     LoadFonts(env);

@@ -22,7 +22,7 @@ Canvas frame(int w, int h, const std::string& title, const std::string& subtitle
   const float band = 612.f * s;  // right edge of the band: the column's right edge plus a margin
   c.paint(0, 0, w - 1, h - 1, [&](float x, float y) {
     RGBA col = rgb8(0, 0, 0, 0);
-    if (x < band && y > 260.f * s) {
+    if (x < band && y > 315.f * s) {
       float t = y / h;
       col = mix(rgb8(28, 24, 18), rgb8(10, 9, 8), t);
       col.a = 0.78f;
@@ -32,9 +32,9 @@ Canvas frame(int w, int h, const std::string& title, const std::string& subtitle
     return col;
   });
   // The band's top rule, with the window's name above it (the background carries the title).
-  fillRoundRect(c, 0.f, 260.f * s, band, 266.f * s, 2.f, rgb8(210, 160, 60, 230));
+  fillRoundRect(c, 0.f, 315.f * s, band, 321.f * s, 2.f, rgb8(210, 160, 60, 230));
   Face small(fontPath("DejaVuSans-Bold.ttf"), int(44 * s) > 6 ? int(44 * s) : 6);
-  drawText(c, small, title, 54.f * s, 245.f * s, rgb8(240, 225, 190));
+  drawText(c, small, title, 54.f * s, 300.f * s, rgb8(240, 225, 190));
   (void)subtitle;
   if (previewBox) {
     // Thin frame around the preview (its place: band to the right edge, top 330 s to bottom).
@@ -140,7 +140,7 @@ bool makeMenuTextures(Context& ctx) {
 bool makeGuiSkins(Context& ctx) {
   const int roles = int(sizeof paneRoles / sizeof paneRoles[0]);
   ctx.beginGroup("gui_skins", 2 * roles);
-  const PaneStyle steel{rgb8(58, 62, 70), rgb8(120, 126, 136), rgb8(22, 24, 28), rgb8(200, 150, 60), 301u};
+  const PaneStyle steel{rgb8(160, 166, 176), rgb8(222, 226, 232), rgb8(70, 74, 82), rgb8(200, 150, 60), 301u};
   const PaneStyle sand{rgb8(196, 170, 128), rgb8(240, 224, 190), rgb8(120, 96, 62), rgb8(110, 70, 30), 302u};
   for (const char* role : paneRoles) {
     if (!ctx.saveImage(std::string("menu_textures/skin/") + role + ".png", pane(steel, role))) return false;
