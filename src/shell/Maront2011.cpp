@@ -502,6 +502,11 @@ int main(int, char**)
         playerCompetitor = nullptr;
         overallStandings.clear();
     }
+    // The map-reader thread may still build for the pools and the physics world: it stops first.
+    puts("stop map reader thread");
+    mapReaderThread->Stop();
+    delete mapReaderThread;
+    mapReaderThread = nullptr;
     puts("release pools");
     ReleasePools();
     puts("release itiner types");
@@ -521,10 +526,6 @@ int main(int, char**)
     shell.soundEngine = nullptr;
     puts("cg shader gpu drop");
     ReleaseShaders(driver);
-    puts("stop map reader thread");
-    mapReaderThread->Stop();
-    delete mapReaderThread;
-    mapReaderThread = nullptr;
     puts("offsetmanager clean");
     delete carCameraOffset;
     delete fpsCameraOffset;
