@@ -48,7 +48,7 @@ video::IVideoDriver* gameDriver = nullptr;
 scene::ISceneManager* gameSmgr = nullptr;
 gui::IGUIEnvironment* gameEnv = nullptr;
 NewtonWorld* gameWorld = nullptr;
-OpenALSoundEngine* gameSound = nullptr;
+GameSoundEngine* gameSound = nullptr;
 
 //! Calls of the fast-forward and the run-down beyond which the loop is cut (console line).
 constexpr int RACE_LOOP_LIMIT = 50000000;
@@ -194,7 +194,7 @@ int ReadStageListFrom(FILE* f, SStage** out)
 
 void ReadStageList(const char* path, IrrlichtDevice* device, video::IVideoDriver* driver,
                    scene::ISceneManager* smgr, gui::IGUIEnvironment* env, NewtonWorld* world,
-                   OpenALSoundEngine* soundEngine)
+                   GameSoundEngine* soundEngine)
 {
     gameDevice = device;
     gameDriver = driver;

@@ -21,7 +21,7 @@
 struct NewtonWorld;
 class NewtonRaceCar;
 class BigTerrain;
-class OpenALSoundEngine;
+#include "shell/game_sound.h"
 class RaceEngine;
 
 //! Entries of the stage list.
@@ -83,7 +83,7 @@ extern irr::video::ITexture* loadingTextures[11];
 //! Reads the stage list and keeps the engine pointers for the stage code.
 void ReadStageList(const char* path, irr::IrrlichtDevice* device, irr::video::IVideoDriver* driver,
                    irr::scene::ISceneManager* smgr, irr::gui::IGUIEnvironment* env,
-                   NewtonWorld* world, OpenALSoundEngine* soundEngine);
+                   NewtonWorld* world, GameSoundEngine* soundEngine);
 //! Reads up to MAX_STAGES records from an open stream into `out` (null entries past the end);
 //! the number of records read.
 int ReadStageListFrom(FILE* file, SStage** out);

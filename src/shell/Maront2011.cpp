@@ -26,7 +26,11 @@
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#ifdef MARONT_IRRKLANG
+#include "sound_irrklang/irrklang_sounds.h"
+#else
 #include "shell/sound_openal.h"
+#endif
 #include "shell/video_mode.h"
 #include "shell/MapReaderThread.h"
 #include "ui/eventreceiver.h"
@@ -38,7 +42,11 @@
 
 using namespace irr;
 
+#ifdef MARONT_IRRKLANG
+static const char* const BUILD_NUMBER = "2.1.1.2973";
+#else
 static const char* const BUILD_NUMBER = "2.1.1.2974";
+#endif
 
 namespace
 {
@@ -177,9 +185,13 @@ int main(int, char**)
 
     // 7-9. Caption, sound layer, engine interfaces.
     device->setWindowCaption(L"Maront 2011");
+#ifdef MARONT_IRRKLANG
+    shell.soundEngine = CreateIrrKlangSoundEngine();  // none is fatal error 2
+#else
     shell.soundEngine = new OpenALSoundEngine();
     if (!shell.soundEngine)
         FatalError(2, "Cannot initialize sound device!");
+#endif
     video::IVideoDriver* driver = shell.driver = device->getVideoDriver();
     scene::ISceneManager* smgr = shell.smgr = device->getSceneManager();
     gui::IGUIEnvironment* env = shell.env = device->getGUIEnvironment();
@@ -522,7 +534,11 @@ int main(int, char**)
     NewtonDestroy(shell.world);
     shell.world = nullptr;
     puts("sound engine drop");
+#ifdef MARONT_IRRKLANG
+    DropIrrKlangSoundEngine(shell.soundEngine);
+#else
     delete shell.soundEngine;
+#endif
     shell.soundEngine = nullptr;
     puts("cg shader gpu drop");
     ReleaseShaders(driver);

@@ -15,7 +15,11 @@
 #include "shell/messages.h"
 #include "shell/render_passes.h"
 #include "shell/settings.h"
+#ifdef MARONT_IRRKLANG
+#include "sound_irrklang/irrklang_sounds.h"
+#else
 #include "shell/sound_openal.h"
+#endif
 #include "ui/eventreceiver.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
@@ -205,8 +209,12 @@ void RunFrameLoop(SShell& shell)
             if (shell.soundEngine)
             {
                 const core::vector3df pos = activeCamera->getPosition();
+#ifdef MARONT_IRRKLANG
+                SetIrrKlangListener(shell.soundEngine, pos, activeCamera->getTarget());
+#else
                 shell.soundEngine->SetListener(pos, activeCamera->getTarget() - pos,
                                                core::vector3df(0, 0, 0), core::vector3df(0, 1, 0));
+#endif
             }
         }
         else if (openWindowDepth > 0)

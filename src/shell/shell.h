@@ -6,8 +6,9 @@
 
 #include <irrlicht.h>
 
+#include "shell/game_sound.h"
+
 struct NewtonWorld;
-class OpenALSoundEngine;
 class CScreenQuad;
 class eventreceiver_game;
 class eventreceiver_menu;
@@ -28,7 +29,7 @@ struct SShell
     irr::scene::ISceneManager* smgr = nullptr;
     irr::gui::IGUIEnvironment* env = nullptr;
     NewtonWorld* world = nullptr;
-    OpenALSoundEngine* soundEngine = nullptr;
+    GameSoundEngine* soundEngine = nullptr;
     CScreenQuad* quads[4] = {};
     eventreceiver_game* gameReceiver = nullptr;
     eventreceiver_menu* menuReceiver = nullptr;

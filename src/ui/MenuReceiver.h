@@ -19,7 +19,6 @@
 
 #include "ui/eventreceiver.h"
 
-class OpenALSound;
 class NewtonRaceCar;
 
 //! Number of joystick settings the options window's control list can assign.
@@ -117,7 +116,7 @@ public:
     eventreceiver_menu(irr::IrrlichtDevice* device, irr::scene::ISceneNode* skyDomeNode,
                        irr::video::IVideoDriver* driver, irr::scene::ISceneManager* smgr,
                        irr::gui::IGUIEnvironment* guienv, NewtonWorld* world,
-                       OpenALSoundEngine* soundEngine);
+                       GameSoundEngine* soundEngine);
     ~eventreceiver_menu() override;
 
     bool OnEvent(const irr::SEvent& event) override;
@@ -202,9 +201,9 @@ public:
     int stageTextTop = 0;
     int overallTextTop = 0;
 
-    OpenALSound* openWindowSound = nullptr;
-    OpenALSound* clickSound = nullptr;
-    OpenALSound* closeWindowSound = nullptr;
+    GameSound* openWindowSound = nullptr;
+    GameSound* clickSound = nullptr;
+    GameSound* closeWindowSound = nullptr;
 
     bool optionsOpen = false;
     bool helpOpen = false;
@@ -240,7 +239,7 @@ public:
 
 private:
     //! Plays a menu sound at the listener; nothing for a null sound.
-    void PlaySound(OpenALSound* sound);
+    void PlaySound(GameSound* sound);
     //! The shared open steps: flag set, hand-over at depth 0, return-to, depth + 1.
     void BeginWindow(bool& openFlag, EMenuWindow which, bool setLatches);
     //! Passes a GUI event of our own making to OnEvent.

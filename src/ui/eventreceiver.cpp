@@ -47,7 +47,7 @@ void ShowPenaltyMessage(u32 seconds, const wchar_t* why)
 eventreceiver::eventreceiver(IrrlichtDevice* device_, scene::ISceneNode* skyDomeNode_,
                              video::IVideoDriver* driver_, scene::ISceneManager* smgr_,
                              gui::IGUIEnvironment* guienv_, NewtonWorld* world_,
-                             OpenALSoundEngine* soundEngine_)
+                             GameSoundEngine* soundEngine_)
     : skyDomeNode(skyDomeNode_), device(device_), driver(driver_), smgr(smgr_), guienv(guienv_),
       world(world_), soundEngine(soundEngine_), lastJoystickState()
 {

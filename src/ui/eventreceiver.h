@@ -12,8 +12,9 @@
 
 #include <irrlicht.h>
 
+#include "shell/game_sound.h"
+
 struct NewtonWorld;
-class OpenALSoundEngine;
 
 class eventreceiver : public irr::IEventReceiver
 {
@@ -21,7 +22,7 @@ public:
     eventreceiver(irr::IrrlichtDevice* device, irr::scene::ISceneNode* skyDomeNode,
                   irr::video::IVideoDriver* driver, irr::scene::ISceneManager* smgr,
                   irr::gui::IGUIEnvironment* guienv, NewtonWorld* world,
-                  OpenALSoundEngine* soundEngine);
+                  GameSoundEngine* soundEngine);
     virtual ~eventreceiver() {}
     bool OnEvent(const irr::SEvent& event) override = 0;
     //! Draws over the GUI (the menus' focus frame).
@@ -36,7 +37,7 @@ public:
     irr::scene::ISceneManager* smgr;
     irr::gui::IGUIEnvironment* guienv;
     NewtonWorld* world;
-    OpenALSoundEngine* soundEngine;
+    GameSoundEngine* soundEngine;
     irr::SEvent::SJoystickEvent lastJoystickState;
     eventreceiver* partner = nullptr;
 };

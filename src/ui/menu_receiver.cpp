@@ -5,7 +5,11 @@
 #include "race/gameplay.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
+#ifdef MARONT_IRRKLANG
+#include "sound_irrklang/irrklang_sounds.h"
+#else
 #include "shell/sound_openal.h"
+#endif
 #include "ui/menu_links.h"
 
 using namespace irr;
@@ -27,9 +31,14 @@ const char* const MENU_TEXTURE_FILES[MENU_TEXTURE_COUNT] = {
 eventreceiver_menu::eventreceiver_menu(IrrlichtDevice* device_, scene::ISceneNode* skyDomeNode_,
                                        video::IVideoDriver* driver_, scene::ISceneManager* smgr_,
                                        gui::IGUIEnvironment* guienv_, NewtonWorld* world_,
-                                       OpenALSoundEngine* soundEngine_)
+                                       GameSoundEngine* soundEngine_)
     : eventreceiver(device_, skyDomeNode_, driver_, smgr_, guienv_, world_, soundEngine_)
 {
+#ifdef MARONT_IRRKLANG
+    openWindowSound = MakeMenuSound(soundEngine, "data/menu_sounds/open_window.wav");
+    clickSound = MakeMenuSound(soundEngine, "data/menu_sounds/click.wav");
+    closeWindowSound = MakeMenuSound(soundEngine, "data/menu_sounds/close_window.wav");
+#else
     if (soundEngine)
     {
         openWindowSound = soundEngine->CreateSoundAtListener("data/menu_sounds/open_window.wav", false, true);
@@ -39,6 +48,7 @@ eventreceiver_menu::eventreceiver_menu(IrrlichtDevice* device_, scene::ISceneNod
             if (s)
                 s->SetVolume(0.2f);
     }
+#endif
 
     joystickSettingTable = new int*[JOYSTICK_SETTING_COUNT]{
         &joy_axis_accel, &joy_axis_steer,  &joy_axis_clutch,  &joy_accel,       &joy_brake,
@@ -79,13 +89,17 @@ void eventreceiver_menu::ReleaseResources()
 
 void eventreceiver_menu::ResetEnterState() { enterState = EnterStateReset(enterState); }
 
-void eventreceiver_menu::PlaySound(OpenALSound* sound)
+void eventreceiver_menu::PlaySound(GameSound* sound)
 {
+#ifdef MARONT_IRRKLANG
+    PlayMenuSound(soundEngine, sound);
+#else
     if (!sound)
         return;
     if (soundEngine)
         sound->SetPosition(soundEngine->GetListenerPosition());
     sound->Play();
+#endif
 }
 
 void eventreceiver_menu::BeginWindow(bool& openFlag, EMenuWindow which, bool setLatches)

@@ -6,7 +6,7 @@ using namespace irr;
 CVehiclePool* vehiclePool = nullptr;
 
 CVehiclePool::CVehiclePool(IrrlichtDevice*, scene::ISceneManager*, video::IVideoDriver*, NewtonWorld*,
-                           OpenALSoundEngine*, const char*)
+                           GameSoundEngine*, const char*)
 {
 }
 CVehiclePool::~CVehiclePool() {}

@@ -5,14 +5,14 @@
 
 struct NewtonWorld;
 class NewtonRaceCar;
-class OpenALSoundEngine;
+#include "shell/game_sound.h"
 
 class CVehiclePool
 {
 public:
     CVehiclePool(irr::IrrlichtDevice* device, irr::scene::ISceneManager* smgr,
                  irr::video::IVideoDriver* driver, NewtonWorld* world,
-                 OpenALSoundEngine* soundEngine, const char* path);
+                 GameSoundEngine* soundEngine, const char* path);
     ~CVehiclePool();
 
     NewtonRaceCar* TakeCar(int typeIndex);

@@ -1,7 +1,7 @@
 #include "vehicle/materials.h"
 
 // The material groups and contact rules are not built yet.
-void SetupMaterials(NewtonWorld*, OpenALSoundEngine*) {}
+void SetupMaterials(NewtonWorld*, GameSoundEngine*) {}
 void CleanupMaterials(NewtonWorld*) {}
 
 int terrainMaterialGroupID = 0;

@@ -2,10 +2,10 @@
 #pragma once
 
 struct NewtonWorld;
-class OpenALSoundEngine;
+#include "shell/game_sound.h"
 
 //! Creates the groups terrain, vehicle, object and road (in that order) and their contact rules.
-void SetupMaterials(NewtonWorld* world, OpenALSoundEngine* soundEngine);
+void SetupMaterials(NewtonWorld* world, GameSoundEngine* soundEngine);
 //! Releases what SetupMaterials made.
 void CleanupMaterials(NewtonWorld* world);
 
