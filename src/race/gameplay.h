@@ -18,10 +18,11 @@
 
 #include <cstdio>
 
+#include "shell/game_sound.h"
+
 struct NewtonWorld;
 class NewtonRaceCar;
 class BigTerrain;
-#include "shell/game_sound.h"
 class RaceEngine;
 
 //! Entries of the stage list.
