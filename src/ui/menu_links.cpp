@@ -10,28 +10,16 @@
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "world/BigTerrain.h"
+#include "effects/shaders.h"
 
 using namespace irr;
 
-// Defaults of the shared game-flow values. Race management and the shader set-up own them;
-// their own definitions take precedence at link time.
-__attribute__((weak)) int carType = 0;
-__attribute__((weak)) int loadedStage = 0;
-__attribute__((weak)) int chosenJoystick = 0;
-__attribute__((weak)) int gameJoystickLatches[10] = {};
+// Defaults of the values the shader set-up and the shell own; their own definitions take
+// precedence at link time.
 __attribute__((weak)) bool shaderOptionsAvailable = true;
 __attribute__((weak)) gui::IGUIStaticText* introText = nullptr;
 
-__attribute__((weak)) bool FileExists(const char* path)
-{
-    FILE* f = path ? std::fopen(path, "r") : nullptr;
-    if (!f)
-        return false;
-    std::fclose(f);
-    return true;
-}
-
-bool StageEnded() { return false; }
+bool StageEnded() { return bigWorld && bigWorld->raceEnded; }
 
 bool NextStageOffered()
 {
@@ -51,13 +39,36 @@ void ReturnPreviewCar(NewtonRaceCar* c)
         vehiclePool->ReturnCar(c);
 }
 
-void ActivatePreviewCar(NewtonRaceCar*) {}
+void ActivatePreviewCar(NewtonRaceCar* c)
+{
+    if (!c)
+        return;
+    c->Activate(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), "", "", "", 0.8f, skyDome, currentShadowMap,
+                30.3f, false, 0, 0.5f, 0.28572f, 0.33334f, 0.33334f);
+    c->PauseSounds();
+}
 void RenderCarNodes(NewtonRaceCar*) {}
 
-void ApplyTirePressure(float) {}
-void ApplySuspensionSpring(float) {}
-void ApplySuspensionDamper(float) {}
-void ApplySuspensionLength(float) {}
+void ApplyTirePressure(float x)
+{
+    if (car)
+        car->SetTirePressure(x);
+}
+void ApplySuspensionSpring(float x)
+{
+    if (car)
+        car->SetSuspensionSpring(x);
+}
+void ApplySuspensionDamper(float x)
+{
+    if (car)
+        car->SetSuspensionDamper(x);
+}
+void ApplySuspensionLength(float x)
+{
+    if (car)
+        car->SetSuspensionLength(x);
+}
 
 bool StandingsAvailable() { return raceEngine && bigWorld; }
 bool RaceNotFinished() { return !raceEngine || !raceEngine->finished; }
@@ -160,6 +171,18 @@ void SetPlayerTeamName(const char* team)
         snprintf(playerCompetitor->teamName, sizeof playerCompetitor->teamName, "%s", team);
 }
 
-float TileSize() { return 2560.0f; }
-void ApplyVisibilityLimit(float, int) {}
-void RegenerateObjects(int) {}
+float TileSize() { return BigTerrain::GetTileSize(); }
+
+void ApplyVisibilityLimit(float limit, int density)
+{
+    if (!bigWorld)
+        return;
+    bigWorld->SetVisibilityLimit(limit);
+    bigWorld->RegenerateRandomObjects(density);
+}
+
+void RegenerateObjects(int density)
+{
+    if (bigWorld)
+        bigWorld->RegenerateRandomObjects(density);
+}

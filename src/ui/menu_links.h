@@ -13,16 +13,12 @@
 
 class NewtonRaceCar;
 
-// Game-wide values shared with the driving receiver and race management.
-extern int carType;                 //!< vehicle type chosen for the player
-extern int loadedStage;             //!< the stage whose world is loaded
-extern int chosenJoystick;          //!< joystick whose events the receivers use
-extern int gameJoystickLatches[10]; //!< edge-triggered driving buttons: 1 = release first
+#include "race/gameplay.h"
+#include "ui/eventreceiver.h"
+
+// Game-wide values of other subsystems that the menus read.
 extern bool shaderOptionsAvailable; //!< the shader set-up's capability gate passed
 extern irr::gui::IGUIStaticText* introText; //!< the start-up text shown with the menu background
-
-//! The file exists and can be read.
-bool FileExists(const char* path);
 
 //! The next stage can be started from the main menu.
 bool NextStageOffered();
