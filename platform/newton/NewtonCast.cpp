@@ -28,14 +28,14 @@ struct SweepFrame {
   btVector3 dir, e1, e2;     //!< unit sweep direction and two axes across it
   btScalar len = 0;          //!< sweep length
   int n = 0;                 //!< corner count
-  btVector3 corner[64];      //!< corners at the start
   btScalar cu[64], cv[64], cd[64];  //!< corner coordinates across and depth along the sweep
+  btScalar fu0, fu1, fv0, fv1;      //!< footprint box across the sweep
   int planes = 0;
   btScalar pu[64], pv[64], pa[64], pd[64];  //!< plane n . e1, n . e2, n . dir, offset
-  unsigned char leadVertex[64], trailVertex[64];
-  int edges = 0;
-  int ev0[128], ev1[128];
-  unsigned char leadEdge[128], trailEdge[128];
+  //! Features of the leading (0) and trailing (1) surface: corners, and edges as corner pairs.
+  int nv[2], ne[2];
+  int vert[2][64];
+  int ea[2][128], eb[2][128];
 
   //! Depth range of the polytope at (u, v); false when (u, v) is outside its footprint.
   bool DepthRange(btScalar u, btScalar v, btScalar& lo, btScalar& hi) const {
@@ -59,8 +59,8 @@ inline btScalar Cross2(btScalar ax, btScalar ay, btScalar bx, btScalar by) {
   return ax * by - ay * bx;
 }
 
-//! One terrain triangle (local corners a, b, c) against the sweep: the overlap interval's start
-//! when it meets [0, 1]. Returns false when the triangle is not hit within the sweep.
+//! One terrain triangle (local corners) against the sweep: the overlap interval's start when it
+//! meets [0, 1]. Returns false when the triangle is not hit within the sweep.
 bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, btScalar& hu,
                    btScalar& hv, btScalar& hg) {
   btScalar tu[3], tv[3], tg[3];
@@ -69,14 +69,27 @@ bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, bt
     tv[i] = tri[i].dot(s.e2);
     tg[i] = tri[i].dot(s.dir);
   }
-  const btScalar area = Cross2(tu[1] - tu[0], tv[1] - tv[0], tu[2] - tu[0], tv[2] - tv[0]);
+  // Outside the footprint's box: no contact whatever the depths.
+  if (std::max(tu[0], std::max(tu[1], tu[2])) < s.fu0 ||
+      std::min(tu[0], std::min(tu[1], tu[2])) > s.fu1 ||
+      std::max(tv[0], std::max(tv[1], tv[2])) < s.fv0 ||
+      std::min(tv[0], std::min(tv[1], tv[2])) > s.fv1)
+    return false;
+  btScalar area = Cross2(tu[1] - tu[0], tv[1] - tv[0], tu[2] - tu[0], tv[2] - tv[0]);
   if (std::fabs(area) < 1e-10f) return false;  // edge-on: its neighbours take the contact
+  const btScalar orient = area > 0 ? 1.0f : -1.0f;
   const btScalar inv = 1.0f / area;
-  const btScalar eps = 1e-6f;
+  const btScalar eps = 1e-6f * std::fabs(area);
+  // Edge j runs from corner j to corner j + 1; qu, qv its direction.
+  btScalar qu[3], qv[3];
+  for (int j = 0; j < 3; ++j) {
+    const int k = j == 2 ? 0 : j + 1;
+    qu[j] = tu[k] - tu[j];
+    qv[j] = tv[k] - tv[j];
+  }
 
-  // Candidates of one surface: lead = true gives the entry times (minimum wanted), false the
-  // exit times (maximum wanted).
-  auto pass = [&](bool lead, btScalar& best, btScalar& bu, btScalar& bv, btScalar& bg) {
+  auto pass = [&](int surface, btScalar& best, btScalar& bu, btScalar& bv, btScalar& bg) {
+    const bool lead = surface == 0;
     bool any = false;
     auto take = [&](btScalar t, btScalar u, btScalar v, btScalar g) {
       if (!any || (lead ? t < best : t > best)) {
@@ -87,13 +100,21 @@ bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, bt
       }
       any = true;
     };
-    // Corners of the polytope over the triangle.
-    for (int i = 0; i < s.n; ++i) {
-      if (!(lead ? s.leadVertex[i] : s.trailVertex[i])) continue;
+    // Side of every corner against every edge (positive: inside for either orientation).
+    static thread_local btScalar side[3][64];
+    const int nv = s.nv[surface];
+    for (int m = 0; m < nv; ++m) {
+      const int i = s.vert[surface][m];
+      bool inside = true;
+      for (int j = 0; j < 3; ++j) {
+        side[j][i] = orient * Cross2(qu[j], qv[j], s.cu[i] - tu[j], s.cv[i] - tv[j]);
+        inside = inside && side[j][i] >= -eps;
+      }
+      if (!inside) continue;
+      // Corner over the triangle: depth of the triangle there from barycentric weights.
       const btScalar du = s.cu[i] - tu[0], dv = s.cv[i] - tv[0];
-      const btScalar w1 = Cross2(du, dv, tu[2] - tu[0], tv[2] - tv[0]) * inv;
-      const btScalar w2 = Cross2(tu[1] - tu[0], tv[1] - tv[0], du, dv) * inv;
-      if (w1 < -eps || w2 < -eps || w1 + w2 > 1 + eps) continue;
+      const btScalar w1 = Cross2(du, dv, qu[2] * -1, qv[2] * -1) * inv;
+      const btScalar w2 = Cross2(qu[0], qv[0], du, dv) * inv;
       const btScalar g = tg[0] + w1 * (tg[1] - tg[0]) + w2 * (tg[2] - tg[0]);
       take((g - s.cd[i]) / s.len, s.cu[i], s.cv[i], g);
     }
@@ -104,19 +125,19 @@ bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, bt
       take((tg[j] - (lead ? hi : lo)) / s.len, tu[j], tv[j], tg[j]);
     }
     // Edges of the polytope across edges of the triangle.
-    for (int e = 0; e < s.edges; ++e) {
-      if (!(lead ? s.leadEdge[e] : s.trailEdge[e])) continue;
-      const int a = s.ev0[e], b = s.ev1[e];
-      const btScalar ru = s.cu[b] - s.cu[a], rv = s.cv[b] - s.cv[a];
+    const int ne = s.ne[surface];
+    for (int m = 0; m < ne; ++m) {
+      const int a = s.ea[surface][m], b = s.eb[surface][m];
       for (int j = 0; j < 3; ++j) {
+        const btScalar sa = side[j][a], sb = side[j][b];
+        if ((sa > 0) == (sb > 0)) continue;
         const int k = j == 2 ? 0 : j + 1;
-        const btScalar qu = tu[k] - tu[j], qv = tv[k] - tv[j];
-        const btScalar den = Cross2(ru, rv, qu, qv);
-        if (std::fabs(den) < 1e-12f) continue;
-        const btScalar wu = tu[j] - s.cu[a], wv = tv[j] - s.cv[a];
-        const btScalar sp = Cross2(wu, wv, qu, qv) / den;
-        const btScalar tp = Cross2(wu, wv, ru, rv) / den;
-        if (sp < 0 || sp > 1 || tp < 0 || tp > 1) continue;
+        const btScalar ru = s.cu[b] - s.cu[a], rv = s.cv[b] - s.cv[a];
+        const btScalar ta = Cross2(ru, rv, tu[j] - s.cu[a], tv[j] - s.cv[a]);
+        const btScalar tb = Cross2(ru, rv, tu[k] - s.cu[a], tv[k] - s.cv[a]);
+        if ((ta > 0) == (tb > 0)) continue;
+        const btScalar sp = sa / (sa - sb);
+        const btScalar tp = ta / (ta - tb);
         const btScalar d = s.cd[a] + sp * (s.cd[b] - s.cd[a]);
         const btScalar g = tg[j] + tp * (tg[k] - tg[j]);
         take((g - d) / s.len, s.cu[a] + sp * ru, s.cv[a] + sp * rv, g);
@@ -126,10 +147,10 @@ bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, bt
   };
 
   btScalar t0, u0, v0, g0;
-  if (!pass(true, t0, u0, v0, g0) || t0 > 1) return false;
+  if (!pass(0, t0, u0, v0, g0) || t0 > 1) return false;
   if (t0 < 0) {
     btScalar t1, u1, v1, g1;
-    if (!pass(false, t1, u1, v1, g1) || t1 < 0) return false;  // already passed it
+    if (!pass(1, t1, u1, v1, g1) || t1 < 0) return false;  // already passed it
     t0 = 0;
   }
   tHit = t0;
@@ -144,14 +165,12 @@ void SweepHeightField(const NewtonCollision* shape, const btTransform& start, co
                       const NewtonBody* body, CastHit& hit) {
   const NewtonCollision* field = body->collision;
   const btTransform fieldFrame = body->Matrix();
-  const btTransform toLocal = fieldFrame.inverse();
-  const btTransform place = toLocal * start;
+  const btTransform place = fieldFrame.inverseTimes(start);
   btVector3 dl = fieldFrame.getBasis().transpose() * d;
 
   static thread_local SweepFrame s;
-  s.n = std::min<int>(int(shape->castPoints.size()), 64);
-  s.planes = std::min<int>(int(shape->castPlanes.size()), 64);
-  s.edges = std::min<int>(int(shape->castEdges.size()), 128);
+  s.n = int(shape->castPoints.size());
+  s.planes = int(shape->castPlanes.size());
   s.len = dl.length();
   if (s.len < 1e-6f) {
     dl = btVector3(0, -1e-6f, 0);
@@ -163,19 +182,23 @@ void SweepHeightField(const NewtonCollision* shape, const btTransform& start, co
   s.e2 = s.dir.cross(s.e1);
 
   btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+  s.fu0 = s.fv0 = 1e30f;
+  s.fu1 = s.fv1 = -1e30f;
   for (int i = 0; i < s.n; ++i) {
     const btVector3 p = place * shape->castPoints[i];
-    s.corner[i] = p;
     s.cu[i] = p.dot(s.e1);
     s.cv[i] = p.dot(s.e2);
     s.cd[i] = p.dot(s.dir);
-    s.leadVertex[i] = s.trailVertex[i] = 0;
+    s.fu0 = std::min(s.fu0, s.cu[i]);
+    s.fu1 = std::max(s.fu1, s.cu[i]);
+    s.fv0 = std::min(s.fv0, s.cv[i]);
+    s.fv1 = std::max(s.fv1, s.cv[i]);
     lo.setMin(p);
     hi.setMax(p);
-    lo.setMin(p + dl);
-    hi.setMax(p + dl);
   }
-  unsigned char leadFace[64], trailFace[64];
+  lo.setMin(lo + dl);
+  hi.setMax(hi + dl);
+  unsigned char faceSide[64];  // 1 leading, 2 trailing, 0 along the sweep
   for (int k = 0; k < s.planes; ++k) {
     const btVector4& pl = shape->castPlanes[k];
     const btVector3 n = place.getBasis() * btVector3(pl.x(), pl.y(), pl.z());
@@ -183,23 +206,26 @@ void SweepHeightField(const NewtonCollision* shape, const btTransform& start, co
     s.pv[k] = n.dot(s.e2);
     s.pa[k] = n.dot(s.dir);
     s.pd[k] = pl.w() + n.dot(place.getOrigin());
-    leadFace[k] = s.pa[k] > 1e-6f;
-    trailFace[k] = s.pa[k] < -1e-6f;
+    faceSide[k] = s.pa[k] > 1e-6f ? 1 : (s.pa[k] < -1e-6f ? 2 : 0);
   }
-  for (int e = 0; e < s.edges; ++e) {
-    const NewtonCollision::CastEdge& ce = shape->castEdges[e];
-    s.ev0[e] = ce.v0;
-    s.ev1[e] = ce.v1;
-    const bool f0ok = ce.f0 >= 0 && ce.f0 < s.planes, f1ok = ce.f1 >= 0 && ce.f1 < s.planes;
-    s.leadEdge[e] = (f0ok && leadFace[ce.f0]) || (f1ok && leadFace[ce.f1]);
-    s.trailEdge[e] = (f0ok && trailFace[ce.f0]) || (f1ok && trailFace[ce.f1]);
-    if (ce.v0 < s.n && ce.v1 < s.n) {
-      if (s.leadEdge[e]) s.leadVertex[ce.v0] = s.leadVertex[ce.v1] = 1;
-      if (s.trailEdge[e]) s.trailVertex[ce.v0] = s.trailVertex[ce.v1] = 1;
-    } else {
-      s.leadEdge[e] = s.trailEdge[e] = 0;
+  unsigned char vertSide[64] = {0};
+  s.ne[0] = s.ne[1] = 0;
+  for (const NewtonCollision::CastEdge& ce : shape->castEdges) {
+    unsigned char sides = 0;
+    if (ce.f0 >= 0 && ce.f0 < s.planes) sides |= faceSide[ce.f0];
+    if (ce.f1 >= 0 && ce.f1 < s.planes) sides |= faceSide[ce.f1];
+    for (int surface = 0; surface < 2; ++surface) {
+      if (!(sides & (1 << surface))) continue;
+      s.ea[surface][s.ne[surface]] = ce.v0;
+      s.eb[surface][s.ne[surface]++] = ce.v1;
     }
+    vertSide[ce.v0] |= sides;
+    vertSide[ce.v1] |= sides;
   }
+  s.nv[0] = s.nv[1] = 0;
+  for (int i = 0; i < s.n; ++i)
+    for (int surface = 0; surface < 2; ++surface)
+      if (vertSide[i] & (1 << surface)) s.vert[surface][s.nv[surface]++] = i;
 
   // Grid cells under the swept box.
   const float h = field->hscale;
