@@ -313,3 +313,66 @@ TEST_F(FourTyres, DrivesBrakesAndTurns)
     for (int i = 0; i < 4; ++i)
         EXPECT_LT(std::fabs(car.joint->GetTire(i).spinAngle), 6.2832f);
 }
+
+TEST_F(Physics, RayAndSweepFindTheSameSuspensionLength)
+{
+    FlatField(1.0f);
+    // Chassis held still (no gravity) with its attachment points 0.6 above the ground: both cast
+    // modes leave 0.2 of the 0.4 travel (0.6 minus the radius of 0.4).
+    NewtonBody* body = Chassis(1000, 2.1f);
+    NewtonBodySetForceAndTorqueCallback(body, nullptr);
+    CustomDGRayCastCar car(2, GetIdentityMatrix(), body);
+    car.AddTire(nullptr, JointVector(1.5f, -0.9f, 1, 1), 20, 0.4f, 0.3f, 1, 0.4f, 100, 10, 1);
+    car.AddTire(nullptr, JointVector(-1.5f, -0.9f, 1, 1), 20, 0.4f, 0.3f, 1, 0.4f, 100, 10, 0);
+    NewtonUpdate(world, kDt);
+    EXPECT_NEAR(car.GetTire(0).currentLength, 0.2f, 0.005f);
+    EXPECT_NEAR(car.GetTire(1).currentLength, 0.2f, 0.005f);
+    EXPECT_NE(car.GetTire(1).contactBody, nullptr);
+    EXPECT_NEAR(car.GetTire(0).contactPoint.y, 1.0f, 0.005f);
+}
+
+TEST_F(Physics, SweepStartingInTheGroundGivesFullCompression)
+{
+    FlatField(1.0f);
+    // Attachment point below the tyre's reach: the sweep starts in contact.
+    NewtonBody* body = Chassis(1000, 1.7f);
+    NewtonBodySetForceAndTorqueCallback(body, nullptr);
+    CustomDGRayCastCar car(1, GetIdentityMatrix(), body);
+    const float L = 0.4f, r = 0.4f, k = 100, d = 10;
+    car.AddTire(nullptr, JointVector(0, -0.9f, 0, 1), 20, r, 0.3f, 1, L, k, d, 1);
+    car.SetTireTorque(0, 500);
+    NewtonUpdate(world, kDt);
+    const CustomDGRayCastCar::RayCastTire& t = car.GetTire(0);
+    EXPECT_FLOAT_EQ(t.currentLength, 0.0f);
+    const float acc = NewtonCalculateSpringDamperAcceleration(kDt, k, L + 0.5f * r, d, 0.0f);
+    EXPECT_NEAR(t.load, -acc * 1000 * 0.5f, 1.0f);
+    // The drive torque of the step was discarded: no force along the rolling direction.
+    EXPECT_NEAR(t.force.x, 0.0f, 1e-3f);
+    EXPECT_EQ(t.driveTorque, 0.0f);
+}
+
+TEST_F(Physics, SideForceFollowsTheForwardSpeed)
+{
+    NewtonBody* body = Chassis(1000, 50);
+    NewtonBodySetForceAndTorqueCallback(body, nullptr);
+    CustomDGRayCastCar car(1, GetIdentityMatrix(), body);
+    car.AddTire(nullptr, JointVector(0, -0.9f, 0, 1), 20, 0.4f, 0.3f, 1, 0.4f, 100, 10, 1);
+
+    // Standing still counts as reversing: a side force set next is negated.
+    NewtonUpdate(world, kDt);
+    EXPECT_EQ(car.IsReversing(), 1);
+    car.SetTireSteer(0, 0.2f, 100);
+    EXPECT_FLOAT_EQ(car.GetTire(0).sideForce, -100);
+    EXPECT_FLOAT_EQ(car.GetTire(0).axle.x, std::sin(0.2f));
+
+    // At 50 forward the force opposes the angle below the divisor speed and follows it above.
+    const float v[3] = {50, 0, 0};
+    NewtonBodySetVelocity(body, v);
+    NewtonUpdate(world, kDt);
+    EXPECT_NEAR(car.GetForwardSpeed(), 50, 1e-3f);
+    EXPECT_EQ(car.IsReversing(), 0);
+    EXPECT_NEAR(car.GetSteerForce(0.1f), -9000 * 0.5f, 1.0f);
+    EXPECT_NEAR(car.GetSteerForce(-0.1f), 9000 * 0.5f, 1.0f);
+    car.SetEngineSteerDiv(20);
+    EXPECT_GT(car.GetSteerForce(0.1f), 0.0f);
+}
