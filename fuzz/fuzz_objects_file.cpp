@@ -28,12 +28,14 @@ void RegisterTypes()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = (RegisterTypes(), true);
-    (void)ready;
+    RegisterTypes();
     static const std::string path = "/tmp/fuzz_objects_" + std::to_string(getpid()) + ".txt";
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
+    {
+        ReleasePools();
         return 0;
+    }
     fwrite(data, 1, size, f);
     fclose(f);
 
@@ -59,5 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         delete fixedObjects[i];
     for (u32 i = 0; i < aiPoints.size(); ++i)
         delete aiPoints[i];
+    ReleasePools();
     return 0;
 }

@@ -80,12 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fclose(f);
         return 0;
     }
-    if (roadTypes.empty())
-        DefaultTypes();
+    DefaultTypes();
     static const std::string path = "/tmp/fuzz_roads_" + std::to_string(getpid()) + ".txt";
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
+    {
+        ReleaseRoadTypes();
         return 0;
+    }
     fwrite(data + 1, 1, size - 1, f);
     fclose(f);
     core::array<CMyRoad*> roads;
@@ -95,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckMesh(*roads[i]);
         delete roads[i];
     }
+    ReleaseRoadTypes();
     return 0;
 }

@@ -8,7 +8,7 @@
 
 #include <irrlicht.h>
 
-class OffsetObject;
+struct OffsetObject;
 
 // ---- frame loop state --------------------------------------------------------------------
 extern irr::u32 currentTick;        //!< frame time in ms, taken at the start of each active frame

@@ -177,7 +177,9 @@ void ReadObjectsFile(const char* file, BigTerrain* owner, ObjectWire* wire,
         {
             float x = 0.0f, z = 0.0f;
             ok = fscanf(f, "%f %f", &x, &z) == 2;
-            if (ok && tag[0] == 'f')
+            // A position that is not a finite number places nothing.
+            const bool placed = ok && std::isfinite(x) && std::isfinite(z);
+            if (placed && tag[0] == 'f')
             {
                 const int type = FindObjectType(name);
                 if (type >= 0)
@@ -199,7 +201,7 @@ void ReadObjectsFile(const char* file, BigTerrain* owner, ObjectWire* wire,
                         wire->AddObject(p, w);
                 }
             }
-            else if (ok)
+            else if (placed)
             {
                 const int type = FindItinerType(name);
                 if (type >= 0)
@@ -252,8 +254,15 @@ float ComputeAIRoute(core::array<SAIPoint*>& aiPoints, u32 aiStageTime)
     }
     const float length = aiPoints.size() > 1 ? aiPoints[aiPoints.size() - 1]->distance : 0.0f;
     for (u32 i = 1; i < aiPoints.size(); ++i)
-        aiPoints[i]->time =
-            length > 0.0f ? (u32)(aiPoints[i]->distance / length * (float)aiStageTime) : 0;
+    {
+        // Kept within [0, 1] so that a route of endless length cannot give a time out of range.
+        double share = length > 0.0f ? (double)aiPoints[i]->distance / (double)length : 0.0;
+        if (!(share >= 0.0))
+            share = 0.0;
+        if (share > 1.0)
+            share = 1.0;
+        aiPoints[i]->time = (u32)(share * (double)aiStageTime);
+    }
     return length;
 }
 

@@ -149,6 +149,9 @@ protected:
     void Read(const std::string& path)
     {
         wire = new ObjectWire(2 * 2560, 2 * 2560, 0, 0);
+        fixedArray.clear();
+        aiArray.clear();
+        random.clear();
         ReadObjectsFile(path.c_str(), nullptr, wire, fixedArray, aiArray, random);
         for (u32 i = 0; i < fixedArray.size(); ++i)
             fixed.push_back(fixedArray[i]);
@@ -214,14 +217,12 @@ TEST_F(ObjectsFile, ShortMissingAndGarbledFilesKeepWhatWasReadBefore)
         {"objects_long.txt", "fix: " + std::string(2000, 'h') + " 1 2\nfix: house 5 5\n", 0, 0, 0,
          "objects file unexpectedly ended: "},
         {"objects_empty.txt", "", 0, 0, 0, ""},
+        {"objects_nan.txt", "fix: house nan 5\nfix: ai_point inf 0\niti: left 1 nan\nfix: house 1 1\n", 1, 0, 0, ""},
     };
     for (const auto& c : cases)
     {
         const std::string path = WriteFile(c.name, c.text);
         const size_t f0 = fixed.size(), a0 = ai.size();
-        fixedArray.clear();
-        aiArray.clear();
-        random.clear();
         delete wire;
         testing::internal::CaptureStdout();
         Read(path);
@@ -250,4 +251,17 @@ TEST(AIRoute, OnePointOrPointsInOnePlaceGiveLengthAndTimesZero)
     EXPECT_EQ(ComputeAIRoute(none, 100), 0.0f);
     for (u32 i = 0; i < one.size(); ++i)
         delete one[i];
+}
+
+TEST(AIRoute, ARouteOfEndlessLengthKeepsItsTimesInRange)
+{
+    core::array<SAIPoint*> points;
+    for (float x : {0.0f, 3e38f, -3e38f})
+        points.push_back(new SAIPoint(core::vector3df(x, 0, 0), 0, nullptr));
+    ComputeAIRoute(points, 4000000000u);
+    for (u32 i = 0; i < points.size(); ++i)
+    {
+        EXPECT_LE(points[i]->time, 4000000000u);
+        delete points[i];
+    }
 }
