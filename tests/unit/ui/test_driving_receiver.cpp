@@ -39,6 +39,33 @@ SEvent Joy(u32 buttons, s16 axis0 = 0, s16 axis1 = 0, u16 pov = 65535, u8 index 
 class DrivingReceiver : public ::testing::Test
 {
 protected:
+    // The settings this test changes, put back for the other tests of the program.
+    struct SSaved
+    {
+        float deadZone = joy_dead_zone;
+        bool linear = joy_steer_linear;
+        int steer = joy_axis_steer, accel = joy_axis_accel, clutch = joy_axis_clutch;
+        int look = joy_look_left, map = joy_show_map, view = joy_change_view, menu = joy_menu;
+        char gear = gear_type;
+    } saved;
+
+    void TearDown() override
+    {
+        joy_dead_zone = saved.deadZone;
+        joy_steer_linear = saved.linear;
+        joy_axis_steer = saved.steer;
+        joy_axis_accel = saved.accel;
+        joy_axis_clutch = saved.clutch;
+        joy_look_left = saved.look;
+        joy_show_map = saved.map;
+        joy_change_view = saved.view;
+        joy_menu = saved.menu;
+        gear_type = saved.gear;
+        viewNum = lookBits = keyHeldBits = chosenJoystick = 0;
+        showMap = freeCamera = false;
+        for (int& l : gameJoystickLatches)
+            l = 0;
+    }
     void SetUp() override
     {
         car = nullptr;
