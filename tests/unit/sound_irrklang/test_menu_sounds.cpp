@@ -58,7 +58,12 @@ protected:
     void TearDown() override
     {
         device->setEventReceiver(nullptr);
+        // The program keeps the three menu sounds to its end; the test gives them back.
+        irrklang::ISound* kept[] = {menu->openWindowSound, menu->clickSound, menu->closeWindowSound};
         delete menu;
+        for (irrklang::ISound* s : kept)
+            if (s)
+                s->drop();
         delete game;
         device->drop();
         openWindowDepth = 0;
