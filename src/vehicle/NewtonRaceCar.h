@@ -1,12 +1,75 @@
-// One drivable car: its nodes, its body on the raycast vehicle joint, its inputs and sounds.
+// NewtonRaceCar: one drivable car.
 //
-// Stand-in until the vehicle physics lands: the inputs are stored, the pose is a plain matrix,
-// and activation only places that matrix.
+// A car is a mesh scene node with one node per tyre, a physics chassis body driven by the raycast
+// vehicle joint (CustomDGRayCastCar), the driver's inputs, a gearbox, health, dirt, smoke puffs
+// and sounds. Every car is built once at start-up by its vehicle type (CVehicleType, which owns
+// it while it is free) from a car file, and stays inactive (hidden, no body, no joint) until
+// Activate places it in the physics world; Deactivate parks it again. The vehicle pool lends
+// cars out and pushes their inputs into the joint once per physics step (ApplyInputs); the
+// physics library calls the car's force, transform and destructor callbacks from inside
+// NewtonUpdate; the contact rules (materials.h) call ApplyDamage.
+//
+// The car file is a plain text file of fixed lines ("mesh: ...", "scale: ...", ..., the gear
+// lines, twelve pairs of camera view points, then one block per tyre), read top to bottom; a
+// line that does not scan ends the reading with a console line and leaves the car unusable.
+//
+// Ownership: the car owns its tyres, its sounds, its smoke puffs, its joint and body, its offset
+// objects and its own copy of the mesh (so one car's dents are its own). The hull and box
+// collisions and the saved vertices belong to the vehicle type and outlive every car of it.
 #pragma once
 
 #include <irrlicht.h>
 
-class OpenALSound;
+#include <cstdio>
+
+#include "Newton.h"
+
+class CustomDGRayCastCar;
+#include "shell/game_sound.h"
+struct OffsetObject;
+
+//! Vehicle joint tag: the car recognises its own joint by it.
+constexpr int VEHICLE_JOINT_TAG = 62701;
+//! Smoke puff slots per car.
+constexpr int SMOKE_SLOT_COUNT = 50;
+//! Highest dirt level (dirtTextures has one texture per level 0..14).
+constexpr int MAX_DIRT_LEVEL = 14;
+//! Camera view points of a car.
+constexpr int VIEW_POINT_COUNT = 12;
+
+//! One gear of the gear table.
+struct SGear
+{
+    float minSpeed;
+    float maxSpeed;
+    float maxTorque;
+    float torqueRate;
+};
+
+//! Builds the gear table from the car file's gear lines (a = torque figure, b = torque rate).
+irr::core::array<SGear> BuildGearTable(const float* a, const float* b, int gearCount, float mass);
+//! The brake-light texture name: "_b" before the extension (car.png: car_b.png); a name without
+//! an extension gets "_b" at its end.
+irr::core::stringc BrakeLightTextureName(const irr::core::stringc& textureName);
+//! Multiplier of the gear torques for n driven tyres: 4 / n (unsigned) + 1 when that quotient is
+//! above 1, else 1.
+int DrivenTyreTorqueFactor(unsigned drivenTyres);
+
+//! One dust or splash puff raised by a smoke tyre.
+struct SmokePuff
+{
+    //! A new puff: a billboard at p (with a random offset), dust or splash by the water level.
+    SmokePuff(irr::scene::ISceneManager* smgr, float size, const irr::core::vector3df& p,
+              float tyreRadius, float waterLevel);
+    //! Starts a free puff again with the same arguments.
+    void Restart(float size, const irr::core::vector3df& p, float tyreRadius, float waterLevel);
+    //! One frame of growth and fading; the seventeenth update frees the puff.
+    void Update();
+
+    irr::scene::IBillboardSceneNode* node = nullptr;
+    float size = 0.0f;  //!< final size factor: the car's speed when raised
+    int age = -1;       //!< 0..16 live, -1 free
+};
 
 class NewtonRaceCar
 {
@@ -14,22 +77,66 @@ public:
     class RaceCarTire
     {
     public:
-        virtual ~RaceCarTire() {}
-        bool attached = true;
-        float health = 1.0f;
+        //! Reads one tyre block from the open car file and builds the tyre; ok tells the outcome.
+        RaceCarTire(irr::scene::ISceneManager* smgr, irr::video::IVideoDriver* driver,
+                    NewtonRaceCar* car, int index, FILE* file, bool& ok);
+        virtual ~RaceCarTire();
+
+        //! Joins the car's joint; poses the node at the car.
+        void Activate(bool registerOffset);
+        //! Turns an attached tyre into a loose body moving with the car's velocity.
+        void Detach(const irr::core::vector3df& velocity, NewtonWorld* world);
+        //! Puts the tyre pose on the node.
+        void PlaceNode();
+
+        float width = 0.0f;
+        float radius = 0.0f;
+        irr::core::matrix4 tyreMatrix;
+        irr::scene::IAnimatedMeshSceneNode* node = nullptr;
+        irr::scene::IShadowVolumeSceneNode* shadowNode = nullptr;
+        int index = 0;
+        irr::core::matrix4 rotation;  //!< the tyre_rotation line
+        bool attached = false;
+        float health = 0.0f;
+        NewtonBody* body = nullptr;  //!< loose tyre's body, or null
+        float tyre_mass = 0.0f;
+        float suspensionLength = 0.0f;
+        NewtonRaceCar* car = nullptr;
+        irr::core::vector3df localPosition;
+        float friction = 0.0f;
+        float suspension_spring = 0.0f;
+        float suspension_damper = 0.0f;
+        bool onRoad = false;
+        OffsetObject* offsetObject = nullptr;
+        float fileSuspensionLength = 0.0f;
+        float fileFriction = 0.0f;
     };
 
-    virtual ~NewtonRaceCar()
-    {
-        for (irr::u32 i = 0; i < tyres.size(); ++i)
-            delete tyres[i];
-    }
+    //! Builds an inactive car from the car file. hull, box and savedVertices are the vehicle
+    //! type's shared slots: null for its first car, which fills them.
+    NewtonRaceCar(irr::IrrlichtDevice* device, irr::scene::ISceneManager* smgr,
+                  irr::video::IVideoDriver* driver, NewtonWorld* world,
+                  GameSoundEngine* soundEngine, NewtonCollision*& hull, NewtonCollision*& box,
+                  irr::video::S3DVertex*& savedVertices, int typeIndex, const char* carFile,
+                  bool automaticGearbox);
+    virtual ~NewtonRaceCar();
+    NewtonRaceCar(const NewtonRaceCar&) = delete;
+    NewtonRaceCar& operator=(const NewtonRaceCar&) = delete;
 
-    // ---- stored inputs (applied once per physics step) ----
+    // ---- stored inputs (set at any time; applied once per physics step) ----
     virtual void SetSteer(float value) { steer = value; }
     virtual void SetSteerTarget(float value) { steerTarget = value; }
-    virtual void SetThrottle(float value) { throttleInput = value; }
+    virtual void SetThrottle(float value)
+    {
+        throttleInput = value;
+        throttle = value * torque_multi;
+    }
     virtual void SetHandbrake(float value) { handbrake = value; }
+    // ---- actuators (CVehiclePool::ApplyInputs) ----
+    virtual void ApplySteer(float value);
+    virtual void ApplyThrottle(float value);
+    virtual void ApplyHandbrake(float value);
+    virtual void SwitchLightNode();
 
     float GetSteer() const { return steer; }
     float GetSteerTarget() const { return steerTarget; }
@@ -38,58 +145,152 @@ public:
     float GetHandbrake() const { return handbrake; }
 
     //! A gear 1..G, 0 or less for neutral, -2 for one automatic step.
-    void SetGear(int g, bool)
-    {
-        if (g == -2)
-            return;
-        gear = g <= 0 ? 0 : g;
-    }
-    float GetSpeed() const { return 0.0f; }
-    float GetHeading() const { return 0.0f; }
-    void SetSuspensionSpring(float) {}
-    void SetSuspensionDamper(float) {}
-    void SetSuspensionLength(float) {}
-    void SetTirePressure(float) {}
+    void SetGear(int gear, bool clutch);
+    //! Velocity along the car's front axis; 0 while inactive.
+    float GetSpeed() const;
+    void SetSuspensionSpring(float x);
+    void SetSuspensionDamper(float x);
+    void SetSuspensionLength(float x);
+    void SetTirePressure(float x);
+    void StartEngine();
+    void StopEngine();
 
-    void Activate(const irr::core::vector3df& position, const irr::core::vector3df&, const char*,
-                  const char*, const char*, float, irr::scene::ISceneNode*, irr::video::ITexture*,
-                  float, bool, int dirt, float, float, float, float)
-    {
-        carMatrix.setTranslation(position);
-        dirtLevel = dirt;
-    }
-    void Deactivate() {}
-    bool IsUsable() const { return true; }
+    // ---- activation (stage start, race engine, menus) ----
+    void Activate(const irr::core::vector3df& position, const irr::core::vector3df& rotation,
+                  const char* rollingSound, const char* landingSound, const char* skidSound,
+                  float groundFriction, irr::scene::ISceneNode* skyDomeNode,
+                  irr::video::ITexture* shadowTexture, float waterLevel, bool registerOffset,
+                  int dirt, float tyrePressure, float spring, float damper, float length);
+    void Deactivate();
+    bool IsActive() const { return body != nullptr; }
+    //! The car file was read completely: the car may be lent and activated.
+    bool IsUsable() const { return usable; }
 
-    void Repair()
-    {
-        engineHealth = 1.0f;
-        for (irr::u32 i = 0; i < tyres.size(); ++i)
-        {
-            tyres[i]->attached = true;
-            tyres[i]->health = 1.0f;
-        }
-    }
-    void Reset(const irr::core::vector3df& position) { carMatrix.setTranslation(position); }
-    void PauseSounds() {}
-    void ResumeSounds() {}
+    // ---- physics callbacks ----
+    static void ApplyForceAndTorque(const NewtonBody* body, float timestep, int threadIndex);
+    static void SetTransform(const NewtonBody* body, const float* matrix, int threadIndex);
+    static void SetTireTransform(const NewtonBody* body, const float* matrix, int threadIndex);
+    static void DestroyVehicle(const NewtonBody* body);
+    static void DestroyTire(const NewtonBody* body);
+
+    // ---- damage, repair and pose ----
+    void ApplyDamage(const irr::core::vector3df& point, const irr::core::vector3df& normal,
+                     float speed, float engineFactor, float dentFactor);
+    void DropTire(unsigned index);
+    void Repair();
+    float GetHeading() const;
+    void SetMatrix(const irr::core::matrix4& m);
+    void UpdateNodeTransform(const irr::core::matrix4& m);
+    void Reset(const irr::core::vector3df& position);
+
+    // ---- sounds, smoke, dirt, lights ----
+    void PauseSounds();
+    void ResumeSounds();
+    void PlaySoundAt(GameSound* sound, const irr::core::vector3df& position);
+    void UpdateSmokes();
+    //! Raises a puff in the first free slot; false when every slot is live.
+    bool RaisePuff(const irr::core::vector3df& position, float tyreRadius);
+    void AddDirt();
     void SwitchLights() { headlights = 1 - headlights; }
 
+    NewtonBody* GetBody() const { return body; }
     irr::core::matrix4& GetMatrix() { return carMatrix; }
     const irr::core::matrix4& GetMatrix() const { return carMatrix; }
+    //! The offset manager's callback after it moved the mesh node.
+    static void ApplyOffset(NewtonRaceCar* car, const irr::core::vector3df& position);
+    void RegisterNodes();
+    void RenderNodes();
+    CustomDGRayCastCar* GetJoint() const { return joint; }
+    const irr::core::array<SGear>& GetGears() const { return gears; }
 
+    // ---- fields (order as the data model) ----
+    irr::IrrlichtDevice* device = nullptr;
+    irr::scene::ISceneManager* smgr = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    NewtonWorld* world = nullptr;
+    GameSoundEngine* soundEngine = nullptr;
+    GameSound* engineSound = nullptr;
+    GameSound* rollingSound = nullptr;
+    GameSound* landingSound = nullptr;
+    GameSound* skidSound = nullptr;
+    NewtonBody* body = nullptr;
+    CustomDGRayCastCar* joint = nullptr;
+    SmokePuff** smokes = nullptr;
     irr::core::matrix4 carMatrix;
+    irr::core::matrix4 baseMatrix;
+    irr::scene::IAnimatedMeshSceneNode* node = nullptr;
+    irr::scene::IShadowVolumeSceneNode* shadowNode = nullptr;
+    irr::scene::ISceneNode* lightFollowNode = nullptr;
+    irr::u32 lastTouchTick = 0;
+    irr::u32 lastAirborneTick = 0;
+    irr::u32 frameTick = 0;
+    irr::u32 lastGearChangeTick = 0;
+    int change_gear_time = 10;
+    irr::u32 lastSoundUpdate = 0;
+    bool wasTouching = false;
     float steer = 0.0f;
     float steerStep = 0.0f;
     float steerTarget = 0.0f;
+    float throttle = 0.0f;
     float throttleInput = 0.0f;
     float handbrake = 0.0f;
     float clutch = 0.0f;
+    int lightNode = 0;
+    float torque_multi = 1.0f;
+    float groundFriction = 0.8f;
+    int typeIndex = 0;
     int gear = 1;
-    bool automaticGearbox = true;
+    irr::core::array<SGear> gears;
+    bool engineRunning = false;
+    float enginePitch = 0.0f;
     int headlights = 0;
     int dirtLevel = 0;
+    irr::video::ITexture* bodyTextures[4] = {};
+    int textureSlot = 0;
+    bool brakeLight = false;
+    irr::scene::ILightSceneNode* spotLight = nullptr;
+    irr::video::S3DVertex* savedVertices = nullptr;
     float engineHealth = 1.0f;
+    bool automaticGearbox = true;
+    NewtonCollision* hullCollision = nullptr;
+    NewtonCollision* boxCollision = nullptr;
+    int num_of_tyres = 4;
     irr::core::array<RaceCarTire*> tyres;
+    irr::core::array<RaceCarTire*> steerTyres;
+    irr::core::array<RaceCarTire*> torqueTyres;
+    irr::core::array<RaceCarTire*> smokeTyres;
+    irr::core::array<RaceCarTire*> handbrakeTyres;
+    float mass = 0.0f;
+    float engine_centre_of_mass = 0.0f;
+    float centre_of_mass = 0.0f;
+    float chassis_rotation_limit = 0.0f;
+    float chassis_rotation_rate = 0.0f;
+    float max_brake_force = 0.0f;
+    float max_steer_angle = 0.0f;
+    float max_steer_rate = 0.0f;
+    float engine_steer_div = 0.0f;
     irr::scene::ISceneNode* nameLabel = nullptr;
+    float waterLevel = 30.3f;
+    OffsetObject* offsetObject = nullptr;
+    irr::core::matrix4 viewTargets[VIEW_POINT_COUNT];
+    irr::core::matrix4 viewPositions[VIEW_POINT_COUNT];
+    irr::core::matrix4 soundMatrix;
+
+    bool usable = false;                          //!< the whole car file was read
+    irr::scene::SAnimatedMesh* ownMesh = nullptr; //!< this car's copy of the mesh (dents)
+    irr::u32 savedVertexCount = 0;                //!< vertices in savedVertices
+
+private:
+    bool ReadCar(FILE* file, const char* carFile, NewtonCollision*& hull, NewtonCollision*& box,
+                 irr::video::S3DVertex*& shared, bool& tyresRead);
+    bool BuildShapes(NewtonCollision*& hull, NewtonCollision*& box,
+                     irr::video::S3DVertex*& shared);
+    void SetBodyTexture(int slot);
+    irr::scene::IMesh* DentMesh() const;
 };
+
+//! The road type's friction factor of a road body; set by the road code (null: factor 1).
+extern float (*roadFrictionMultiplier)(const NewtonBody* roadBody);
+
+//! Number of standard vertices in every buffer of the mesh (0 when a buffer is not standard).
+irr::u32 CountStandardVertices(irr::scene::IMesh* mesh, bool& allStandard);

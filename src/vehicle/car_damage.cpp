@@ -1,0 +1,194 @@
+// Damage, repair and the car's pose.
+//
+// A hard contact dents the car's own mesh copy around the contact point (each vertex within the
+// reach 0.2 + 0.008 x speed moves along the contact normal, at most 0.25), wears the engine and
+// the nearby tyres, and throws off a tyre whose health falls below zero. Repair writes the saved
+// vertices back and re-attaches the tyres.
+#include "vehicle/NewtonRaceCar.h"
+
+#include <cstring>
+
+#include "shell/settings.h"
+#include "vehicle/CustomDGRayCastCar.h"
+#include "world/OffsetManager.h"
+
+using namespace irr;
+
+namespace
+{
+//! The heading of a car matrix against its base matrix, and whether it has flipped over.
+float HeadingOf(const core::matrix4& carMatrix, const core::matrix4& base, bool& flipped)
+{
+    const core::vector3df e1 = carMatrix.getRotationDegrees();
+    const core::vector3df e2 = base.getRotationDegrees();
+    float h = e1.Y - e2.Y;
+    flipped = core::abs_(e1.Z - e2.Z - 180.0f) < 90.0f;
+    if (flipped)
+    {
+        if (h < 90.0f)
+            h = 180.0f - h;
+        if (h > 270.0f)
+            h = 540.0f - h;
+    }
+    return h;
+}
+}  // namespace
+
+scene::IMesh* NewtonRaceCar::DentMesh() const
+{
+    return ownMesh ? ownMesh->getMesh(0) : nullptr;
+}
+
+float NewtonRaceCar::GetHeading() const
+{
+    bool flipped = false;
+    return HeadingOf(carMatrix, baseMatrix, flipped);
+}
+
+void NewtonRaceCar::SetMatrix(const core::matrix4& m)
+{
+    if (body)
+        NewtonBodySetMatrix(body, m.pointer());
+    UpdateNodeTransform(m);
+}
+
+void NewtonRaceCar::UpdateNodeTransform(const core::matrix4& m)
+{
+    carMatrix = m * baseMatrix;
+    if (node)
+    {
+        node->setPosition(carMatrix.getTranslation());
+        node->setRotation(carMatrix.getRotationDegrees());
+    }
+}
+
+void NewtonRaceCar::Reset(const core::vector3df& position)
+{
+    core::matrix4 m;
+    m.setRotationDegrees(core::vector3df(0.0f, GetHeading(), 0.0f));
+    m.setTranslation(position);
+    SetMatrix(m);
+}
+
+void NewtonRaceCar::ApplyDamage(const core::vector3df& point, const core::vector3df& normal,
+                                float speed, float kE, float kD)
+{
+    if (!use_damage || !node)
+        return;
+    core::vector3df n = normal;
+    if (core::abs_(n.getLengthSQ()) > 1e-8f)
+        n.normalize();
+    const float reach = speed * 0.008f + 0.2f;
+    const core::vector3df d = n * reach;
+    const float L = d.getLength();
+    const core::vector3df q = point - node->getPosition();
+
+    bool flipped = false;
+    HeadingOf(carMatrix, baseMatrix, flipped);
+    const core::vector3df e1 = carMatrix.getRotationDegrees();
+    const core::vector3df e2 = baseMatrix.getRotationDegrees();
+    const float a = flipped ? 180.0f : 0.0f;
+    core::matrix4 R;
+    R.setRotationDegrees(core::vector3df(-a, e2.Y - e1.Y, -a));
+    core::vector3df c = q, dm = d;
+    R.rotateVect(c);
+    c.Y = core::abs_(c.Y);
+    R.rotateVect(dm);
+
+    scene::IMesh* mesh = DentMesh();
+    for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
+    {
+        scene::IMeshBuffer* mb = mesh->getMeshBuffer(b);
+        if (mb->getVertexType() != video::EVT_STANDARD)
+            continue;
+        video::S3DVertex* v = static_cast<video::S3DVertex*>(mb->getVertices());
+        for (u32 i = 0; i < mb->getVertexCount(); ++i)
+        {
+            const float r = v[i].Pos.getDistanceFrom(c);
+            if (r >= L)
+                continue;
+            core::vector3df delta = dm * ((L - r) * 1.5f * kD);
+            if (delta.getLength() > 0.25f)
+                delta.setLength(0.25f);
+            v[i].Pos += delta;
+        }
+        mb->setDirty(scene::EBT_VERTEX);
+    }
+
+    engineHealth = core::max_(engineHealth - speed / 500.0f * kE, 0.0f);
+    for (u32 i = 0; i < tyres.size(); ++i)
+    {
+        RaceCarTire* t = tyres[i];
+        if (!t->node)
+            continue;
+        const float dist = t->node->getPosition().getDistanceFrom(point);
+        if (!t->attached || !(dist < 2.0f * L))
+            continue;
+        engineHealth = core::max_(engineHealth - dist / 500.0f * kE, 0.0f);
+        t->health -= dist / 3.0f * kE;
+        if (t->health < 0.0f)
+            DropTire(i);
+    }
+    if (mesh)
+        mesh->setDirty(scene::EBT_VERTEX);
+}
+
+void NewtonRaceCar::DropTire(unsigned i)
+{
+    if (i >= tyres.size())
+        return;
+    RaceCarTire* t = tyres[i];
+    core::vector3df v;
+    if (body)
+    {
+        float bv[3];
+        NewtonBodyGetVelocity(body, bv);
+        v.set(bv[0], bv[1], bv[2]);
+    }
+    t->Detach(v, world);
+    if (joint && t->index < joint->GetTireCount())
+    {
+        CustomDGRayCastCar::RayCastTire& rec = joint->GetTire(t->index);
+        rec.suspensionLength = 0.1f * t->suspensionLength;
+        joint->SetTireMassAndRadius(t->index, 0.1f * t->tyre_mass, rec.radius);
+    }
+}
+
+void NewtonRaceCar::Repair()
+{
+    scene::IMesh* mesh = DentMesh();
+    if (mesh && savedVertices)
+    {
+        u32 at = 0;
+        for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+        {
+            scene::IMeshBuffer* mb = mesh->getMeshBuffer(b);
+            const u32 n = mb->getVertexCount();
+            if (mb->getVertexType() != video::EVT_STANDARD || at + n > savedVertexCount)
+                break;
+            memcpy(mb->getVertices(), savedVertices + at, n * sizeof(video::S3DVertex));
+            at += n;
+        }
+        mesh->setDirty(scene::EBT_VERTEX);
+    }
+    for (u32 i = 0; i < tyres.size(); ++i)
+    {
+        RaceCarTire* t = tyres[i];
+        if (!t->attached && t->body)
+        {
+            NewtonDestroyBody(world, t->body);
+            t->body = nullptr;
+            if (t->offsetObject)
+                t->offsetObject->body = nullptr;
+        }
+        t->health = 1.0f;
+        t->attached = true;
+        if (joint && t->index < joint->GetTireCount())
+        {
+            CustomDGRayCastCar::RayCastTire& rec = joint->GetTire(t->index);
+            rec.suspensionLength = t->suspensionLength;
+            joint->SetTireMassAndRadius(t->index, t->tyre_mass, rec.radius);
+        }
+    }
+    engineHealth = 1.0f;
+}
