@@ -161,9 +161,9 @@ NewtonRaceCar::NewtonRaceCar(IrrlichtDevice* device_, scene::ISceneManager* smgr
     }
 
     // 18. Smoke slots.
-    smokes = new SmokePuff*[SMOKE_SLOT_COUNT];
+    smokeSlots = new SmokePuff*[SMOKE_SLOT_COUNT];
     for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
-        smokes[i] = nullptr;
+        smokeSlots[i] = nullptr;
 
     // 19. Fewer driven tyres get more torque each.
     const int k = DrivenTyreTorqueFactor(torqueTyres.size());
@@ -419,18 +419,18 @@ NewtonRaceCar::~NewtonRaceCar()
         ownMesh = nullptr;
     }
     puts("delete smokes");
-    if (smokes)
+    if (smokeSlots)
     {
         for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
         {
-            if (!smokes[i])
+            if (!smokeSlots[i])
                 continue;
-            if (smokes[i]->node)
-                smokes[i]->node->remove();
-            delete smokes[i];
+            if (smokeSlots[i]->node)
+                smokeSlots[i]->node->remove();
+            delete smokeSlots[i];
         }
-        delete[] smokes;
-        smokes = nullptr;
+        delete[] smokeSlots;
+        smokeSlots = nullptr;
     }
     puts("delete omb");
     savedVertices = nullptr;

@@ -215,7 +215,7 @@ public:
     GameSound* skidSound = nullptr;
     NewtonBody* body = nullptr;
     CustomDGRayCastCar* joint = nullptr;
-    SmokePuff** smokes = nullptr;
+    SmokePuff** smokeSlots = nullptr;
     irr::core::matrix4 carMatrix;
     irr::core::matrix4 baseMatrix;
     irr::scene::IAnimatedMeshSceneNode* node = nullptr;

@@ -201,12 +201,12 @@ void NewtonRaceCar::Deactivate()
     DropCarSound(skidSound);
     DropCarSound(landingSound);
     // 6. Smoke.
-    if (smokes)
+    if (smokeSlots)
         for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
-            if (smokes[i])
+            if (smokeSlots[i])
             {
-                smokes[i]->age = -1;
-                smokes[i]->node->setVisible(false);
+                smokeSlots[i]->age = -1;
+                smokeSlots[i]->node->setVisible(false);
             }
     // 7., 8. Nodes off the lists.
     node->setVisible(false);
@@ -399,7 +399,7 @@ void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
         for (u32 k = 0; k < c->smokeTyres.size(); ++k)
         {
             RaceCarTire* t = c->smokeTyres[k];
-            if (!smokes || !c->smokes || !t->attached || t->onRoad || t->index >= j->GetTireCount() ||
+            if (!::smokes || !c->smokeSlots || !t->attached || t->onRoad || t->index >= j->GetTireCount() ||
                 j->IsTireAirborne(t->index))
                 continue;
             c->RaisePuff(t->tyreMatrix.getTranslation(), t->radius);

@@ -88,27 +88,27 @@ void SmokePuff::Update()
 
 void NewtonRaceCar::UpdateSmokes()
 {
-    if (!smokes)
+    if (!smokeSlots)
         return;
     for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
-        if (smokes[i])
-            smokes[i]->Update();
+        if (smokeSlots[i])
+            smokeSlots[i]->Update();
 }
 
 bool NewtonRaceCar::RaisePuff(const core::vector3df& position, float tyreRadius)
 {
-    if (!smokes)
+    if (!smokeSlots)
         return false;
     for (int j = 0; j < SMOKE_SLOT_COUNT; ++j)
     {
-        if (!smokes[j])
+        if (!smokeSlots[j])
         {
-            smokes[j] = new SmokePuff(smgr, GetSpeed(), position, tyreRadius, waterLevel);
+            smokeSlots[j] = new SmokePuff(smgr, GetSpeed(), position, tyreRadius, waterLevel);
             return true;
         }
-        if (smokes[j]->age == -1)
+        if (smokeSlots[j]->age == -1)
         {
-            smokes[j]->Restart(GetSpeed(), position, tyreRadius, waterLevel);
+            smokeSlots[j]->Restart(GetSpeed(), position, tyreRadius, waterLevel);
             return true;
         }
     }

@@ -172,5 +172,6 @@ bool makeSmokeAndDirt(Context& ctx); // effects.cpp
 bool makeMenuSounds(Context& ctx);   // sounds.cpp
 bool makeMenuTextures(Context& ctx); // menus.cpp
 bool makeGuiSkins(Context& ctx);     // menus.cpp
+bool makeVehicles(Context& ctx);     // vehicles.cpp
 
 }  // namespace md

@@ -1,0 +1,292 @@
+// A car on the real physics layer: it settles, drives through the gears, brakes, steers and
+// reverses; it dents, wears and loses tyres, and repair and reset restore it; contacts with the
+// ground and with another car run the contact rules.
+#include "vehicle_fixture.h"
+
+#include <cmath>
+
+#include "race/gameplay.h"
+#include "shell/clocks.h"
+#include "vehicle/CustomDGRayCastCar.h"
+
+using namespace irr;
+
+namespace
+{
+class DrivingTest : public VehicleTest
+{
+protected:
+    void SetUp() override
+    {
+        VehicleTest::SetUp();
+        FlatGround();
+        testing::internal::CaptureStdout();
+        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
+        fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        ASSERT_GE(pool->GetTypeCount(), 2);
+    }
+    void TearDown() override
+    {
+        car = nullptr;
+        VehicleTest::TearDown();
+    }
+    NewtonRaceCar* Place(int type, const core::vector3df& p, float yaw = 0.0f, int dirt = 0)
+    {
+        NewtonRaceCar* c = pool->TakeCar(type);
+        EXPECT_NE(c, nullptr);
+        if (c)
+            c->Activate(p, core::vector3df(0, yaw, 0), "", "", "", 1.0f, nullptr, nullptr, -100.0f,
+                        false, dirt, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
+        return c;
+    }
+    static core::vector3df Velocity(const NewtonRaceCar* c)
+    {
+        float v[3];
+        NewtonBodyGetVelocity(c->GetBody(), v);
+        return core::vector3df(v[0], v[1], v[2]);
+    }
+    static bool AllTyresDown(const NewtonRaceCar* c)
+    {
+        for (int i = 0; i < c->GetJoint()->GetTireCount(); ++i)
+            if (c->GetJoint()->IsTireAirborne(i))
+                return false;
+        return true;
+    }
+};
+}  // namespace
+
+TEST_F(DrivingTest, EachTypeSettlesOnFlatGround)
+{
+    for (int type = 0; type < 2; ++type)
+    {
+        NewtonRaceCar* c = Place(type, core::vector3df(type * 60.0f, 3.0f, 0));
+        ASSERT_NE(c, nullptr);
+        Step(300);
+        SCOPED_TRACE(type);
+        EXPECT_LT(Velocity(c).getLength(), 0.3f);
+        EXPECT_TRUE(AllTyresDown(c));
+        const float y = c->GetMatrix().getTranslation().Y;
+        EXPECT_GT(y, -0.5f);
+        EXPECT_LT(y, 1.0f);
+        EXPECT_NEAR(c->GetMatrix().getRotationDegrees().Y, 0.0f, 1.0f);
+        // Upright: its up axis still points up.
+        EXPECT_GT(c->GetMatrix().pointer()[5], 0.99f);
+        EXPECT_NEAR(c->GetSpeed(), 0.0f, 0.3f);
+    }
+}
+
+TEST_F(DrivingTest, AcceleratesThroughTheGearsBrakesAndReverses)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0), 0.0f, 20);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->dirtLevel, 14);  // a saved dirt level above the textures is clamped
+    Step(200);
+    c->SetThrottle(1.0f);
+    int highest = c->gear;
+    float last = c->GetSpeed();
+    for (int s = 0; s < 66 * 8; ++s)
+    {
+        Step();
+        highest = core::max_(highest, c->gear);
+        if (s % 66 == 65)
+        {
+            EXPECT_GT(c->GetSpeed(), last) << "second " << s / 66;
+            last = c->GetSpeed();
+        }
+    }
+    EXPECT_TRUE(c->engineRunning);
+    EXPECT_GE(highest, 3);
+    EXPECT_GT(c->GetSpeed(), 60.0f);
+    // The speed is the velocity along the car's front axis; straight ahead, nearly all of it.
+    const core::vector3df v = Velocity(c);
+    const f32* m = c->GetMatrix().pointer();
+    EXPECT_NEAR(c->GetSpeed(), v.X * m[0] + v.Y * m[1] + v.Z * m[2], 1e-3);
+    EXPECT_NEAR(c->GetSpeed(), v.getLength(), 0.05f * v.getLength());
+    EXPECT_LT(std::fabs(c->GetMatrix().getTranslation().Z), 3.0f);  // it kept straight
+
+    // Braking: the brake-light texture and a stop within a few seconds.
+    c->SetThrottle(-1.0f);
+    Step();
+    EXPECT_TRUE(c->brakeLight);
+    EXPECT_EQ(c->node->getMaterial(0).getTexture(0), c->bodyTextures[1]);
+    int steps = 0;
+    while (c->GetSpeed() > 0.5f && steps < 66 * 8)
+    {
+        Step();
+        ++steps;
+    }
+    EXPECT_LT(steps, 66 * 8) << "did not stop";
+    // Still holding the brake at a standstill: it reverses in first gear.
+    Step(66 * 2);
+    EXPECT_LT(c->GetSpeed(), -3.0f);
+    EXPECT_EQ(c->gear, 1);
+    c->SetThrottle(0.0f);
+    Step();
+    EXPECT_FALSE(c->brakeLight);
+    EXPECT_EQ(c->node->getMaterial(0).getTexture(0), c->bodyTextures[0]);
+}
+
+TEST_F(DrivingTest, SteersBothWays)
+{
+    const float turns[2] = {1.0f, -1.0f};
+    float headings[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        NewtonRaceCar* c = Place(0, core::vector3df(k * 300.0f, 3.0f, 0));
+        Step(150);
+        c->SetThrottle(0.6f);
+        Step(66 * 3);
+        c->SetSteer(turns[k]);
+        Step(66 * 2);
+        headings[k] = c->GetHeading();
+        EXPECT_GT(c->GetMatrix().pointer()[5], 0.8f) << "rolled over";
+        pool->ReturnCar(c);
+    }
+    // One way the yaw grows from 0, the other way it wraps below 360.
+    const float left = headings[0] < 180 ? headings[0] : headings[0] - 360;
+    const float right = headings[1] < 180 ? headings[1] : headings[1] - 360;
+    EXPECT_GT(std::fabs(left), 20.0f);
+    EXPECT_GT(std::fabs(right), 20.0f);
+    EXPECT_LT(left * right, 0.0f);
+}
+
+TEST_F(DrivingTest, DamageDentsWearsAndDropsTyresRepairRestores)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0));
+    NewtonRaceCar* other = Place(0, core::vector3df(40, 3.0f, 0));
+    Step(200);
+    scene::IMesh* mesh = c->node->getMesh()->getMesh(0);
+    auto vertexSum = [](scene::IMesh* m) {
+        double s = 0;
+        for (u32 b = 0; b < m->getMeshBufferCount(); ++b)
+        {
+            const video::S3DVertex* v = static_cast<const video::S3DVertex*>(m->getMeshBuffer(b)->getVertices());
+            for (u32 i = 0; i < m->getMeshBuffer(b)->getVertexCount(); ++i)
+                s += v[i].Pos.X * 1.3 + v[i].Pos.Y * 0.7 + v[i].Pos.Z;
+        }
+        return s;
+    };
+    const double clean = vertexSum(mesh), otherClean = vertexSum(other->node->getMesh()->getMesh(0));
+
+    // A hit on the nose at speed 100: the reach is 1, engine health drops by 0.2, no tyre near.
+    const core::vector3df nose = c->node->getPosition() + core::vector3df(5.75f, 0.8f, 0);
+    c->ApplyDamage(nose, core::vector3df(-3, 0, 0), 100.0f, 1.0f, 1.0f);
+    EXPECT_NEAR(c->engineHealth, 0.8f, 1e-5);
+    EXPECT_NE(vertexSum(mesh), clean);
+    EXPECT_EQ(vertexSum(other->node->getMesh()->getMesh(0)), otherClean);  // its own mesh
+    for (auto* t : c->tyres)
+        EXPECT_FLOAT_EQ(t->health, 1.0f);
+
+    // An attached tyre 1.5 from the contact: 0.5 per hit, exactly 0 stays on, the third drops it.
+    NewtonRaceCar::RaceCarTire* t = c->tyres[0];
+    for (int hit = 1; hit <= 3; ++hit)
+    {
+        const core::vector3df p = t->node->getPosition() + core::vector3df(0, 0, -1.5f);
+        c->ApplyDamage(p, core::vector3df(0, 0, 1), 100.0f, 1.0f, 1.0f);
+        if (hit == 2)
+        {
+            EXPECT_FLOAT_EQ(t->health, 0.0f);
+            EXPECT_TRUE(t->attached);
+        }
+    }
+    EXPECT_FALSE(t->attached);
+    ASSERT_NE(t->body, nullptr);
+    EXPECT_FLOAT_EQ(c->engineHealth, 0.0f);  // worn out by now
+    c->DropTire(7);                          // out of range: nothing
+    const core::vector3df before = t->node->getPosition();
+    Step(60);
+    EXPECT_NE(t->node->getPosition(), before);  // the node follows its loose body
+
+    // Repair: mesh, tyre and engine as new.
+    c->Repair();
+    EXPECT_EQ(vertexSum(mesh), clean);
+    EXPECT_TRUE(t->attached);
+    EXPECT_EQ(t->body, nullptr);
+    EXPECT_FLOAT_EQ(t->health, 1.0f);
+    EXPECT_FLOAT_EQ(c->engineHealth, 1.0f);
+
+    // With damage off nothing changes.
+    use_damage = false;
+    c->ApplyDamage(nose, core::vector3df(-1, 0, 0), 100.0f, 1.0f, 1.0f);
+    use_damage = true;
+    EXPECT_FLOAT_EQ(c->engineHealth, 1.0f);
+    EXPECT_EQ(vertexSum(mesh), clean);
+}
+
+TEST_F(DrivingTest, HeadingAndResetKeepTheYaw)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0), 100.0f);
+    EXPECT_NEAR(c->GetHeading(), 100.0f, 0.01f);
+    pool->ReturnCar(c);
+    c = Place(0, core::vector3df(0, 3.0f, 0), -30.0f);
+    EXPECT_NEAR(c->GetHeading(), 330.0f, 0.01f);
+    // On its roof with heading 100, moving: Reset stands it up with yaw 100, velocity kept.
+    core::matrix4 m;
+    m.setRotationDegrees(core::vector3df(0, 100, 180));
+    m.setTranslation(core::vector3df(0, 5, 0));
+    c->SetMatrix(m);
+    EXPECT_NEAR(c->GetHeading(), 100.0f, 0.01f);
+    const float v[3] = {3, 0, 4};
+    NewtonBodySetVelocity(c->GetBody(), v);
+    c->Reset(core::vector3df(10, 4, 10));
+    EXPECT_NEAR(c->GetHeading(), 100.0f, 0.01f);
+    EXPECT_GT(c->GetMatrix().pointer()[5], 0.999f);
+    EXPECT_EQ(c->GetMatrix().getTranslation(), core::vector3df(10, 4, 10));
+    EXPECT_NEAR(Velocity(c).X, 3.0f, 1e-4);
+    EXPECT_NEAR(Velocity(c).Z, 4.0f, 1e-4);
+}
+
+TEST_F(DrivingTest, HardLandingAndARivalHitRunTheContactRules)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 30.0f, 0));
+    Step(150);
+    EXPECT_LT(c->engineHealth, 1.0f);  // landed at more than 10
+    c->Repair();
+
+    // The player car, standing, hit from the side by a rival at 30.
+    car = c;
+    NewtonRaceCar* rival = Place(0, core::vector3df(0, 1.0f, -14.0f));
+    Step(120);
+    collisionActive = false;
+    lastPenaltyTime = 0;
+    currentTick = 100000;
+    const float v[3] = {0, 0, 30};
+    NewtonBodySetVelocity(rival->GetBody(), v);
+    for (int i = 0; i < 40 && !collisionActive; ++i)
+        Step();
+    EXPECT_TRUE(collisionActive);
+    EXPECT_LT(c->engineHealth, 1.0f);
+    EXPECT_LT(rival->engineHealth, 1.0f);
+    EXPECT_GT(lastPenaltyTime, 100000u);
+    car = nullptr;
+}
+
+TEST_F(DrivingTest, DeactivationParksAndTheCarCanDriveAgain)
+{
+    NewtonRaceCar* c = Place(1, core::vector3df(0, 3.0f, 0));
+    Step(100);
+    c->DropTire(0);
+    c->DropTire(1);
+    ASSERT_NE(c->tyres[1]->body, nullptr);
+    testing::internal::CaptureStdout();
+    pool->ReturnCar(c);
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(c->GetBody(), nullptr);
+    EXPECT_EQ(c->GetJoint(), nullptr);
+    EXPECT_FALSE(c->node->isVisible());
+    EXPECT_EQ(c->tyres[1]->body, nullptr);
+    EXPECT_TRUE(c->tyres[1]->attached);
+    // Both loose tyres went before the car body.
+    size_t first = out.find("NewtonRaceCar::DestroyTire");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(out.find("NewtonRaceCar::DestroyTire", first + 1), std::string::npos);
+
+    NewtonRaceCar* again = Place(1, core::vector3df(0, 3.0f, 0));
+    EXPECT_EQ(again, c);
+    Step(200);
+    again->SetThrottle(1.0f);
+    Step(66 * 3);
+    EXPECT_GT(again->GetSpeed(), 10.0f);
+}

@@ -1,0 +1,83 @@
+// The vehicle list, the types and the lending of cars.
+#include "vehicle_fixture.h"
+
+using namespace irr;
+
+TEST_F(VehicleTest, PoolReadsTypesAndLendsLastFreeFirst)
+{
+    const std::string list = Write("list.txt",
+                                   "Big_Red_Truck data/vehicles/truck.txt 0\n"
+                                   "Rally data/vehicles/rally_car.txt 3\n"
+                                   "Broken " + (tempDir / "none.txt").string() + " 2\n");
+    testing::internal::CaptureStdout();
+    pool = new CVehiclePool(device, smgr, driver, world, nullptr, list.c_str());
+    fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(pool->GetTypeCount(), 3);
+    EXPECT_EQ(pool->types[0]->freeCars.size(), 2u);  // a count below 2 builds 2
+    EXPECT_EQ(pool->types[1]->freeCars.size(), 3u);
+    EXPECT_TRUE(pool->GetTypeName(0) == L"Big Red Truck");
+    EXPECT_TRUE(pool->GetTypeName(3).empty());
+    EXPECT_TRUE(pool->GetTypeName(-1).empty());
+    for (int t = 0; t < 2; ++t)
+        for (u32 i = 0; i < pool->types[t]->freeCars.size(); ++i)
+            EXPECT_EQ(pool->types[t]->freeCars[i]->typeIndex, t);
+
+    NewtonRaceCar* last = pool->types[0]->freeCars[1];
+    NewtonRaceCar* a = pool->TakeCar(0);
+    EXPECT_EQ(a, last);
+    NewtonRaceCar* b = pool->TakeCar(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(pool->TakeCar(0), nullptr);
+    EXPECT_EQ(pool->activeCars.size(), 2u);
+    pool->ReturnCar(a);
+    EXPECT_EQ(pool->activeCars.size(), 1u);
+    EXPECT_EQ(pool->TakeCar(0), a);
+
+    // Returning null, or a car that is not lent out, changes nothing.
+    pool->ReturnCar(nullptr);
+    pool->ReturnCar(b);
+    pool->ReturnCar(b);
+    EXPECT_EQ(pool->types[0]->freeCars.size(), 1u);
+    EXPECT_EQ(pool->activeCars.size(), 1u);
+
+    // A type whose car file failed lends nothing; out-of-range indices give null.
+    EXPECT_EQ(pool->TakeCar(2), nullptr);
+    EXPECT_EQ(pool->TakeCar(3), nullptr);
+    EXPECT_EQ(pool->TakeCar(-1), nullptr);
+    // The active car left at shutdown is deleted before its type's shared shapes (the
+    // fixture deletes the pool with one car still lent out).
+}
+
+TEST_F(VehicleTest, PoolSkipsUnusableCarsAndBadLists)
+{
+    // A missing list gives an empty pool.
+    pool = new CVehiclePool(device, smgr, driver, world, nullptr, (tempDir / "none").string().c_str());
+    EXPECT_EQ(pool->GetTypeCount(), 0);
+    EXPECT_EQ(pool->TakeCar(0), nullptr);
+    delete pool;
+    pool = nullptr;
+
+    // Over-long names, a garbled count and a short last record: messages, the game goes on.
+    const std::string list = Write("bad.txt", std::string(300, 'n') + " data/vehicles/rally_car.txt 2\n"
+                                              "Rally data/vehicles/rally_car.txt many\n"
+                                              "Short_Record\n");
+    testing::internal::CaptureStdout();
+    pool = new CVehiclePool(device, smgr, driver, world, nullptr, list.c_str());
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(pool->GetTypeCount(), 3);
+    EXPECT_NE(out.find("longer than 255"), std::string::npos) << out;
+    EXPECT_NE(out.find("short or garbled"), std::string::npos) << out;
+    EXPECT_EQ(strlen(pool->types[0]->name), 255u);
+    EXPECT_EQ(pool->TakeCar(0), nullptr);  // refused record: its cars are unusable
+    EXPECT_NE(pool->TakeCar(1), nullptr);  // the garbled count builds 2 usable cars
+    EXPECT_EQ(pool->TakeCar(2), nullptr);
+
+    // Inputs of an active car that was never activated reach no joint and break nothing.
+    pool->activeCars[0]->SetHandbrake(0.001f);
+    pool->activeCars[0]->SetThrottle(1.0f);
+    pool->ApplyInputs();
+    pool->PauseSounds();
+    pool->ResumeSounds();
+}

@@ -1,0 +1,234 @@
+// Car file reading and construction, the gear table, smoke, dirt, lights and the destructor.
+#include "vehicle_fixture.h"
+
+#include <cmath>
+
+#include "vehicle/CustomDGRayCastCar.h"
+
+using namespace irr;
+
+namespace
+{
+const char* const RALLY = "data/vehicles/rally_car.txt";
+
+//! The rally car file cut after its first n lines.
+std::string FirstLines(const std::string& text, int n)
+{
+    size_t at = 0;
+    for (int i = 0; i < n && at != std::string::npos; ++i)
+        at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+}
+}  // namespace
+
+TEST(GearTable, ThreeGearsOfTorqueHundredOnMassTen)
+{
+    const float a[3] = {100, 100, 100}, b[3] = {7, 8, 9};
+    const core::array<SGear> g = BuildGearTable(a, b, 3, 10.0f);
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_NEAR(g[0].minSpeed, -38.333f, 1e-3);
+    EXPECT_NEAR(g[0].maxSpeed, 30.0f, 1e-4);
+    EXPECT_NEAR(g[0].maxTorque, 100.0f, 1e-4);
+    EXPECT_NEAR(g[1].minSpeed, 20.0f, 1e-4);
+    EXPECT_NEAR(g[1].maxSpeed, 55.0f, 1e-4);
+    EXPECT_NEAR(g[1].maxTorque, 50.0f, 1e-4);
+    EXPECT_NEAR(g[2].minSpeed, 45.0f, 1e-4);
+    EXPECT_NEAR(g[2].maxSpeed, 80.0f, 1e-4);
+    EXPECT_NEAR(g[2].maxTorque, 33.333f, 1e-3);
+    EXPECT_FLOAT_EQ(g[2].torqueRate, 9.0f);
+    // A gear of torque 0 makes the next one compute its minimum afresh.
+    const float z[2] = {0, 100};
+    const core::array<SGear> h = BuildGearTable(z, b, 2, 10.0f);
+    EXPECT_NEAR(h[1].minSpeed, 100.0f / 2 * 2 * -10.0f / 10.0f - 5.0f, 1e-4);
+}
+
+TEST(GearTable, DrivenTyreFactorAndBrakeLightName)
+{
+    EXPECT_EQ(DrivenTyreTorqueFactor(0), 1);
+    EXPECT_EQ(DrivenTyreTorqueFactor(1), 5);
+    EXPECT_EQ(DrivenTyreTorqueFactor(2), 3);
+    EXPECT_EQ(DrivenTyreTorqueFactor(3), 1);
+    EXPECT_EQ(DrivenTyreTorqueFactor(4), 1);
+    EXPECT_EQ(DrivenTyreTorqueFactor(6), 1);
+    EXPECT_STREQ(BrakeLightTextureName("car.png").c_str(), "car_b.png");
+    EXPECT_STREQ(BrakeLightTextureName("car.jpg").c_str(), "car_b.jpg");
+    EXPECT_STREQ(BrakeLightTextureName("dir/car.tga").c_str(), "dir/car_b.tga");
+    // Short names and names without an extension are safe.
+    EXPECT_STREQ(BrakeLightTextureName("ab").c_str(), "ab_b");
+    EXPECT_STREQ(BrakeLightTextureName("x.y/car").c_str(), "x.y/car_b");
+}
+
+TEST_F(VehicleTest, GoodCarFileBuildsAnInactiveUsableCar)
+{
+    NewtonRaceCar* c = Build(RALLY);
+    ASSERT_TRUE(c->IsUsable());
+    EXPECT_FALSE(c->IsActive());
+    ASSERT_NE(c->node, nullptr);
+    EXPECT_FALSE(c->node->isVisible());
+    EXPECT_EQ(c->tyres.size(), 4u);
+    EXPECT_EQ(c->steerTyres.size(), 2u);
+    EXPECT_EQ(c->torqueTyres.size(), 4u);
+    EXPECT_EQ(c->handbrakeTyres.size(), 2u);
+    EXPECT_EQ(c->gears.size(), 5u);
+    EXPECT_FLOAT_EQ(c->mass, 1200.0f);
+    EXPECT_FLOAT_EQ(c->steerStep, 0.1f);
+    EXPECT_EQ(c->gear, 1);
+    EXPECT_NE(c->bodyTextures[0], nullptr);
+    EXPECT_NE(c->bodyTextures[1], nullptr);
+    EXPECT_NE(c->bodyTextures[0], c->bodyTextures[1]);
+    EXPECT_NE(hull, nullptr);
+    EXPECT_NE(box, nullptr);
+    EXPECT_NE(saved, nullptr);
+    // The tyre's size comes from its mesh and scale; its height from the suspension length.
+    const NewtonRaceCar::RaceCarTire* t = c->tyres[0];
+    EXPECT_NEAR(t->radius, 0.95f, 1e-3);
+    EXPECT_NEAR(t->width, 0.8f, 1e-3);
+    EXPECT_NEAR(t->localPosition.Y, 1.65f - 1.2f, 1e-4);
+    EXPECT_FLOAT_EQ(c->viewPositions[0].getTranslation().X, -15.0f);
+    EXPECT_FLOAT_EQ(c->viewTargets[0].getTranslation().X, 5.0f);
+
+    // The second car of the type builds nothing and shares the shapes.
+    NewtonCollision* firstHull = hull;
+    NewtonRaceCar* second = Build(RALLY);
+    EXPECT_TRUE(second->IsUsable());
+    EXPECT_EQ(second->hullCollision, firstHull);
+    EXPECT_EQ(second->savedVertices, c->savedVertices);
+    // ... but not the mesh it dents.
+    EXPECT_NE(second->node->getMesh(), c->node->getMesh());
+}
+
+TEST_F(VehicleTest, MissingShortAndZeroTyreFiles)
+{
+    testing::internal::CaptureStdout();
+    NewtonRaceCar* missing = Build((tempDir / "nothing.txt").string());
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("car file unable to open: "), std::string::npos);
+    EXPECT_FALSE(missing->IsUsable());
+    EXPECT_EQ(missing->node, nullptr);
+
+    const std::string text = Slurp(RALLY);
+    // Cut inside the chassis lines, inside the gear lines, inside the view points, inside a tyre.
+    for (int lines : {7, 16, 30, 60})
+    {
+        ReleaseShared();
+        testing::internal::CaptureStdout();
+        NewtonRaceCar* c = Build(Write("short.txt", FirstLines(text, lines)));
+        fflush(stdout);
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(c->IsUsable()) << lines;
+        EXPECT_NE(out.find("error reading "), std::string::npos) << lines << ": " << out;
+    }
+
+    // Zero tyres is a good file: no tyre block is read.
+    ReleaseShared();
+    std::string zero = text;
+    zero.replace(zero.find("num_of_tyres: 4"), 15, "num_of_tyres: 0");
+    NewtonRaceCar* c = Build(Write("zero.txt", FirstLines(zero, 47)));
+    EXPECT_TRUE(c->IsUsable());
+    EXPECT_EQ(c->tyres.size(), 0u);
+
+    // Counts out of range and a garbled number leave the car unusable.
+    for (const char* bad : {"num_of_tyres: 9999", "num_of_tyres: -1"})
+    {
+        ReleaseShared();
+        std::string t = text;
+        t.replace(t.find("num_of_tyres: 4"), 15, bad);
+        EXPECT_FALSE(Build(Write("bad.txt", t))->IsUsable()) << bad;
+    }
+    ReleaseShared();
+    std::string g = text;
+    g.replace(g.find("max_gears: 5"), 12, "max_gears: x");
+    EXPECT_FALSE(Build(Write("garbled.txt", g))->IsUsable());
+    // An over-long mesh name is read in bounds and refused.
+    ReleaseShared();
+    std::string longName = text;
+    longName.replace(longName.find("data/vehicles/mesh/rally.obj"), 28, std::string(600, 'm'));
+    EXPECT_FALSE(Build(Write("long.txt", longName))->IsUsable());
+}
+
+TEST_F(VehicleTest, SmokePuffLifeCycle)
+{
+    NewtonRaceCar* c = Build(RALLY);
+    SmokePuff puff(smgr, -40.0f, core::vector3df(0, 5, 0), 1.0f, 30.3f);
+    EXPECT_FLOAT_EQ(puff.size, 40.0f);
+    EXPECT_EQ(puff.age, 0);
+    // Tyre bottom exactly on the water level: the splash texture.
+    SmokePuff wet(smgr, 10.0f, core::vector3df(0, 31.3f, 0), 1.0f, 30.3f);
+    EXPECT_EQ(wet.node->getMaterial(0).getTexture(0), smokeWaterTexture);
+    const float expect[3][2] = {{0.0f, 0.9375f}, {0.4f, 0.875f}, {6.0f, 0.0f}};
+    const int at[3] = {1, 2, 16};
+    int done = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        while (done < at[k])
+        {
+            puff.Update();
+            ++done;
+        }
+        EXPECT_NEAR(puff.node->getSize().Width, expect[k][0], 1e-4) << done;
+        EXPECT_NEAR(puff.node->getMaterial(0).MaterialTypeParam2, expect[k][1], 1e-5) << done;
+    }
+    puff.Update();
+    EXPECT_EQ(puff.age, -1);
+    EXPECT_FALSE(puff.node->isVisible());
+    puff.node->remove();
+    wet.node->remove();
+
+    // The car's 50 slots: full slots raise nothing until one is freed, then it is reused.
+    for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
+        ASSERT_TRUE(c->RaisePuff(core::vector3df(0, 50, 0), 1.0f));
+    EXPECT_FALSE(c->RaisePuff(core::vector3df(0, 50, 0), 1.0f));
+    for (int i = 0; i < 17; ++i)
+        c->UpdateSmokes();
+    EXPECT_EQ(c->smokeSlots[0]->age, -1);
+    scene::IBillboardSceneNode* reused = c->smokeSlots[0]->node;
+    EXPECT_TRUE(c->RaisePuff(core::vector3df(0, 50, 0), 1.0f));
+    EXPECT_EQ(c->smokeSlots[0]->node, reused);
+    EXPECT_EQ(c->smokeSlots[0]->age, 0);
+    EXPECT_TRUE(reused->isVisible());
+}
+
+TEST_F(VehicleTest, DirtLightsAndSounds)
+{
+    NewtonRaceCar* c = Build(RALLY);
+    c->dirtLevel = 13;
+    c->AddDirt();
+    EXPECT_EQ(c->dirtLevel, 14);
+    EXPECT_EQ(c->node->getMaterial(0).getTexture(1), dirtTextures[14]);
+    c->AddDirt();
+    EXPECT_EQ(c->dirtLevel, 14);
+    const int before = c->headlights;
+    c->SwitchLights();
+    EXPECT_NE(c->headlights, before);
+    c->SwitchLights();
+    EXPECT_EQ(c->headlights, before);
+    c->SwitchLightNode();
+    EXPECT_EQ(c->lightNode, 1);
+    // Sounds that did not load are skipped everywhere.
+    c->PauseSounds();
+    c->ResumeSounds();
+    c->PlaySoundAt(nullptr, core::vector3df());
+}
+
+TEST_F(VehicleTest, DestructorOfACarNeverActivated)
+{
+    NewtonRaceCar* c = Build(RALLY);
+    cars.clear();
+    testing::internal::CaptureStdout();
+    delete c;
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const char* const expected[] = {"release racecar reset\n", "release racecar repair\n",
+                                    "release racecar body (nil)\n", "release racecar body end (nil)\n",
+                                    "delete engine sound\n", "NewtonVehicle drop\n", "delete smokes\n",
+                                    "delete omb\n", "tire drop 0 node ", "tire drop 3 end\n"};
+    size_t at = 0;
+    for (const char* line : expected)
+    {
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
+        at = found;
+    }
+    EXPECT_EQ(out.find("release racecar joint"), std::string::npos);
+}
