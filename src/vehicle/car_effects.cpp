@@ -81,7 +81,8 @@ void SmokePuff::Update()
     }
     const int a = age;
     age = a + 1;
-    const float edge = size / 100.0f * static_cast<float>(a);
+    // The engine turns a size of 0 into 1: the first frame's puff is kept just above 0 instead.
+    const float edge = core::max_(size / 100.0f * static_cast<float>(a), 0.001f);
     node->setSize(core::dimension2df(edge, edge));
     node->getMaterial(0).MaterialTypeParam2 = 1.0f - static_cast<float>(a + 1) * 0.0625f;
 }

@@ -166,7 +166,7 @@ TEST_F(VehicleTest, SmokePuffLifeCycle)
             puff.Update();
             ++done;
         }
-        EXPECT_NEAR(puff.node->getSize().Width, expect[k][0], 1e-4) << done;
+        EXPECT_NEAR(puff.node->getSize().Width, expect[k][0], 2e-3) << done;
         EXPECT_NEAR(puff.node->getMaterial(0).MaterialTypeParam2, expect[k][1], 1e-5) << done;
     }
     puff.Update();

@@ -45,9 +45,13 @@ TEST(ContactRules, VehicleContactTable)
         EXPECT_EQ(r.collisionEffect, c.effect);
         EXPECT_EQ(r.penaltyDue, c.penalty);
         if (c.penalty)
+        {
             EXPECT_EQ(r.penaltySeconds, c.seconds);
+        }
         if (c.puff)
+        {
             EXPECT_NEAR(r.puffVolume, c.volume, 1e-6);
+        }
     }
     EXPECT_FALSE(TerrainContactDamages(10.0f));
     EXPECT_TRUE(TerrainContactDamages(10.5f));
