@@ -41,7 +41,7 @@ awk -v m="$mean" -v s="$sd" 'BEGIN { exit !(m > 0.05 && s > 0.02) }' \
 expect_in_order "$work/out.log" \
   "end game" "delete event receivers" "release game stuffs" "release competitors" \
   "stop map reader thread" "release pools" \
-  "release itiner types" "delete vehiclePoolrelease fonts" "cleanup materials" "destroy world" \
+  "release itiner types" "delete vehiclePoolrelease racecar reset" "release fonts" "cleanup materials" "destroy world" \
   "sound engine drop" "cg shader gpu drop" "offsetmanager clean" \
   "scene manager clean" "gui env clean" "driver remove all textures" \
   "driver remove all hw buffers" "driver drop" "device drop" "return 0"

@@ -232,3 +232,36 @@ TEST_F(VehicleTest, DestructorOfACarNeverActivated)
     }
     EXPECT_EQ(out.find("release racecar joint"), std::string::npos);
 }
+
+TEST_F(VehicleTest, GeneratedMeshesFaceOutwards)
+{
+    // Every triangle's winding agrees with its normal, so the engine draws the outer side.
+    for (const char* file : {"data/vehicles/mesh/rally.obj", "data/vehicles/mesh/truck.obj",
+                             "data/vehicles/mesh/tyre.obj"})
+    {
+        scene::IAnimatedMesh* m = smgr->getMesh(file);
+        ASSERT_NE(m, nullptr) << file;
+        int wrong = 0, total = 0;
+        for (u32 b = 0; b < m->getMesh(0)->getMeshBufferCount(); ++b)
+        {
+            scene::IMeshBuffer* mb = m->getMesh(0)->getMeshBuffer(b);
+            ASSERT_EQ(mb->getVertexType(), video::EVT_STANDARD);
+            const video::S3DVertex* v = static_cast<const video::S3DVertex*>(mb->getVertices());
+            const u16* idx = mb->getIndices();
+            for (u32 i = 0; i + 2 < mb->getIndexCount(); i += 3, ++total)
+            {
+                const core::vector3df n =
+                    (v[idx[i + 1]].Pos - v[idx[i]].Pos).crossProduct(v[idx[i + 2]].Pos - v[idx[i]].Pos);
+                if (n.dotProduct(v[idx[i]].Normal) <= 0.0f)
+                    ++wrong;
+            }
+        }
+        EXPECT_GT(total, 20) << file;
+        EXPECT_EQ(wrong, 0) << file;
+        // The front is +x: the rally car's nose lies ahead of its tail by its length.
+    }
+    const core::aabbox3df bb = smgr->getMesh("data/vehicles/mesh/rally.obj")->getBoundingBox();
+    EXPECT_NEAR(bb.MaxEdge.X, 5.75f, 0.01f);
+    EXPECT_NEAR(bb.MinEdge.X, -5.75f, 0.01f);
+    EXPECT_GT(bb.MaxEdge.Y, 4.0f);
+}
