@@ -54,6 +54,11 @@ core::matrix4 RotationDegrees(const core::vector3df& degrees)
     return m;
 }
 
+void OffsetMoved(void* owner, const core::vector3df& position)
+{
+    NewtonRaceCar::ApplyOffset(static_cast<NewtonRaceCar*>(owner), position);
+}
+
 void ReportError(const char* path, int ret)
 {
     printf("error reading %s ret %d errno %d\n", path, ret, errno);
@@ -240,6 +245,8 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
     offsetObject->node = node;
     offsetObject->body = nullptr;
     offsetObject->dynamic = true;
+    offsetObject->owner = this;
+    offsetObject->callback = OffsetMoved;
 
     // 10. No bilinear filtering for the shader materials.
     if (cg_shaders && node->getMaterialCount() > 0)
@@ -395,6 +402,7 @@ NewtonRaceCar::~NewtonRaceCar()
     {
         offsetObject->node = nullptr;
         offsetObject->body = nullptr;
+        offsetObject->pos = core::vector3df();
         if (offsetManager)
             offsetManager->RemoveObject(offsetObject);
         delete offsetObject;
@@ -575,6 +583,7 @@ NewtonRaceCar::RaceCarTire::~RaceCarTire()
     {
         offsetObject->node = nullptr;
         offsetObject->body = nullptr;
+        offsetObject->pos = core::vector3df();
         if (offsetManager)
             offsetManager->RemoveObject(offsetObject);
         delete offsetObject;

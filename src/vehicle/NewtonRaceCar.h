@@ -289,8 +289,5 @@ private:
     irr::scene::IMesh* DentMesh() const;
 };
 
-//! The road type's friction factor of a road body; set by the road code (null: factor 1).
-extern float (*roadFrictionMultiplier)(const NewtonBody* roadBody);
-
 //! Number of standard vertices in every buffer of the mesh (0 when a buffer is not standard).
 irr::u32 CountStandardVertices(irr::scene::IMesh* mesh, bool& allStandard);

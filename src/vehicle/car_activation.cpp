@@ -13,11 +13,10 @@
 #include "vehicle/car_sounds.h"
 #include "vehicle/CustomDGRayCastCar.h"
 #include "vehicle/materials.h"
+#include "world/MyRoad.h"
 #include "world/OffsetManager.h"
 
 using namespace irr;
-
-float (*roadFrictionMultiplier)(const NewtonBody* roadBody) = nullptr;
 
 namespace
 {
@@ -336,7 +335,8 @@ void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
         const NewtonBody* ground = rec.contactBody;
         if (ground && NewtonBodyGetMaterialGroupID(ground) == roadMaterialGroupID)
         {
-            const float multi = roadFrictionMultiplier ? roadFrictionMultiplier(ground) : 1.0f;
+            const CMyRoad* road = static_cast<const CMyRoad*>(NewtonBodyGetUserData(ground));
+            const float multi = road && road->roadType ? road->roadType->frictionMulti : 1.0f;
             rec.friction = t->friction * multi;
             t->onRoad = true;
         }
