@@ -2,6 +2,7 @@
 #include "vehicle/NewtonRaceCar.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "effects/shaders.h"
@@ -346,7 +347,8 @@ bool NewtonRaceCar::BuildShapes(NewtonCollision*& hull, NewtonCollision*& box,
     for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
     {
         scene::IMeshBuffer* mb = mesh->getMeshBuffer(i);
-        memcpy(shared + at, mb->getVertices(), mb->getVertexCount() * sizeof(video::S3DVertex));
+        const video::S3DVertex* v = static_cast<const video::S3DVertex*>(mb->getVertices());
+        std::copy(v, v + mb->getVertexCount(), shared + at);
         at += mb->getVertexCount();
     }
     const core::vector3df s = node->getScale();

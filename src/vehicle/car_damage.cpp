@@ -6,7 +6,7 @@
 // vertices back and re-attaches the tyres.
 #include "vehicle/NewtonRaceCar.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "shell/settings.h"
 #include "vehicle/CustomDGRayCastCar.h"
@@ -166,7 +166,8 @@ void NewtonRaceCar::Repair()
             const u32 n = mb->getVertexCount();
             if (mb->getVertexType() != video::EVT_STANDARD || at + n > savedVertexCount)
                 break;
-            memcpy(mb->getVertices(), savedVertices + at, n * sizeof(video::S3DVertex));
+            std::copy(savedVertices + at, savedVertices + at + n,
+                      static_cast<video::S3DVertex*>(mb->getVertices()));
             at += n;
         }
         mesh->setDirty(scene::EBT_VERTEX);

@@ -40,9 +40,10 @@ awk -v m="$mean" -v s="$sd" 'BEGIN { exit !(m > 0.05 && s > 0.02) }' \
   || fail "the screenshot looks empty (mean $mean, deviation $sd)"
 
 expect_in_order "$work/out.log" \
-  "end game" "delete event receivers" "release game stuffs" "release competitors" "release pools" \
-  "release itiner types" "delete vehiclePoolrelease fonts" "cleanup materials" "destroy world" \
-  "sound engine drop" "cg shader gpu drop" "stop map reader thread" "offsetmanager clean" \
+  "end game" "delete event receivers" "release game stuffs" "release competitors" \
+  "stop map reader thread" "release pools" \
+  "release itiner types" "delete vehiclePoolrelease racecar reset" "release fonts" "cleanup materials" "destroy world" \
+  "sound engine drop" "cg shader gpu drop" "offsetmanager clean" \
   "scene manager clean" "gui env clean" "driver remove all textures" \
   "driver remove all hw buffers" "driver drop" "device drop" "return 0"
 tail -n 1 "$work/out.log" | grep -qx "return 0" || fail "\"return 0\" is not the last line"
