@@ -685,6 +685,7 @@ void ReadItinerTypes(const char* file, scene::ISceneManager*, video::IVideoDrive
         strcpy(t->name, name);
         t->texture = TextureOf(driver, name);
         itinerTypes.push_back(t);
+        RedrawScreen();
     }
     fclose(f);
 }

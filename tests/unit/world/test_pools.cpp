@@ -10,6 +10,7 @@
 #include "vehicle/materials.h"
 #include "shell/settings.h"
 #include "world/OffsetManager.h"
+#include "world/map_objects.h"
 #include "world/pools.h"
 
 using namespace irr;
@@ -286,4 +287,26 @@ TEST_F(Pools, MyTreesAreATrunkWithALeafBillboard)
     EXPECT_EQ(leaf->getPosition(), core::vector3df(0, 5, 0));
     EXPECT_NE(t->body, nullptr);
     PutObject(1, t);
+}
+
+TEST_F(Pools, MapObjectsBorrowWhileShownAndStayVisibleWithoutOneWhenThePoolIsDry)
+{
+    const int type = Register(CubeMesh(), 1, TYPE_KIND_OBJECT, core::vector3df(0, 0, 0));
+    SObjectWrapper* a = new SObjectWrapper(core::vector3df(10, 0, 20), (u32)type, nullptr);
+    SObjectWrapper b(core::vector3df(30, 0, 40), (u32)type, nullptr);
+    a->SetVisible(true);
+    ASSERT_NE(a->instance, nullptr);
+    EXPECT_EQ(a->instance->node->getPosition(), core::vector3df(10, 0, 20));
+    b.SetVisible(true);
+    EXPECT_TRUE(b.visible);
+    EXPECT_EQ(b.instance, nullptr);  // the pool ran dry
+    SPoolObject* lent = a->instance;
+    a->SetVisible(false);
+    EXPECT_EQ(a->instance, nullptr);
+    EXPECT_EQ(objectPools[(u32)type]->freeCount, 1);
+    a->SetVisible(true);
+    EXPECT_EQ(a->instance, lent);
+    delete a;  // gives its instance back
+    EXPECT_EQ(objectPools[(u32)type]->freeCount, 1);
+    b.SetVisible(false);
 }
