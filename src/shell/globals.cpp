@@ -52,6 +52,7 @@ gui::IGUIImage* crossImage = nullptr;
 gui::IGUIStaticText* fpsText = nullptr;
 gui::IGUIStaticText* polysText = nullptr;
 gui::IGUIStaticText* buildText = nullptr;
+gui::IGUIStaticText* introText = nullptr;
 gui::IGUIStaticText* damageText = nullptr;
 gui::IGUIStaticText* speedText = nullptr;
 gui::IGUIStaticText* timeText = nullptr;

@@ -67,6 +67,7 @@ extern irr::gui::IGUIImage* crossImage;
 extern irr::gui::IGUIStaticText* fpsText;
 extern irr::gui::IGUIStaticText* polysText;
 extern irr::gui::IGUIStaticText* buildText;
+extern irr::gui::IGUIStaticText* introText;  //!< shown with the menu background; this build shows none
 extern irr::gui::IGUIStaticText* damageText;
 extern irr::gui::IGUIStaticText* speedText;
 extern irr::gui::IGUIStaticText* timeText;

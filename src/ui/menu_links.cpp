@@ -17,7 +17,6 @@ using namespace irr;
 // Defaults of the values the shader set-up and the shell own; their own definitions take
 // precedence at link time.
 __attribute__((weak)) bool shaderOptionsAvailable = true;
-__attribute__((weak)) gui::IGUIStaticText* introText = nullptr;
 
 bool StageEnded() { return bigWorld && bigWorld->raceEnded; }
 
