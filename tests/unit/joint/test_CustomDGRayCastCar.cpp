@@ -214,8 +214,21 @@ protected:
     void SetUp() override
     {
         Physics::SetUp();
-        ground = FlatField(1.0f);
+        Build(0.0f);
+    }
+    //! The chassis with its centre of mass comX ahead of the middle, and its joint.
+    void Build(float comX)
+    {
+        if (car.joint)
+        {
+            delete car.joint;
+            NewtonDestroyBody(world, car.body);
+        }
+        if (!ground)
+            ground = FlatField(1.0f);
         car.body = Chassis(kMass, 2.5f);
+        const float com[3] = {comX, 0.0f, 0.0f};
+        NewtonBodySetCentreOfMass(car.body, com);
         car.joint = new CustomDGRayCastCar(4, GetIdentityMatrix(), car.body);
         car.joint->SetTag(RAYCAST_CAR_JOINT_TAG);
         car.joint->SetMaxTorque(1500);
@@ -257,24 +270,33 @@ protected:
 
 TEST_F(FourTyres, SettlesWithEachTyreCarryingItsShare)
 {
-    for (int i = 0; i < 300; ++i)
-        Step(0, 0, 0);
-    float total = 0;
-    for (int i = 0; i < 4; ++i)
+    // Centre of mass in the middle: a quarter each; 0.5 ahead: front tyres a third, rear a sixth.
+    for (float comX : {0.0f, 0.5f})
     {
-        const CustomDGRayCastCar::RayCastTire& t = car.joint->GetTire(i);
-        EXPECT_EQ(t.airborne, 0) << i;
-        EXPECT_EQ(t.contactBody, ground) << i;
-        EXPECT_EQ(t.userData, &tag[i]);
-        EXPECT_NEAR(t.load, kMass * kG / 4, kMass * kG * 0.01f) << i;
-        EXPECT_LT(t.currentLength, t.suspensionLength);
-        total += t.load;
-        // The tyre's drawing matrix sits one radius above the ground.
-        EXPECT_NEAR(car.joint->GetTireMatrix(i).position.y, 1.0f + kR, 0.02f) << i;
+        Build(comX);
+        for (int i = 0; i < 400; ++i)
+            Step(0, 0, 0);
+        float total = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const CustomDGRayCastCar::RayCastTire& t = car.joint->GetTire(i);
+            EXPECT_EQ(t.airborne, 0) << i;
+            EXPECT_EQ(t.contactBody, ground) << i;
+            EXPECT_EQ(t.userData, &tag[i]);
+            const float share = comX == 0 ? 0.25f : (i < 2 ? 1.0f / 3 : 1.0f / 6);
+            EXPECT_NEAR(t.load, kMass * kG * share, kMass * kG * 0.01f) << i << " com " << comX;
+            EXPECT_LT(t.currentLength, t.suspensionLength);
+            total += t.load;
+            // The tyre's drawing matrix sits one radius above the ground.
+            EXPECT_NEAR(car.joint->GetTireMatrix(i).position.y, 1.0f + kR, 0.02f) << i;
+        }
+        EXPECT_NEAR(total, kMass * kG, kMass * kG * 0.01f);
+        EXPECT_EQ(car.joint->IsAirborne(), 0);
+        // Nothing but rolling damping holds the chassis along its front axis: the settling pitch of
+        // an off-centre mass leaves a slow creep.
+        EXPECT_LT(Speed(), comX == 0 ? 0.05f : 0.5f);
+        EXPECT_GT(Matrix(car.body).up.y, 0.999f);
     }
-    EXPECT_NEAR(total, kMass * kG, kMass * kG * 0.01f);
-    EXPECT_EQ(car.joint->IsAirborne(), 0);
-    EXPECT_LT(Speed(), 0.05f);
 }
 
 TEST_F(FourTyres, DrivesBrakesAndTurns)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -363,4 +365,36 @@ TEST(NewtonSpringDamper, ImplicitFormula)
     const float dt = 0.015f, ks = 200, x = 0.1f, kd = 10, s = 0.5f;
     const float expect = -(ks * x + kd * s + dt * ks * s) / (1 + dt * kd + dt * dt * ks);
     EXPECT_FLOAT_EQ(NewtonCalculateSpringDamperAcceleration(dt, ks, x, kd, s), expect);
+}
+
+TEST_F(World, BodiesBuiltOnAnotherThreadUnderTheLockWhileTheWorldSteps)
+{
+    Field(17, 2.0f, 0.01f, [](float, float) { return 0.0f; }, -16, -16);
+    NewtonBody* box = Box(1, 1, 1, 10, 0, 3, 0);
+    std::atomic<bool> stop{false};
+    std::thread builder([&] {
+        std::vector<unsigned short> e(33 * 33, 100);
+        int built = 0;
+        while (!stop.load() || built < 20)
+        {
+            NewtonWorldCriticalSectionLock(world);
+            NewtonCollision* c =
+                NewtonCreateHeightFieldCollision(world, 33, 33, 0, e.data(), nullptr, 1, 0.01f, 0);
+            NewtonBody* b = NewtonCreateBody(world, c);
+            NewtonReleaseCollision(world, c);
+            float m[16];
+            Identity(m);
+            m[12] = 100.0f + built;
+            NewtonBodySetMatrix(b, m);
+            NewtonWorldCriticalSectionUnlock(world);
+            NewtonWorldCriticalSectionLock(world);
+            NewtonDestroyBody(world, b);
+            NewtonWorldCriticalSectionUnlock(world);
+            ++built;
+        }
+    });
+    Run(200);
+    stop = true;
+    builder.join();
+    EXPECT_NEAR(Y(box), 0.5f, 0.05f);
 }
