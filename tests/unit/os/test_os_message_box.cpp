@@ -155,10 +155,26 @@ protected:
 
     void SetUp() override
     {
-        if (display.empty())
+        // On a loaded machine the private server can vanish (another server took its display
+        // number): start a new one then.
+        for (int attempt = 0; attempt < 3 && !x; ++attempt)
+        {
+            for (int i = 0; i < 50 && !x && !display.empty(); ++i)
+            {
+                x = XOpenDisplay(display.c_str());
+                if (!x)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!x)
+            {
+                TearDownTestSuite();
+                display.clear();
+                SetUpTestSuite();
+            }
+        }
+        if (display.empty() && access("/usr/bin/Xvfb", X_OK) != 0)
             GTEST_SKIP() << "no X server for the box";
-        x = XOpenDisplay(display.c_str());
-        ASSERT_NE(x, nullptr);
+        ASSERT_NE(x, nullptr) << "no connection to the private X server " << display;
     }
 
     void TearDown() override
