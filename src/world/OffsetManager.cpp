@@ -8,16 +8,18 @@ using namespace irr;
 
 OffsetManager* offsetManager = nullptr;
 
-//! Takes the physics world's critical section (when a world is known) and then the manager's
-//! own lock, always in that order, so a thread that holds the physics lock may call the manager.
+//! Takes the physics world's critical section (when a world is known and bodies may be touched)
+//! and then the manager's own lock, always in that order, so a thread that holds the physics
+//! lock may call the manager. Operations that touch no body take the manager's lock alone, so
+//! they also work once the physics world is gone (shutdown).
 class OffsetLock
 {
 public:
-    OffsetLock(OffsetManager& m, NewtonWorld* hint = nullptr) : manager(m)
+    OffsetLock(OffsetManager& m, bool touchesBodies, NewtonWorld* hint = nullptr) : manager(m)
     {
         if (hint && !manager.physicsWorld.load())
             manager.physicsWorld.store(hint);
-        world = manager.physicsWorld.load();
+        world = touchesBodies ? manager.physicsWorld.load() : nullptr;
         if (world)
             NewtonWorldCriticalSectionLock(world);
         manager.lock.lock();
@@ -42,7 +44,7 @@ OffsetObject::~OffsetObject()
     // The entry stays linked, holding no object; later moves pass over it and Clear erases it.
     if (offsetManager)
     {
-        OffsetLock guard(*offsetManager);
+        OffsetLock guard(*offsetManager, false);
         **listEntry = nullptr;
     }
     else
@@ -75,9 +77,11 @@ void OffsetManager::AddObject(OffsetObject* object)
 {
     if (!object)
         return;
-    OffsetLock guard(*this, object->body ? NewtonBodyGetWorld(object->body) : nullptr);
+    OffsetLock guard(*this, true, object->body ? NewtonBodyGetWorld(object->body) : nullptr);
     if (object->listEntry)
         return;  // already registered: a second entry would be left dangling by RemoveObject
+    if (object->body)
+        physicsWorld.store(NewtonBodyGetWorld(object->body));  // its lock is held (the hint)
     objects.push_front(object);
     object->listEntry = new OffsetObjectList::Iterator(objects.begin());
     ShiftObject(object, offset, offset);
@@ -87,17 +91,20 @@ void OffsetManager::RemoveObject(OffsetObject* object)
 {
     if (!object)
         return;
-    OffsetLock guard(*this);
+    OffsetLock guard(*this, false);
     if (!object->listEntry)
         return;
     objects.erase(*object->listEntry);
     delete object->listEntry;
     object->listEntry = nullptr;
+    // An empty manager refers to no physics world: it may be destroyed (or made anew) now.
+    if (objects.empty())
+        physicsWorld.store(nullptr);
 }
 
 bool OffsetManager::UpdateOffset(const core::vector3df& p, bool force)
 {
-    OffsetLock guard(*this);
+    OffsetLock guard(*this, true);
     const int tx = TileOf(p.X);
     const int tz = TileOf(p.Z);
     if (tx == tileX && tz == tileZ && !force)
@@ -115,7 +122,7 @@ bool OffsetManager::UpdateOffset(const core::vector3df& p, bool force)
 
 void OffsetManager::Clear()
 {
-    OffsetLock guard(*this);
+    OffsetLock guard(*this, true);
     while (!objects.empty())
     {
         OffsetObjectList::Iterator it = objects.begin();
@@ -126,6 +133,8 @@ void OffsetManager::Clear()
     }
     offset.set(0.0f, 0.0f, 0.0f);
     tileX = tileY = tileZ = 0;
+    // Between games the list is empty: the next body registered names the world anew.
+    physicsWorld.store(nullptr);
 }
 
 void OffsetManager::ShiftObject(OffsetObject* object, const core::vector3df& origin,

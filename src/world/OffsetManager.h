@@ -83,8 +83,8 @@ public:
     //! Tile index of an absolute coordinate: rounded toward zero.
     static int TileOf(float coordinate) { return (int)(coordinate / TILE_SIZE); }
 
-    //! The physics world whose critical section guards the bodies; learnt from the first body
-    //! registered when not set.
+    //! The physics world whose critical section guards the bodies; learnt from the bodies
+    //! registered when not set, and forgotten whenever the manager becomes empty.
     void SetWorld(NewtonWorld* world) { physicsWorld = world; }
 
 private:

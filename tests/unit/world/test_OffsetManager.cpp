@@ -229,3 +229,35 @@ TEST_F(FloatingOrigin, RegistrationFromAnotherThreadDoesNotRaceWithOriginMoves)
     }
     EXPECT_TRUE(manager.empty());
 }
+
+TEST(OffsetManagerWorld, AnEmptiedManagerOutlivesThePhysicsWorld)
+{
+    // Shutdown order: the world goes before the cameras' entries and the manager.
+    IrrlichtDevice* device = createDevice(video::EDT_NULL);
+    NewtonWorld* world = NewtonCreate(nullptr, nullptr);
+    NewtonCollision* box = NewtonCreateBox(world, 1, 1, 1, 0, nullptr);
+    OffsetManager m;
+    OffsetObject body;
+    body.node = device->getSceneManager()->addEmptySceneNode();
+    body.body = NewtonCreateBody(world, box);
+    OffsetObject* camera = new OffsetObject();
+    camera->node = device->getSceneManager()->addEmptySceneNode();
+    camera->dynamic = true;
+    m.AddObject(&body);
+    m.AddObject(camera);
+    m.UpdateOffset(core::vector3df(6000, 0, 0), false);
+    m.RemoveObject(&body);
+    m.RemoveObject(camera);
+    NewtonDestroyBody(world, body.body);
+    NewtonReleaseCollision(world, box);
+    NewtonDestroy(world);
+    m.AddObject(camera);  // no body: the world is not asked
+    testing::internal::CaptureStdout();
+    offsetManager = &m;
+    delete camera;
+    offsetManager = nullptr;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "offsetObject is in list but under deletion\n");
+    m.Clear();
+    EXPECT_TRUE(m.empty());
+    device->drop();
+}
