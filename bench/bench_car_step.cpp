@@ -1,0 +1,267 @@
+// Cost of one physics step with N whole cars against N bare vehicle joints, in the same run.
+//
+// Whole cars: the sample types (half rally cars, half trucks) built by the vehicle pool,
+// activated on a gently rolling 129 x 129 height field and driven in wide circles; each step
+// runs the pool's per-step inputs (throttle, gearbox, steering) and NewtonUpdate with the car's
+// force and transform callbacks doing their whole work on every step (as on the last step of a
+// frame: nodes, tyre poses and friction, sound steps, smoke). Bare joints: the same bodies
+// (hull, mass, centre of mass) with a CustomDGRayCastCar and the same tyres, a plain gravity
+// callback and no transform callback, given constant torque and steer each step. The summary
+// prints microseconds per step of both sides and their ratio for N = 1, 10 and 40. Every 600
+// steps all cars are put back at their starts at rest, so both sides keep driving on the field
+// at the same mix of speeds.
+#include <benchmark/benchmark.h>
+#include <irrlicht.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Newton.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
+#include "vehicle/CVehiclePool.h"
+#include "vehicle/CustomDGRayCastCar.h"
+#include "vehicle/NewtonRaceCar.h"
+#include "vehicle/materials.h"
+
+using namespace irr;
+
+namespace
+{
+const float kDt = 0.015f;
+const int kRestartSteps = 600;  //!< every 9 s of driving the cars go back to their starts
+std::map<std::string, double> usPerStep;
+
+struct Scene
+{
+    IrrlichtDevice* device = nullptr;
+    NewtonWorld* world = nullptr;
+    CVehiclePool* pool = nullptr;
+    std::vector<NewtonRaceCar*> cars;
+    std::vector<CustomDGRayCastCar*> joints;
+    std::vector<NewtonBody*> bodies;
+
+    Scene()
+    {
+        std::filesystem::current_path(MARONT_SOURCE_DIR);
+        device = createDevice(video::EDT_NULL);
+        device->getLogger()->setLogLevel(ELL_NONE);
+        world = NewtonCreate(nullptr, nullptr);
+        SetupMaterials(world, nullptr);
+        std::vector<unsigned short> h(129 * 129);
+        for (int z = 0; z < 129; ++z)
+            for (int x = 0; x < 129; ++x)
+                h[z * 129 + x] = static_cast<unsigned short>(
+                    std::lround((20.0f + 3.0f * std::sin(x * 0.11f) * std::cos(z * 0.07f)) / 0.05f));
+        std::vector<char> attributes(129 * 129, 0);
+        NewtonCollision* field = NewtonCreateHeightFieldCollision(world, 129, 129, 0, h.data(), attributes.data(),
+                                                                  20.0f, 0.05f, terrainMaterialGroupID);
+        NewtonBody* ground = NewtonCreateBody(world, field);
+        NewtonReleaseCollision(world, field);
+        NewtonBodySetMaterialGroupID(ground, terrainMaterialGroupID);
+        core::matrix4 m;
+        m.setTranslation(core::vector3df(-1280.0f, 0.0f, -1280.0f));
+        NewtonBodySetMatrix(ground, m.pointer());
+    }
+    ~Scene()
+    {
+        for (CustomDGRayCastCar* j : joints)
+            delete j;
+        for (NewtonBody* b : bodies)
+            NewtonDestroyBody(world, b);
+        delete pool;
+        CleanupMaterials(world);
+        NewtonDestroy(world);
+        device->drop();
+    }
+    //! A pool of n cars of each sample type.
+    void MakePool(int n)
+    {
+        const std::string list = "/tmp/maront_bench_vehicles_" + std::to_string(getpid()) + ".txt";
+        std::ofstream(list) << "Rally data/vehicles/rally_car.txt " << n << "\n"
+                            << "Truck data/vehicles/truck.txt " << n << "\n";
+        std::fflush(stdout);
+        pool = new CVehiclePool(device, device->getSceneManager(), device->getVideoDriver(), world, nullptr,
+                                list.c_str());
+        std::filesystem::remove(list);
+    }
+    static core::vector3df StartOf(int i) { return core::vector3df(-600.0f + 120.0f * (i % 10), 40.0f, -600.0f + 120.0f * (i / 10)); }
+};
+
+void Gravity(const NewtonBody* body, float, int)
+{
+    float m, ix, iy, iz;
+    NewtonBodyGetMassMatrix(body, &m, &ix, &iy, &iz);
+    const float f[3] = {0.0f, gravity * m, 0.0f};
+    NewtonBodySetForce(body, f);
+}
+
+void BM_Cars(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Scene s;
+    s.MakePool((n + 1) / 2);
+    for (int i = 0; i < n; ++i)
+    {
+        NewtonRaceCar* c = s.pool->TakeCar(i % 2);
+        c->Activate(Scene::StartOf(i), core::vector3df(0, 0, 0), "", "", "", 1.0f, nullptr, nullptr, -100.0f,
+                    false, 0, 0.5f, 0.28572f, 0.33334f, 0.33334f);
+        c->SetThrottle(0.5f);
+        c->SetSteer(0.25f);
+        s.cars.push_back(c);
+    }
+    physicsStepsLeft = 1;
+    for (int i = 0; i < 200; ++i)
+    {
+        currentTick += 15;
+        s.pool->ApplyInputs();
+        NewtonUpdate(s.world, kDt);
+    }
+    const float zero[3] = {0, 0, 0};
+    int steps = 0;
+    for (auto _ : state)
+    {
+        currentTick += 15;
+        s.pool->ApplyInputs();
+        NewtonUpdate(s.world, kDt);
+        if (++steps % kRestartSteps == 0)
+            for (size_t i = 0; i < s.cars.size(); ++i)
+            {
+                core::matrix4 m;
+                m.setTranslation(Scene::StartOf(static_cast<int>(i)));
+                s.cars[i]->SetMatrix(m);
+                NewtonBodySetVelocity(s.cars[i]->GetBody(), zero);
+                NewtonBodySetOmega(s.cars[i]->GetBody(), zero);
+            }
+    }
+    float speed = 0.0f, down = 0.0f, tyres = 0.0f;
+    for (NewtonRaceCar* c : s.cars)
+    {
+        speed += std::fabs(c->GetSpeed());
+        for (int t = 0; t < c->GetJoint()->GetTireCount(); ++t, ++tyres)
+            down += c->GetJoint()->IsTireAirborne(t) ? 0.0f : 1.0f;
+    }
+    state.counters["cars"] = n;
+    state.counters["mean_speed"] = speed / n;
+    state.counters["tyres_down"] = down / tyres;
+}
+
+void BM_BareJoints(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Scene s;
+    s.MakePool(1);  // the shapes and tyre values of the sample types
+    for (int i = 0; i < n; ++i)
+    {
+        NewtonRaceCar* proto = s.pool->types[i % 2]->freeCars[0];
+        NewtonBody* b = NewtonCreateBody(s.world, proto->hullCollision);
+        NewtonBodySetMaterialGroupID(b, vehicleMaterialGroupID);
+        float inertia[3], origin[3];
+        NewtonConvexCollisionCalculateInertialMatrix(proto->boxCollision, inertia, origin);
+        NewtonBodySetMassMatrix(b, proto->mass, proto->mass * inertia[0], proto->mass * inertia[1],
+                                proto->mass * inertia[2]);
+        const float com[3] = {origin[0] + proto->engine_centre_of_mass, origin[1] + proto->centre_of_mass, origin[2]};
+        NewtonBodySetCentreOfMass(b, com);
+        core::matrix4 m;
+        m.setTranslation(Scene::StartOf(i));
+        NewtonBodySetMatrix(b, m.pointer());
+        NewtonBodySetForceAndTorqueCallback(b, Gravity);
+        NewtonBodySetAutoSleep(b, 0);
+        CustomDGRayCastCar* j =
+            new CustomDGRayCastCar(static_cast<int>(proto->tyres.size()), GetIdentityMatrix(), b);
+        j->SetMaxTorque(proto->gears[0].maxTorque);
+        j->SetTorqueRate(proto->gears[0].torqueRate);
+        j->SetMaxSteerAngle(proto->max_steer_angle);
+        for (u32 t = 0; t < proto->tyres.size(); ++t)
+        {
+            const NewtonRaceCar::RaceCarTire* tyre = proto->tyres[t];
+            j->AddTire(nullptr, JointVector(tyre->localPosition.X, tyre->localPosition.Y, tyre->localPosition.Z, 1.0f),
+                       tyre->tyre_mass, tyre->radius, tyre->width, tyre->friction, tyre->suspensionLength,
+                       tyre->suspension_spring, tyre->suspension_damper, 1);
+        }
+        s.bodies.push_back(b);
+        s.joints.push_back(j);
+    }
+    auto drive = [&] {
+        for (CustomDGRayCastCar* j : s.joints)
+        {
+            const float e = j->UpdateEngineTorque(0.5f);
+            const float steer = j->LimitSteer(0.25f);
+            for (int t = 0; t < j->GetTireCount(); ++t)
+                j->SetTireTorque(t, e * 0.5f);
+            j->SetTireSteer(0, steer, 0.0f);
+            j->SetTireSteer(1, steer, 0.0f);
+        }
+        NewtonUpdate(s.world, kDt);
+    };
+    const float zero[3] = {0, 0, 0};
+    auto restart = [&] {
+        for (size_t i = 0; i < s.bodies.size(); ++i)
+        {
+            core::matrix4 m;
+            m.setTranslation(Scene::StartOf(static_cast<int>(i)));
+            NewtonBodySetMatrix(s.bodies[i], m.pointer());
+            NewtonBodySetVelocity(s.bodies[i], zero);
+            NewtonBodySetOmega(s.bodies[i], zero);
+        }
+    };
+    for (int i = 0; i < 200; ++i)
+        drive();
+    int steps = 0;
+    for (auto _ : state)
+    {
+        drive();
+        if (++steps % kRestartSteps == 0)
+            restart();
+    }
+    float speed = 0.0f, down = 0.0f, tyres = 0.0f;
+    for (size_t i = 0; i < s.joints.size(); ++i)
+    {
+        speed += std::fabs(s.joints[i]->GetForwardSpeed());
+        for (int t = 0; t < s.joints[i]->GetTireCount(); ++t, ++tyres)
+            down += s.joints[i]->IsTireAirborne(t) ? 0.0f : 1.0f;
+    }
+    state.counters["cars"] = n;
+    state.counters["mean_speed"] = speed / n;
+    state.counters["tyres_down"] = down / tyres;
+}
+
+BENCHMARK(BM_BareJoints)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cars)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+//! Collects the real time per iteration of each run for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            usPerStep[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nwhole cars against bare joints, microseconds per physics step:\n");
+    for (int n : {1, 10, 40})
+    {
+        const std::string a = "BM_Cars/" + std::to_string(n), b = "BM_BareJoints/" + std::to_string(n);
+        if (usPerStep.count(a) && usPerStep.count(b) && usPerStep[b] > 0)
+            std::printf("  %2d cars: %9.1f  bare %9.1f  ratio %.2f\n", n, usPerStep[a], usPerStep[b],
+                        usPerStep[a] / usPerStep[b]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
