@@ -7,7 +7,8 @@
 // leading corner lies over T, a corner of T lies under P, or a leading edge crosses an edge of
 // T. Those few candidates give t0 exactly; t1 the same way from the trailing surface. Triangles
 // come straight from the grid cells under the swept box, so no tree walk and no general
-// convex-convex iteration is needed: a tyre sweep costs about as much as a few rays.
+// convex-convex iteration is needed: a tyre sweep costs about as much as a few rays. Tree
+// collisions (roads) give their triangles under the swept box from their own tree.
 #include "NewtonInternal.h"
 
 #include <algorithm>
@@ -160,15 +161,10 @@ bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, bt
   return true;
 }
 
-//! Sweep of a polytope collision (world placement start, world sweep d) against one height field body.
-void SweepHeightField(const NewtonCollision* shape, const btTransform& start, const btVector3& d,
-                      const NewtonBody* body, CastHit& hit) {
-  const NewtonCollision* field = body->collision;
-  const btTransform fieldFrame = body->Matrix();
-  const btTransform place = fieldFrame.inverseTimes(start);
-  btVector3 dl = fieldFrame.getBasis().transpose() * d;
-
-  static thread_local SweepFrame s;
+//! Sets up the sweep of a polytope collision placed at place (in the frame of the body swept
+//! against) along dl (same frame); lo and hi get the swept box.
+void PrepareSweep(SweepFrame& s, const NewtonCollision* shape, const btTransform& place,
+                  btVector3 dl, btVector3& lo, btVector3& hi) {
   s.n = int(shape->castPoints.size());
   s.planes = int(shape->castPlanes.size());
   s.len = dl.length();
@@ -181,7 +177,8 @@ void SweepHeightField(const NewtonCollision* shape, const btTransform& start, co
   s.e1.normalize();
   s.e2 = s.dir.cross(s.e1);
 
-  btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+  lo = btVector3(1e30f, 1e30f, 1e30f);
+  hi = btVector3(-1e30f, -1e30f, -1e30f);
   s.fu0 = s.fv0 = 1e30f;
   s.fu1 = s.fv1 = -1e30f;
   for (int i = 0; i < s.n; ++i) {
@@ -227,6 +224,48 @@ void SweepHeightField(const NewtonCollision* shape, const btTransform& start, co
     for (int surface = 0; surface < 2; ++surface)
       if (vertSide[i] & (1 << surface)) s.vert[surface][s.nv[surface]++] = i;
 
+}
+
+//! Records the best triangle hit of a sweep in the swept body's frame.
+struct SweepBest {
+  bool found = false;
+  btScalar t, u = 0, v = 0, g = 0;
+  btVector3 normal{0, 1, 0};
+  explicit SweepBest(btScalar start) : t(start) {}
+  void Triangle(const SweepFrame& s, const btVector3* tri) {
+    btScalar tt, uu, vv, gg;
+    if (SweepTriangle(s, tri, tt, uu, vv, gg) && tt < t) {
+      t = tt;
+      u = uu;
+      v = vv;
+      g = gg;
+      normal = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
+      found = true;
+    }
+  }
+  void Store(const SweepFrame& s, const btTransform& frame, const NewtonBody* body,
+             CastHit& hit) const {
+    if (!found) return;
+    hit.param = t;
+    hit.body = body;
+    hit.shapeId = body->collision->shapeId;
+    hit.point = frame * (s.e1 * u + s.e2 * v + s.dir * g);
+    btVector3 n = normal.dot(s.dir) > 0 ? -normal : normal;
+    if (n.length2() > 0) n.normalize();
+    hit.normal = frame.getBasis() * n;
+  }
+};
+
+//! Sweep of a polytope collision (world placement start, world sweep d) against one height field body.
+void SweepHeightField(const NewtonCollision* shape, const btTransform& start, const btVector3& d,
+                      const NewtonBody* body, CastHit& hit) {
+  const NewtonCollision* field = body->collision;
+  const btTransform fieldFrame = body->Matrix();
+  static thread_local SweepFrame s;
+  btVector3 lo, hi;
+  PrepareSweep(s, shape, fieldFrame.inverseTimes(start), fieldFrame.getBasis().transpose() * d,
+               lo, hi);
+
   // Grid cells under the swept box.
   const float h = field->hscale;
   const int w = field->width, ht = field->height;
@@ -237,9 +276,7 @@ void SweepHeightField(const NewtonCollision* shape, const btTransform& start, co
   const int z0 = std::max(0, int(std::floor(lo.z() / h)));
   const int z1 = std::min(ht - 2, int(std::floor(hi.z() / h)));
   const float* H = field->heights.data();
-  bool found = false;
-  btScalar best = hit.param, bu = 0, bv = 0, bg = 0;
-  btVector3 bestNormal(0, 1, 0);
+  SweepBest best(hit.param);
   for (int z = z0; z <= z1; ++z) {
     for (int x = x0; x <= x1; ++x) {
       const btVector3 p00(x * h, H[z * w + x], z * h), p10((x + 1) * h, H[z * w + x + 1], z * h);
@@ -257,25 +294,29 @@ void SweepHeightField(const NewtonCollision* shape, const btTransform& start, co
         const btScalar tmin = std::min(tri[0].y(), std::min(tri[1].y(), tri[2].y()));
         const btScalar tmax = std::max(tri[0].y(), std::max(tri[1].y(), tri[2].y()));
         if (tmin > hi.y() || tmax < lo.y()) continue;
-        btScalar t, u, v, g;
-        if (SweepTriangle(s, tri, t, u, v, g) && t < best) {
-          best = t;
-          bu = u;
-          bv = v;
-          bg = g;
-          bestNormal = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
-          found = true;
-        }
+        best.Triangle(s, tri);
       }
     }
   }
-  if (!found) return;
-  hit.param = best;
-  hit.body = body;
-  hit.shapeId = field->shapeId;
-  hit.point = fieldFrame * (s.e1 * bu + s.e2 * bv + s.dir * bg);
-  if (bestNormal.dot(s.dir) > 0) bestNormal = -bestNormal;
-  hit.normal = fieldFrame.getBasis() * bestNormal.normalized();
+  best.Store(s, fieldFrame, body, hit);
+}
+
+//! Sweep of a polytope collision against the triangles of a static tree collision.
+void SweepTree(const NewtonCollision* shape, const btTransform& start, const btVector3& d,
+               const NewtonBody* body, CastHit& hit) {
+  const btTransform frame = body->Matrix();
+  static thread_local SweepFrame s;
+  btVector3 lo, hi;
+  PrepareSweep(s, shape, frame.inverseTimes(start), frame.getBasis().transpose() * d, lo, hi);
+  struct Callback : public btTriangleCallback {
+    SweepBest best;
+    explicit Callback(btScalar t) : best(t) {}
+    void processTriangle(btVector3* tri, int, int) override { best.Triangle(s, tri); }
+  } cb(hit.param);
+  const btCollisionShape* mesh = body->rb->getCollisionShape();
+  if (!mesh->isConcave()) return;  // made before its faces: collides with nothing
+  static_cast<const btConcaveShape*>(mesh)->processAllTriangles(&cb, lo, hi);
+  cb.best.Store(s, frame, body, hit);
 }
 
 //! Collects the bodies whose boxes touch the swept box.
@@ -353,6 +394,10 @@ int NewtonWorldConvexCast(const NewtonWorld* world, const float* matrix, const f
     if (prefilter && !prefilter(b, b->collision, userData)) continue;
     if (b->collision->kind == NewtonCollision::HeightField && polytope) {
       SweepHeightField(shape, start, d, b, hit);
+      continue;
+    }
+    if (b->collision->kind == NewtonCollision::Tree && polytope && !b->IsDynamic()) {
+      SweepTree(shape, start, d, b, hit);
       continue;
     }
     // Any other body: Bullet's sweep, started further back so that a shape already in contact

@@ -185,9 +185,16 @@ TEST_F(World, PrismSweepAgreesWithBulletOnOtherBodies)
     ASSERT_NE(hull, nullptr);
     NewtonBody* field = Field(17, 4.0f, 0.001f, [](float, float) { return 1.0f; }, -30, -30);
     NewtonBody* slab = Box(10, 1, 10, 0, 50, 0.5f, 0);  // top at 1.0, beyond the field
+    NewtonCollision* tree = NewtonCreateTreeCollision(world, 0);
+    NewtonTreeCollisionBeginBuild(tree);
+    const float quad[4][3] = {{75, 1, -5}, {75, 1, 5}, {85, 1, 5}, {85, 1, -5}};
+    NewtonTreeCollisionAddFace(tree, 4, &quad[0][0], 12, 0);
+    NewtonTreeCollisionEndBuild(tree, 1);
+    NewtonBody* road = NewtonCreateBody(world, tree);
+    NewtonReleaseCollision(world, tree);
     for (float tilt : {0.0f, 0.3f})
     {
-        for (float x : {-3.7f, 50.2f})
+        for (float x : {-3.7f, 50.2f, 80.1f})
         {
             // Tyre axle along x, rotated about z by tilt; swept straight down.
             float m[16];
@@ -201,7 +208,7 @@ TEST_F(World, PrismSweepAgreesWithBulletOnOtherBodies)
             ASSERT_EQ(NewtonWorldConvexCast(world, m, target, hull, &param, nullptr, nullptr, &info,
                                             1, 0),
                       1);
-            EXPECT_EQ(info.m_hitBody, x < 0 ? field : slab);
+            EXPECT_EQ(info.m_hitBody, x < 0 ? field : (x < 60 ? slab : road));
             // Lowest point of the tilted prism: the rim corner at depth r cos(tilt) + w/2 sin(tilt)
             // (the polygon's bottom vertex is at angle pi, exactly r below the axle).
             const float depth = r * std::cos(tilt) + 0.5f * w * std::fabs(std::sin(tilt));
