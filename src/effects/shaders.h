@@ -7,6 +7,8 @@
 
 #include <irrlicht.h>
 
+#include "IrrCg.h"
+
 extern int skyMaterial;
 extern int shadowMaterial;
 extern int depthMaterial;
@@ -40,10 +42,29 @@ extern irr::video::ITexture* blurTarget;
 extern irr::video::ITexture* depthTarget;
 extern irr::core::array<irr::video::IRenderTarget> mrtTargets;
 
+//! The shader services; null until SetupShaders makes them, null again after ReleaseShaders.
+extern IrrCg::ICgProgrammingServices* cgServices;
+//! The capability gate of SetupShaders passed (or has not run yet).
+extern bool shaderOptionsAvailable;
+
+//! What the set-up asks of the driver and of the shader kit; tests replace them with fakes.
+struct SShaderPlatform
+{
+    bool (*queryFeature)(irr::video::IVideoDriver* driver, irr::video::E_VIDEO_DRIVER_FEATURE feature);
+    IrrCg::ICgProgrammingServices* (*createServices)(irr::IrrlichtDevice* device);
+};
+extern SShaderPlatform shaderPlatform;
+//! The real driver query and shader kit.
+SShaderPlatform DefaultShaderPlatform();
+
 //! Capability check, shader services, shadow maps and all shader materials; may throw.
 void SetupShaders(irr::IrrlichtDevice* device, irr::video::IVideoDriver* driver,
                   irr::video::E_DRIVER_TYPE driverType, irr::scene::ISceneManager* smgr,
                   irr::scene::ICameraSceneNode* camera, irr::scene::ILightSceneNode* sunLight);
+
+//! The materials of the multiple-render-target path; called by SetupShaders.
+void SetupMrtShaders(irr::IrrlichtDevice* device, irr::video::IVideoDriver* driver,
+                     IrrCg::ICgProgrammingServices* services, irr::scene::ILightSceneNode* sunLight);
 
 //! Re-creates the render targets from the current settings.
 void SetupRenderTargets(irr::video::IVideoDriver* driver);
@@ -53,5 +74,6 @@ irr::core::dimension2du RenderTargetSize(irr::u32 width, irr::u32 height, bool p
 //! Side of the blur target: 256 up to a screen width of 1280, else 512.
 irr::u32 BlurTargetSide(irr::u32 width);
 
-//! Releases the shader materials and services.
+//! Releases the renderers the set-up made and deletes the services. The driver keeps the ids
+//! listed until it is destroyed; no material of the table may be drawn afterwards.
 void ReleaseShaders(irr::video::IVideoDriver* driver);

@@ -1,0 +1,449 @@
+#include "effects/shader_callbacks.h"
+
+#include <cmath>
+
+#include "effects/shaders.h"
+#include "race/gameplay.h"
+#include "shell/car_access.h"
+#include "shell/clocks.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
+
+using namespace irr;
+
+namespace {
+
+enum EStage
+{
+    V,
+    F
+};
+
+struct SParamInfo
+{
+    const char* name;
+    EStage stage;
+};
+
+const SParamInfo PARAMS[SP_COUNT] = {
+    {"mWorldViewProj", V}, {"mWorld", V},       {"mInvWorld", V},    {"mTextureMatrix", V},
+    {"mLightColor", V},    {"mLightPos", V},    {"eyePosition", V},  {"eyePositionF", F},
+    {"shininess", V},      {"clight", F},       {"clightPos", F},    {"clightDir", F},
+    {"day_multi", F},      {"ov_limit", F},     {"far_value", F},    {"etick", F},
+    {"tick", V},           {"param", F},        {"param2", F},       {"shadowParam", F},
+    {"shadowRes", F},      {"lightPos", F},     {"max_shadow", F},   {"coll_tick_x", V},
+    {"coll_tick_y", V},    {"car_engine_x", V}, {"car_engine_y", V}, {"car_dirt", F},
+    {"coll_tick", F},      {"depth", F},        {"car_speed", F},    {"sunPositionF", F},
+    {"sunScaleF", F},
+};
+
+bool CarExists() { return car != nullptr; }
+bool CarHeadlights() { return PlayerCarHeadlights(); }
+float CarSpeed() { return PlayerCarSpeed(); }
+
+}  // namespace
+
+SShaderCarView shaderCarView = {CarExists, CarHeadlights, CarSpeed};
+
+const char* ShaderParamName(EShaderParam p)
+{
+    return p >= 0 && p < SP_COUNT ? PARAMS[p].name : "";
+}
+
+// ---- the dictionary ---------------------------------------------------------------------------
+
+CGparameter CShaderCallBack::Find(const SCall& c, EShaderParam p)
+{
+    handles[p] = cgGetNamedParameter(PARAMS[p].stage == V ? c.vertex : c.fragment, PARAMS[p].name);
+    return handles[p];
+}
+
+void CShaderCallBack::Float(const SCall& c, EShaderParam p, float value)
+{
+    if (CGparameter h = Find(c, p))
+        c.services->setParameter1f(h, value);
+}
+
+core::vector3df CShaderCallBack::CameraPosition() const
+{
+    scene::ISceneManager* smgr = device ? device->getSceneManager() : nullptr;
+    scene::ICameraSceneNode* camera = smgr ? smgr->getActiveCamera() : nullptr;
+    return camera ? camera->getPosition() : core::vector3df(0, 0, 0);
+}
+
+void CShaderCallBack::WorldViewProj(const SCall& c)
+{
+    core::matrix4 m = driver->getTransform(video::ETS_PROJECTION);
+    m *= driver->getTransform(video::ETS_VIEW);
+    m *= driver->getTransform(video::ETS_WORLD);
+    c.services->setMatrix(Find(c, SP_WORLD_VIEW_PROJ), m);
+}
+
+void CShaderCallBack::World(const SCall& c)
+{
+    c.services->setMatrix(Find(c, SP_WORLD), driver->getTransform(video::ETS_WORLD));
+}
+
+void CShaderCallBack::Transforms(const SCall& c)
+{
+    WorldViewProj(c);
+    World(c);
+    const core::matrix4& world = driver->getTransform(video::ETS_WORLD);
+    core::matrix4 inverse;
+    if (!world.getInverse(inverse))
+        inverse = world;
+    c.services->setMatrix(Find(c, SP_INV_WORLD), inverse);
+}
+
+void CShaderCallBack::TextureMatrix(const SCall& c)
+{
+    CGparameter h = Find(c, SP_TEXTURE_MATRIX);
+    if (!h)
+        return;
+    core::matrix4 m;
+    if (lightCamera)
+    {
+        m = lightCamera->getProjectionMatrix();
+        m *= lightCamera->getViewMatrix();
+    }
+    m *= driver->getTransform(video::ETS_WORLD);
+    c.services->setMatrix(h, m);
+}
+
+void CShaderCallBack::Sun(const SCall& c)
+{
+    video::SColorf colour(0, 0, 0, 0);
+    core::vector3df position;
+    if (sunLight)
+    {
+        const video::SLight& light = sunLight->getLightData();
+        colour = light.DiffuseColor;
+        position = light.Position;
+    }
+    c.services->setParameter3f(Find(c, SP_LIGHT_COLOR), colour.r, colour.g, colour.b);
+    c.services->setParameter3f(Find(c, SP_LIGHT_POS), position.X, position.Y, position.Z);
+}
+
+void CShaderCallBack::EyePosition(const SCall& c, bool withShininess)
+{
+    CGparameter h = Find(c, SP_EYE_POSITION);
+    if (!h)
+        return;
+    const core::vector3df e = CameraPosition();
+    c.services->setParameter3f(h, e.X, e.Y, e.Z);
+    if (withShininess)
+        Float(c, SP_SHININESS, 0.7f);
+}
+
+void CShaderCallBack::EyePositionF(const SCall& c)
+{
+    if (CGparameter h = Find(c, SP_EYE_POSITION_F))
+    {
+        const core::vector3df e = CameraPosition();
+        c.services->setParameter3f(h, e.X, e.Y, e.Z);
+    }
+}
+
+void CShaderCallBack::HeadlightGroup(const SCall& c)
+{
+    if (shaderCarView.exists() && shaderCarView.headlights())
+    {
+        if (CGparameter pos = Find(c, SP_CLIGHT_POS))
+        {
+            const core::vector3df p = headlightMatrix.getTranslation();
+            c.services->setParameter3f(pos, p.X, p.Y, p.Z);
+            if (CGparameter dir = Find(c, SP_CLIGHT_DIR))
+            {
+                const core::vector3df d = headlightDirMatrix.getTranslation();
+                c.services->setParameter3f(dir, d.X, d.Y, d.Z);
+            }
+        }
+        Float(c, SP_CLIGHT, 1.0f);
+    }
+    else
+    {
+        Float(c, SP_CLIGHT, 0.0f);
+    }
+}
+
+void CShaderCallBack::ShadowGroup(const SCall& c)
+{
+    if (shadows && currentShadowMap)
+    {
+        Float(c, SP_SHADOW_PARAM, driver_type == video::EDT_OPENGL ? -1.0f : 1.0f);
+        Float(c, SP_SHADOW_RES, static_cast<float>(shadow_map_size));
+    }
+    else
+    {
+        Float(c, SP_SHADOW_PARAM, 0.0f);
+    }
+}
+
+void CShaderCallBack::Collision(const SCall& c)
+{
+    const double t = collisionTime;
+    Float(c, SP_COLL_TICK_X, collisionActive ? static_cast<float>(std::sin(t) * 0.02) : 0.0f);
+    Float(c, SP_COLL_TICK_Y, collisionActive ? static_cast<float>(std::cos(t) * 0.02) : 0.0f);
+}
+
+void CShaderCallBack::Engine(const SCall& c)
+{
+    const double t = engineTick;
+    Float(c, SP_CAR_ENGINE_X, static_cast<float>(std::sin(t) * 0.002));
+    Float(c, SP_CAR_ENGINE_Y, static_cast<float>(std::cos(t) * 0.002));
+}
+
+void CShaderCallBack::LightCameraPos(const SCall& c)
+{
+    if (CGparameter h = Find(c, SP_LIGHT_CAMERA_POS))
+    {
+        const core::vector3df p = lightCamera ? lightCamera->getPosition() : core::vector3df(0, 0, 0);
+        c.services->setParameter3f(h, p.X, p.Y, p.Z);
+    }
+}
+
+void CShaderCallBack::SunPair(const SCall& c)
+{
+    CGparameter position = Find(c, SP_SUN_POSITION_F);
+    CGparameter scale = Find(c, SP_SUN_SCALE_F);
+    if (!position || !sunBillboard)
+        return;
+    const core::vector3df p = sunBillboard->getPosition();
+    const f32 w = sunBillboard->getSize().Width;
+    core::vector3df d = CameraPosition() - p;
+    if (!core::equals(d.getLengthSQ(), 0.0f, 1e-8f))
+        d /= d.getLength();
+    const core::vector3df s = p + d * w;
+    c.services->setParameter3f(position, s.X, s.Y, s.Z);
+    c.services->setParameter1f(scale, w);
+}
+
+// ---- the members ------------------------------------------------------------------------------
+
+#define MARONT_CALL SCall c{services, vertexProgram, fragmentProgram, material}
+
+void MyShaderCallBack2_tr_light::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                    const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                                    const video::SMaterial& material)
+{
+    MARONT_CALL;
+    WorldViewProj(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    Float(c, SP_PARAM2, material.MaterialTypeParam2);
+}
+
+void MyShaderCallBack2_light_tex::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                     const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                                     const video::SMaterial& material)
+{
+    MARONT_CALL;
+    Transforms(c);
+    Sun(c);
+    HeadlightGroup(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    EyePositionF(c);
+    Float(c, SP_OV_LIMIT, object_visibility_limit);
+    Float(c, SP_ETICK, elapsedSeconds);
+}
+
+void MyShaderCallBack2_light_notex::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                       const CGprogram& vertexProgram,
+                                                       const CGprogram& fragmentProgram,
+                                                       const video::SMaterial& material)
+{
+    MARONT_CALL;
+    Transforms(c);
+    Sun(c);
+    EyePosition(c, false);
+    HeadlightGroup(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    EyePositionF(c);
+    Float(c, SP_OV_LIMIT, object_visibility_limit);
+    Float(c, SP_ETICK, elapsedSeconds);
+}
+
+void MyShaderCallBack2_light_tex_s::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                       const CGprogram& vertexProgram,
+                                                       const CGprogram& fragmentProgram,
+                                                       const video::SMaterial& material)
+{
+    MARONT_CALL;
+    Transforms(c);
+    Sun(c);
+    EyePosition(c, true);
+    HeadlightGroup(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    EyePositionF(c);
+    Float(c, SP_OV_LIMIT, object_visibility_limit);
+    Float(c, SP_ETICK, elapsedSeconds);
+}
+
+void CShaderCallBack::TerrainSequence(const SCall& c)
+{
+    Transforms(c);
+    TextureMatrix(c);
+    Sun(c);
+    EyePosition(c, true);
+    HeadlightGroup(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    EyePositionF(c);
+    ShadowGroup(c);
+}
+
+void MyShaderCallBack2_light_2tex_2::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                        const CGprogram& vertexProgram,
+                                                        const CGprogram& fragmentProgram,
+                                                        const video::SMaterial& material)
+{
+    MARONT_CALL;
+    TerrainSequence(c);
+}
+
+void MyShaderCallBack2_road::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                                const video::SMaterial& material)
+{
+    MARONT_CALL;
+    TerrainSequence(c);
+}
+
+void MyShaderCallBack2_light_tex_s_car::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&,
+                                                           const CGpass&, const CGprogram& vertexProgram,
+                                                           const CGprogram& fragmentProgram,
+                                                           const video::SMaterial& material)
+{
+    MARONT_CALL;
+    Transforms(c);
+    TextureMatrix(c);
+    Sun(c);
+    EyePosition(c, true);
+    Collision(c);
+    Engine(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    EyePositionF(c);
+    LightCameraPos(c);
+    ShadowGroup(c);
+    Float(c, SP_FAR_VALUE, far_value);
+    Float(c, SP_CAR_DIRT, dirtLevel);
+}
+
+void MyShaderCallBack3_light_tex_s_car::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&,
+                                                           const CGpass&, const CGprogram& vertexProgram,
+                                                           const CGprogram& fragmentProgram,
+                                                           const video::SMaterial& material)
+{
+    MARONT_CALL;
+    Transforms(c);
+    TextureMatrix(c);
+    Sun(c);
+    EyePosition(c, true);
+    Collision(c);
+    Engine(c);
+    HeadlightGroup(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    LightCameraPos(c);
+    ShadowGroup(c);
+    Float(c, SP_FAR_VALUE, far_value);
+    Float(c, SP_CAR_DIRT, dirtLevel);
+}
+
+void MyShaderCallBack2_light_tex_s_car_tyre::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&,
+                                                                const CGpass&, const CGprogram& vertexProgram,
+                                                                const CGprogram& fragmentProgram,
+                                                                const video::SMaterial& material)
+{
+    MARONT_CALL;
+    Transforms(c);
+    Sun(c);
+    EyePosition(c, true);
+    Collision(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    Float(c, SP_CAR_DIRT, dirtLevel);
+}
+
+void MyShaderCallBack2_screenRTT::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                     const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                                     const video::SMaterial& material)
+{
+    MARONT_CALL;
+    Float(c, SP_COLL_TICK, collisionActive ? collisionTime : -1.0f);
+    Float(c, SP_DEPTH, depth_effect ? 1.0f : 0.0f);
+    Float(c, SP_ETICK, elapsedSeconds);
+    if (shaderCarView.exists())
+        Float(c, SP_CAR_SPEED, static_cast<float>(shaderCarView.speed() / 120.0));
+}
+
+void MyShaderCallBack2_sky::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                               const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                               const video::SMaterial& material)
+{
+    MARONT_CALL;
+    WorldViewProj(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    EyePositionF(c);
+}
+
+void MyShaderCallBack2_depth::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                 const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                                 const video::SMaterial& material)
+{
+    MARONT_CALL;
+    WorldViewProj(c);
+    World(c);
+}
+
+void MyShaderCallBack2_ocean::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                 const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                                 const video::SMaterial& material)
+{
+    MARONT_CALL;
+    WorldViewProj(c);
+    EyePosition(c, false);
+    Float(c, SP_TICK, static_cast<float>(currentTick));
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+}
+
+void MyShaderCallBack2_palca::SetShaderConstants(IrrCg::ICgServices*, const CGeffect&, const CGpass&,
+                                                 const CGprogram&, const CGprogram&, const video::SMaterial&)
+{
+}
+
+void MyShaderCallBack2_shadow::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                  const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                                  const video::SMaterial& material)
+{
+    MARONT_CALL;
+    WorldViewProj(c);
+    World(c);
+    LightCameraPos(c);
+    Float(c, SP_FAR_VALUE, far_value);
+    Float(c, SP_OV_LIMIT, object_visibility_limit);
+    Float(c, SP_MAX_SHADOW, maxShadow);
+}
+
+void MyShaderCallBack2_transp::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                  const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                                  const video::SMaterial& material)
+{
+    MARONT_CALL;
+    WorldViewProj(c);
+    World(c);
+    TextureMatrix(c);
+    Float(c, SP_PARAM, material.MaterialTypeParam);
+    HeadlightGroup(c);
+    Float(c, SP_DAY_MULTI, dayMultiplier);
+    EyePositionF(c);
+    Float(c, SP_OV_LIMIT, object_visibility_limit);
+    Float(c, SP_ETICK, elapsedSeconds);
+    ShadowGroup(c);
+}
+
+void MyShaderCallBack2_depthSun::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                                    const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                                    const video::SMaterial& material)
+{
+    MARONT_CALL;
+    WorldViewProj(c);
+    World(c);
+    SunPair(c);
+}
