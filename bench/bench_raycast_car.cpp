@@ -6,7 +6,8 @@
 // joint's tyre sweeps and rows), the baseline through a plain Bullet world with btRaycastVehicle
 // (one ray per wheel). Every 300 steps the cars are put back at their starts, so they always
 // drive on the field. The summary prints the microseconds per car per step and their ratio, and
-// each run reports the share of wheels on the ground.
+// each run reports the share of wheels on the ground. Three single casts of one tyre onto the
+// field show where the cost goes: this layer's sweep, Bullet's convexSweepTest, a Bullet ray.
 #include "Newton.h"
 #include "vehicle/CustomDGRayCastCar.h"
 
@@ -287,6 +288,89 @@ void BM_BulletRaycastVehicle(benchmark::State& state) { StepCars<BulletWorld>(st
 BENCHMARK(BM_RayCastCarJoint)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletRaycastVehicle)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
+// ---- one tyre cast, three ways -----------------------------------------------------------------
+
+//! The tyre's twelve-sided prism as the joint builds it.
+std::vector<float> PrismPoints()
+{
+    std::vector<float> p(24 * 4, 0.0f);
+    for (int i = 0; i < 12; ++i)
+    {
+        const float a = i * 6.2832f / 12;
+        p[i * 4 + 0] = -0.5f * kWidth;
+        p[(i + 12) * 4 + 0] = 0.5f * kWidth;
+        p[i * 4 + 1] = p[(i + 12) * 4 + 1] = kRadius * std::cos(a);
+        p[i * 4 + 2] = p[(i + 12) * 4 + 2] = kRadius * std::sin(a);
+    }
+    return p;
+}
+
+//! Start points of the casts: spread over the field, 1.5 above its highest point.
+btVector3 CastStart(int i)
+{
+    return btVector3(-100.0f + (i * 37 % 200), 13.5f, -100.0f + (i * 53 % 200));
+}
+
+void BM_TyreSweepThisLayer(benchmark::State& state)
+{
+    OurWorld w(0);
+    std::vector<float> pts = PrismPoints();
+    NewtonCollision* hull = NewtonCreateConvexHull(w.world, 24, pts.data(), 16, 0, 0, nullptr);
+    int i = 0, hits = 0;
+    for (auto _ : state)
+    {
+        const btVector3 p = CastStart(i++);
+        JointMatrix m = GetIdentityMatrix();
+        m.position = JointVector(p.x(), p.y(), p.z(), 1);
+        const float target[3] = {p.x(), p.y() - 6.0f, p.z()};
+        float param;
+        NewtonWorldConvexCastReturnInfo info;
+        hits += NewtonWorldConvexCast(w.world, m.Ptr(), target, hull, &param, nullptr, nullptr, &info,
+                                      1, 0);
+    }
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+    NewtonReleaseCollision(w.world, hull);
+}
+
+void BM_TyreSweepBulletConvexSweepTest(benchmark::State& state)
+{
+    BulletWorld w(0);
+    std::vector<float> pts = PrismPoints();
+    btConvexHullShape hull;
+    for (int k = 0; k < 24; ++k)
+        hull.addPoint(btVector3(pts[k * 4], pts[k * 4 + 1], pts[k * 4 + 2]), false);
+    hull.recalcLocalAabb();
+    hull.setMargin(0.0f);
+    int i = 0, hits = 0;
+    for (auto _ : state)
+    {
+        const btVector3 p = CastStart(i++);
+        const btTransform from(btMatrix3x3::getIdentity(), p);
+        const btTransform to(btMatrix3x3::getIdentity(), p - btVector3(0, 6.0f, 0));
+        btCollisionWorld::ClosestConvexResultCallback cb(from.getOrigin(), to.getOrigin());
+        w.world.convexSweepTest(&hull, from, to, cb);
+        hits += cb.hasHit() ? 1 : 0;
+    }
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+}
+
+void BM_TyreRayBullet(benchmark::State& state)
+{
+    BulletWorld w(0);
+    int i = 0, hits = 0;
+    for (auto _ : state)
+    {
+        const btVector3 p = CastStart(i++);
+        btCollisionWorld::ClosestRayResultCallback cb(p, p - btVector3(0, 6.0f, 0));
+        w.world.rayTest(p, p - btVector3(0, 6.0f, 0), cb);
+        hits += cb.hasHit() ? 1 : 0;
+    }
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_TyreSweepThisLayer)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_TyreSweepBulletConvexSweepTest)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_TyreRayBullet)->Unit(benchmark::kNanosecond);
+
 //! Console output plus a summary of cost per car per step and the ratio of the two sides.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -300,6 +384,8 @@ public:
                 continue;
             const std::string name = r.benchmark_name();
             const size_t slash = name.find('/');
+            if (slash == std::string::npos)
+                continue;
             const std::string base = name.substr(0, slash);
             const int n = std::stoi(name.substr(slash + 1));
             const double seconds = r.real_accumulated_time / static_cast<double>(r.iterations);

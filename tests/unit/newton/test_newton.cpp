@@ -101,6 +101,10 @@ TEST_F(World, BoxFallsAndRestsOnAHeightField)
     float v[3];
     NewtonBodyGetVelocity(box, v);
     EXPECT_NEAR(v[1], 0.0f, 0.05f);
+    // Forgetting the contact caches leaves the resting box where it is.
+    NewtonInvalidateCache(world);
+    Run(50);
+    EXPECT_NEAR(Y(box), 3.5f, 0.05f);
 }
 
 namespace
