@@ -4,36 +4,70 @@
 #include "shell/clocks.h"
 #include "vehicle/NewtonRaceCar.h"
 
+using namespace irr;
+
 void PlayerCarEffectState(SEffectCarState& state)
 {
     state = SEffectCarState();
-    state.exists = car != nullptr;
+    if (!car)
+        return;
+    state.exists = true;
+    state.engineRuns = car->engineRunning;
+    state.speed = car->GetSpeed();
+    state.dirtCount = car->dirtLevel;
 }
 
 int PlayerCarAddDirt()
 {
-    return 0;
+    if (!car)
+        return 0;
+    car->AddDirt();
+    return car->dirtLevel;
 }
 
-irr::core::matrix4 PlayerCarMatrix()
+core::matrix4 PlayerCarMatrix()
 {
-    return irr::core::matrix4();
+    return car ? car->GetMatrix() : core::matrix4();
 }
 
 bool PlayerCarHeadlights()
 {
-    return false;
+    return car && car->headlights != 0;
 }
 
-bool PlayerCarOwnsNode(const irr::scene::ISceneNode*)
+bool PlayerCarOwnsNode(const scene::ISceneNode* node)
 {
+    if (!car || !node)
+        return false;
+    if (node == car->node)
+        return true;
+    for (u32 i = 0; i < car->tyres.size() && i < 4; ++i)
+        if (car->tyres[i] && node == car->tyres[i]->node)
+            return true;
     return false;
 }
 
-float PlayerCarSpeed() { return 0.0f; }
-int PlayerCarGear() { return 0; }
-float PlayerCarThrottle() { return 0.0f; }
-float PlayerCarEnginePitch() { return 0.0f; }
-float PlayerCarEngineHealth() { return 1.0f; }
-int PlayerCarTyreHealths(float*, int) { return 0; }
-bool PlayerCarView(int, irr::core::matrix4&, irr::core::matrix4&) { return false; }
+float PlayerCarSpeed() { return car ? car->GetSpeed() : 0.0f; }
+int PlayerCarGear() { return car ? car->gear : 0; }
+float PlayerCarThrottle() { return car ? car->GetThrottle() : 0.0f; }
+float PlayerCarEnginePitch() { return car ? car->enginePitch : 0.0f; }
+float PlayerCarEngineHealth() { return car ? car->engineHealth : 1.0f; }
+
+int PlayerCarTyreHealths(float* health, int max)
+{
+    if (!car)
+        return 0;
+    int n = 0;
+    for (u32 i = 0; i < car->tyres.size() && n < max; ++i)
+        health[n++] = car->tyres[i] ? car->tyres[i]->health : 0.0f;
+    return n;
+}
+
+bool PlayerCarView(int i, core::matrix4& position, core::matrix4& target)
+{
+    if (!car || i < 0 || i >= VIEW_POINT_COUNT)
+        return false;
+    position = car->viewPositions[i];
+    target = car->viewTargets[i];
+    return true;
+}
