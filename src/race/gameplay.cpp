@@ -353,6 +353,10 @@ void StartStage(int index, SGameState* state)
 
     // 12-13. The tiles around the spawn point, the gates.
     bigWorld->Update(p.X, p.Z, density_objects, true, true);
+    // Heights are known only once the tiles around the spawn point are loaded: a fresh start
+    // puts the car on the ground now rather than on the height read before them.
+    if (!state)
+        p.Y = bigWorld->GetHeight(p.X, p.Z) + 1.7f;
     ShowLoading(L"Loading: 95%");
 
     // 14-16. The player's car.
