@@ -289,15 +289,7 @@ JointMatrix CustomDGRayCastCar::GetTireMatrix(int index) const
     return RotationX(t.spinAngle) * GetSuspensionMatrix(t, t.currentLength) * m_localFrame * body;
 }
 
-void CustomDGRayCastCar::GetInfo(NewtonJointRecord* info) const
-{
-    if (!info)
-        return;
-    std::strncpy(info->m_descriptionType, "rayCastCar", sizeof(info->m_descriptionType) - 1);
-    info->m_descriptionType[sizeof(info->m_descriptionType) - 1] = 0;
-    info->m_attachBody_0 = m_body0;
-    info->m_attachBody_1 = m_body1;
-}
+void CustomDGRayCastCar::GetInfo(NewtonJointRecord*) const {}
 
 void CustomDGRayCastCar::CastTire(RayCastTire& t, int threadIndex)
 {

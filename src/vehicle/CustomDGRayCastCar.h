@@ -112,6 +112,7 @@ public:
 
     //! The per-step work (from NewtonUpdate).
     void SubmitConstraints(float timestep, int threadIndex) override;
+    //! Empty: the library fills the record's bodies itself.
     void GetInfo(NewtonJointRecord* info) const override;
     virtual void EmptyHook4() {}
     virtual void EmptyHook5() {}
