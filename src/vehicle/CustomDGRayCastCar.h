@@ -16,9 +16,9 @@
 // the ground at least once (the airborne latch).
 //
 // The car sets steer, drive torque and brake of each tyre before every step; the step consumes
-// them. Per-tyre operations clamp nothing in the interface's meaning but refuse an index outside
-// 0 .. tyre count - 1 (setters do nothing, queries answer a spare record), and AddTire refuses a
-// tyre past the capacity given at construction (it returns -1).
+// them. Per-tyre operations refuse an index outside 0 .. tyre count - 1 (setters do nothing,
+// queries answer a spare airborne record and the identity matrix), and AddTire refuses a tyre
+// past the capacity given at construction (it returns -1).
 #pragma once
 
 #include "JointMatrix.h"
