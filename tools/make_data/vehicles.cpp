@@ -159,7 +159,7 @@ std::string rallyCar() {
   const float w = 2.4f;  // half width of the body
   // Lower body with sills, then the bonnet and the boot sloping off.
   o.taper(-5.4f, 5.4f, w - 0.15f, 0.55f, -5.5f, 5.5f, w, 1.9f, 0, PAINT, PAINT_SIDE, GRILLE, PLATE, UNDER);
-  o.taper(1.4f, 5.5f, w, 1.9f, 1.6f, 5.1f, w - 0.2f, 2.35f, 0, PAINT, STRIPE, HEADLAMP, PAINT, UNDER);
+  o.taper(1.4f, 5.5f, w, 1.9f, 1.6f, 5.1f, w - 0.2f, 2.35f, 0, STRIPE, PAINT_SIDE, GRILLE, PAINT, UNDER);
   o.taper(-5.5f, -3.4f, w, 1.9f, -5.3f, -3.5f, w - 0.2f, 2.3f, 0, PAINT, PAINT_SIDE, PAINT, TAILLAMP, UNDER);
   // Cabin: raked windscreen and rear window, glass sides, a roof with a scoop.
   o.taper(-3.5f, 1.6f, w - 0.2f, 2.3f, -2.6f, 0.3f, w - 0.55f, 3.9f, 0, ROOF, GLASS, GLASS_FRONT, GLASS, UNDER);
@@ -186,10 +186,9 @@ std::string truck() {
   const float w = 3.3f;
   // Chassis rails and the cab with its windscreen.
   o.box(-8.8f, 8.6f, 1.3f, 2.2f, -w + 0.4f, w - 0.4f, UNDER);
-  o.taper(3.6f, 8.6f, w, 2.2f, 3.8f, 7.9f, w - 0.1f, 7.2f, 0, ROOF, DOOR, GRILLE, PAINT, UNDER);
-  o.taper(3.8f, 7.9f, w - 0.1f, 7.2f, 4.0f, 7.3f, w - 0.3f, 7.9f, 0, ROOF, PAINT_SIDE, PAINT, PAINT, UNDER);
-  o.box(7.4f, 7.95f, 4.9f, 6.9f, -w + 0.4f, w - 0.4f, GLASS_FRONT);
-  for (float s : {-1.f, 1.f}) o.box(4.6f, 7.2f, 5.0f, 6.8f, s * (w - 0.05f) - 0.06f, s * (w - 0.05f) + 0.06f, GLASS);
+  o.taper(3.6f, 8.6f, w, 2.2f, 3.7f, 8.4f, w, 4.8f, 0, ROOF, DOOR, GRILLE, PAINT, UNDER);
+  o.taper(3.7f, 8.4f, w, 4.8f, 3.8f, 7.8f, w - 0.15f, 7.2f, 0, ROOF, GLASS, GLASS_FRONT, PAINT, UNDER);
+  o.taper(3.8f, 7.8f, w - 0.15f, 7.2f, 4.0f, 7.3f, w - 0.3f, 7.9f, 0, ROOF, PAINT_SIDE, PAINT, PAINT, UNDER);
   // Cargo box with its tarpaulin top, bumpers, lamps, mirrors, a roof light bar.
   o.taper(-8.9f, 3.3f, w, 2.2f, -8.9f, 3.3f, w, 6.8f, 0, CARGO, CARGO_SIDE, CARGO, CARGO, UNDER);
   o.box(8.5f, 9.0f, 1.0f, 2.3f, -w, w, TRIM);
