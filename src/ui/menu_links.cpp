@@ -46,7 +46,13 @@ void ActivatePreviewCar(NewtonRaceCar* c)
                 30.3f, false, 0, 0.5f, 0.28572f, 0.33334f, 0.33334f);
     c->PauseSounds();
 }
-void RenderCarNodes(NewtonRaceCar*) {}
+void RenderCarNodes(NewtonRaceCar* previewCar)
+{
+    if (!previewCar)
+        return;
+    previewCar->RegisterNodes();
+    previewCar->RenderNodes();
+}
 
 void ApplyTirePressure(float x)
 {
