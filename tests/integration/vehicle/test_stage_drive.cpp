@@ -1,0 +1,89 @@
+// The sample cars on the sample test stage: spawned at the start as the stage start does (on
+// the floating origin, over the loaded tiles and the road), they come to rest on the ground and
+// drive off along the start heading.
+#include "vehicle_fixture.h"
+
+#include <cmath>
+
+#include "vehicle/CustomDGRayCastCar.h"
+#include "world/BigTerrain.h"
+#include "world/MyRoad.h"
+#include "world/OffsetManager.h"
+#include "world/pools.h"
+
+using namespace irr;
+
+namespace
+{
+class StageDriveTest : public VehicleTest
+{
+protected:
+    void SetUp() override
+    {
+        VehicleTest::SetUp();
+        device->getLogger()->setLogLevel(ELL_NONE);
+        offsetManager = new OffsetManager();
+        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
+        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
+        ReadRoadTypes("data/roads/road_types.txt", driver);
+        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
+        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
+        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
+        testing::internal::CaptureStdout();
+        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
+        stage = new BigTerrain("data/bigterrains/test_stage/stage.txt", device, smgr, driver, world, 600, 600,
+                               nullptr, nullptr, 0);
+        fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        start.set(stage->startPos.X + stage->startOffset.X, 0, stage->startPos.Z + stage->startOffset.Z);
+        offsetManager->UpdateOffset(start, true);
+        stage->LoadTileWindow(u32(start.X / 2560), u32(start.Z / 2560), 6, false);
+        start.Y = stage->GetHeight(start.X, start.Z) + 1.7f;
+    }
+    void TearDown() override
+    {
+        delete pool;
+        pool = nullptr;
+        delete stage;
+        ReleasePools();
+        ReleaseItinerTypes();
+        ReleaseRoadTypes();
+        offsetManager->Clear();
+        delete offsetManager;
+        offsetManager = nullptr;
+        VehicleTest::TearDown();
+    }
+    BigTerrain* stage = nullptr;
+    core::vector3df start;
+};
+}  // namespace
+
+TEST_F(StageDriveTest, EachCarRestsAtTheStartAndDrivesOff)
+{
+    for (int type = 0; type < 2; ++type)
+    {
+        SCOPED_TRACE(type);
+        NewtonRaceCar* c = pool->TakeCar(type);
+        ASSERT_NE(c, nullptr);
+        c->Activate(start, stage->startRot, "", "", "", stage->frictionMulti, nullptr, nullptr, stage->waterHeight,
+                    true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
+        c->SetThrottle(0.0f);
+        c->SetSteer(0.0f);
+        Step(250);
+        const core::vector3df at = c->GetMatrix().getTranslation() + offsetManager->GetOffset();
+        const float ground = stage->GetHeight(at.X, at.Z);
+        EXPECT_NEAR(at.Y, ground, 1.5f);
+        EXPECT_GT(c->GetMatrix().pointer()[5], 0.95f);
+        for (int i = 0; i < c->GetJoint()->GetTireCount(); ++i)
+            EXPECT_FALSE(c->GetJoint()->IsTireAirborne(i)) << i;
+        EXPECT_LT(std::fabs(c->GetSpeed()), 3.0f);  // nothing but rolling damping holds it on a slope
+
+        c->SetThrottle(1.0f);
+        Step(66 * 5);
+        EXPECT_GT(c->GetSpeed(), 25.0f);
+        EXPECT_GT(c->GetMatrix().pointer()[5], 0.8f);
+        const core::vector3df moved = c->GetMatrix().getTranslation() + offsetManager->GetOffset() - at;
+        EXPECT_GT(moved.getLength(), 60.0f);
+        pool->ReturnCar(c);
+    }
+}
