@@ -1,0 +1,188 @@
+// A whole stage with the real stage world, vehicle pool and competitors on the null device: the
+// first stage starts with the car on the ground and the rivals fast-forwarded, the driving
+// receiver's reset and repair cost their penalties only while the stage runs, a saved game
+// loads back into the same race, and a saved game that does not fit is refused without ending
+// the running stage.
+#include "../../vehicle_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "race/RaceEngine.h"
+#include "race/competitors.h"
+#include "race/gameplay.h"
+#include "shell/messages.h"
+#include "ui/eventreceiver.h"
+#include "world/BigTerrain.h"
+#include "world/MyRoad.h"
+#include "world/OffsetManager.h"
+#include "world/pools.h"
+
+using namespace irr;
+
+namespace
+{
+SEvent Release(EKEY_CODE key)
+{
+    SEvent e;
+    e.EventType = EET_KEY_INPUT_EVENT;
+    e.KeyInput.Key = key;
+    e.KeyInput.PressedDown = false;
+    e.KeyInput.Char = 0;
+    e.KeyInput.Shift = e.KeyInput.Control = false;
+    return e;
+}
+
+class StageFlow : public VehicleTest
+{
+protected:
+    void SetUp() override
+    {
+        VehicleTest::SetUp();
+        device->getLogger()->setLogLevel(ELL_NONE);
+        gui::IGUIEnvironment* env = device->getGUIEnvironment();
+        offsetManager = new OffsetManager();
+        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
+        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
+        ReadRoadTypes("data/roads/road_types.txt", driver);
+        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
+        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
+        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
+        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
+        vehiclePool = pool;
+        ReadStageList("data/gameplay/gameplay.txt", device, driver, smgr, env, world, nullptr);
+        ReadCompetitors("data/competitors/car.txt");
+        playerCompetitor = new SCompetitor(444, "Me", "", "-", "Team", 0, 100, false);
+        carCamera = smgr->addCameraSceneNode();
+        fpsCamera = smgr->addCameraSceneNode();
+        activeCamera = carCamera;
+        smgr->setActiveCamera(carCamera);
+        carCameraOffset = new OffsetObject();
+        carCameraOffset->node = carCamera;
+        carCameraOffset->dynamic = true;
+        fpsCameraOffset = new OffsetObject();
+        fpsCameraOffset->node = fpsCamera;
+        fpsCameraOffset->dynamic = true;
+        messageHistory.clear();
+        CreateMessageText(device, env, 800, 600);
+        difficulty = 2;
+        gear_type = 'a';
+        stageStartMode = 1;
+        carType = 0;
+        savePath = (tempDir / "save1.txt").string();
+    }
+    void TearDown() override
+    {
+        EndGame();
+        ReleaseMessageText();
+        messageHistory.clear();
+        ReleaseGameplay();
+        ClearStandings();
+        ReleaseCompetitors();
+        delete playerCompetitor;
+        playerCompetitor = nullptr;
+        delete carCameraOffset;
+        delete fpsCameraOffset;
+        carCameraOffset = fpsCameraOffset = nullptr;
+        activeCamera = carCamera = fpsCamera = nullptr;
+        delete pool;
+        pool = nullptr;
+        vehiclePool = nullptr;
+        ReleasePools();
+        ReleaseItinerTypes();
+        ReleaseRoadTypes();
+        offsetManager->Clear();
+        delete offsetManager;
+        offsetManager = nullptr;
+        VehicleTest::TearDown();
+    }
+    bool HistoryHas(const wchar_t* text)
+    {
+        for (auto it = messageHistory.begin(); it != messageHistory.end(); ++it)
+            if ((*it).find(text) >= 0)
+                return true;
+        return false;
+    }
+    eventreceiver_game receiver{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    std::string savePath;
+};
+
+TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
+{
+    ASSERT_NE(stages[0], nullptr);
+    StartStage(0, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(raceEngine, nullptr);
+    EXPECT_EQ(stageLoading, 0);
+    EXPECT_EQ(stageStartMode, 0);
+    EXPECT_TRUE(HistoryHas(L"Stage 1 started!"));
+    // The car stands 1.7 above the ground that the start's tiles give.
+    const core::vector3df p = car->GetMatrix().getTranslation() + offsetManager->GetOffset();
+    EXPECT_NEAR(p.Y, bigWorld->GetHeight(p.X, p.Z) + 1.7f, 0.5f);
+    // Every rival started before the player: the player is last in the first stage.
+    ASSERT_EQ(raceEngine->starters.size(), competitors.size() + 1);
+    for (u32 i = 0; i + 1 < raceEngine->starters.size(); ++i)
+        EXPECT_EQ(raceEngine->starters[i]->countdown, 0u) << i;
+
+    // Before the start a reset moves the car but costs nothing.
+    activeCamera->setPosition(car->GetMatrix().getTranslation());
+    EXPECT_TRUE(receiver.OnEvent(Release(KEY_KEY_R)));
+    EXPECT_EQ(bigWorld->penalty, 0u);
+    EXPECT_FALSE(HistoryHas(L"because of restoring car"));
+
+    // Past the start: reset 120 - 15 x 2 = 90 s; an undamaged car needs no repair; a worn one
+    // costs (10 - 2) x damage.
+    bigWorld->Update(bigWorld->startPos.X, bigWorld->startPos.Z, density_objects, false, false);
+    ASSERT_TRUE(bigWorld->raceStarted);
+    EXPECT_TRUE(receiver.OnEvent(Release(KEY_KEY_R)));
+    EXPECT_EQ(bigWorld->penalty, 90u);
+    EXPECT_TRUE(HistoryHas(L"Add 01:30 penality, because of restoring car."));
+    EXPECT_TRUE(receiver.OnEvent(Release(KEY_KEY_T)));
+    EXPECT_TRUE(HistoryHas(L"You don't need to repair the car."));
+    EXPECT_EQ(bigWorld->penalty, 90u);
+    car->engineHealth = 0.5f;
+    EXPECT_TRUE(receiver.OnEvent(Release(KEY_KEY_T)));
+    EXPECT_EQ(bigWorld->penalty, 90u + 200u);
+    EXPECT_FLOAT_EQ(car->engineHealth, 1.0f);
+    EXPECT_TRUE(HistoryHas(L"Add 03:20 penality, because of repairing the car."));
+
+    // Save, play on, load: the saved race comes back.
+    bigWorld->currentTime = 77;
+    raceEngine->starters[0]->routeDistance = 1234.5f;
+    const u32 rivalTime = raceEngine->currentTime;
+    ASSERT_TRUE(SaveGame(savePath.c_str()));
+    bigWorld->currentTime = 500;
+    bigWorld->penalty = 0;
+    ASSERT_TRUE(LoadGame(savePath.c_str()));
+    ASSERT_NE(bigWorld, nullptr);
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(bigWorld->raceStarted);
+    EXPECT_EQ(bigWorld->currentTime, 77u);
+    EXPECT_EQ(bigWorld->penalty, 290u);
+    ASSERT_NE(raceEngine, nullptr);
+    EXPECT_EQ(raceEngine->currentTime, rivalTime);
+    EXPECT_NEAR(raceEngine->starters[0]->routeDistance, 1234.5f, 0.01f);
+    EXPECT_GT(raceEngine->starters[0]->speedFactor, 0.0f);  // recomputed for the new world
+    EXPECT_EQ(stageStartMode, 0);
+    EXPECT_EQ(gameState, nullptr);
+
+    // A file naming a vehicle type that does not exist is refused; the stage runs on.
+    std::ifstream in(savePath);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    const size_t at = s.find("car_type: 0");
+    ASSERT_NE(at, std::string::npos);
+    s.replace(at, 11, "car_type: 9");
+    const std::string bad = Write("bad.txt", s);
+    BigTerrain* running = bigWorld;
+    RaceEngine* race = raceEngine;
+    NewtonRaceCar* playerCar = car;
+    EXPECT_FALSE(LoadGame(bad.c_str()));
+    EXPECT_EQ(bigWorld, running);
+    EXPECT_EQ(raceEngine, race);
+    EXPECT_EQ(car, playerCar);
+    EXPECT_EQ(bigWorld->currentTime, 77u);
+}
+}  // namespace
