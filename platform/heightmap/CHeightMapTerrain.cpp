@@ -4,12 +4,6 @@
 
 using namespace irr;
 
-namespace
-{
-const u32 MIN_REGION = 2;
-const u32 MAX_REGION = 257;
-} // namespace
-
 void getHeightMapRegion(const CHeightMap& map, s32 firstColumn, s32 firstRow, u32 regionSize,
                         core::array<f32>& out)
 {
@@ -29,33 +23,28 @@ scene::ITerrainSceneNode* addTerrainSceneNodeFromHeightMap(
 {
     if (!smgr)
         return 0;
-    const bool haveData = map && map->getWidth() > 0 && map->getHeight() > 0 &&
-                          regionSize >= MIN_REGION && regionSize <= MAX_REGION;
-    if (!haveData && !addAlsoIfHeightmapEmpty)
+    STerrainNodeData data;
+    if (!buildTerrainNodeData(map, firstColumn, firstRow, regionSize, scale, vertexColor, maxLOD,
+                              (s32)patchSize, smoothFactor, data) &&
+        !addAlsoIfHeightmapEmpty)
         return 0;
+    data.scale = scale;
+    return addTerrainSceneNodeFromData(smgr, parent, id, position, rotation, data);
+}
 
-    // The engine's terrain node, created empty, then filled from 32-bit float values: its
-    // 16-bit raw reader would divide the heights by 256.
-    scene::ITerrainSceneNode* node = smgr->addTerrainSceneNode(
-        (io::IReadFile*)0, parent, id, position, rotation, scale, vertexColor, maxLOD, patchSize,
-        smoothFactor, true);
-    if (!node || !haveData)
-        return node;
-
-    core::array<f32> values;
-    getHeightMapRegion(*map, firstColumn, firstRow, regionSize, values);
-    io::IReadFile* file = smgr->getFileSystem()->createMemoryReadFile(
-        values.pointer(), (s32)(values.size() * sizeof(f32)), "heightmap region", false);
-    const bool loaded =
-        file && node->loadHeightMapRAW(file, 32, false, true, (s32)regionSize, vertexColor,
-                                       smoothFactor);
-    if (file)
-        file->drop();
-    if (!loaded && !addAlsoIfHeightmapEmpty)
-    {
-        node->remove();
+CHeightMapTerrainNode* addTerrainSceneNodeFromData(scene::ISceneManager* smgr,
+                                                   scene::ISceneNode* parent, s32 id,
+                                                   const core::vector3df& position,
+                                                   const core::vector3df& rotation,
+                                                   STerrainNodeData& data)
+{
+    if (!smgr)
         return 0;
-    }
+    if (!parent)
+        parent = smgr->getRootSceneNode();
+    CHeightMapTerrainNode* node =
+        new CHeightMapTerrainNode(parent, smgr, id, position, rotation, data);
+    node->drop();
     return node;
 }
 
@@ -63,6 +52,8 @@ f32 getTerrainHeight(const scene::ITerrainSceneNode* node, f32 x, f32 z)
 {
     if (!node)
         return 0.0f;
+    if (node->getType() == ESNT_HEIGHTMAP_TERRAIN)
+        return static_cast<const CHeightMapTerrainNode*>(node)->getHeightClamped(x, z);
     scene::IMesh* mesh = const_cast<scene::ITerrainSceneNode*>(node)->getMesh();
     const core::vector3df& p = node->getPosition();
     const core::vector3df& s = node->getScale();

@@ -101,6 +101,7 @@ SmallTerrain::SmallTerrain(CHeightMap* heightmap_, video::IImage* textureMap,
     }
 
     CreateCollision();
+    BuildTerrainNode();
 
     // The ocean mesh is plain data; its node is made at the take-over.
     oceanMesh = ReadMySimpleObject(OCEAN_MESH_FILE);
@@ -109,7 +110,12 @@ SmallTerrain::SmallTerrain(CHeightMap* heightmap_, video::IImage* textureMap,
 SmallTerrain::~SmallTerrain()
 {
     if (terrainNode)
-        terrainNode->remove();
+    {
+        if (terrainNode->getParent())
+            terrainNode->remove();
+        else
+            terrainNode->drop();  // never taken over: the tile still owns it
+    }
     if (oceanNode)
         oceanNode->remove();
     terrainNode = nullptr;
@@ -163,32 +169,41 @@ void SmallTerrain::TakeOver()
     if (takenOver)
         return;
     takenOver = true;
-    MakeTerrainNode();
+    AttachTerrainNode();
     if (roads)
         CreateRoads(*roads, shadowTexture);
     MakeOceanNode();
     SetActive(true);
 }
 
-void SmallTerrain::MakeTerrainNode()
+void SmallTerrain::BuildTerrainNode()
 {
     if (!smgr)
         return;
-    const core::vector3df position(tileX * TILE_SIZE, 0.0f, tileZ * TILE_SIZE);
-    terrainNode = addTerrainSceneNodeFromHeightMap(
-        smgr, heightmap, nullptr, -1, position, core::vector3df(0, 0, 0),
-        core::vector3df(TERRAIN_SCALE, vscale, TERRAIN_SCALE), video::SColor(0xFFFFFFFF), 5,
-        scene::ETPS_17, 0, false, tileX * TILE_CELLS, tileZ * TILE_CELLS, (u32)REGION);
-    if (!terrainNode)
-        return;
-
+    // Vertices, normals, texture coordinates and patch boxes: the costly part, plain data.
+    STerrainNodeData data;
+    buildTerrainNodeData(heightmap, tileX * TILE_CELLS, tileZ * TILE_CELLS, (u32)REGION,
+                         core::vector3df(TERRAIN_SCALE, vscale, TERRAIN_SCALE),
+                         video::SColor(0xFFFFFFFF), 5, (s32)scene::ETPS_17, 0, data);
+    scaleTerrainNodeTexture(data, 1.0f, 128.0f);
+    // Out of the scene graph until the take-over; the tile owns the one reference.
+    CHeightMapTerrainNode* node = new CHeightMapTerrainNode(
+        nullptr, smgr, -1, core::vector3df(tileX * TILE_SIZE, 0.0f, tileZ * TILE_SIZE),
+        core::vector3df(0, 0, 0), data);
+    terrainNode = node;
     terrainOffset = NewStaticOffset(terrainNode);
+    for (s32 i = 0; i < 5; ++i)
+        node->overrideLODDistance(i, (f64)LOD_distance * 20.0 * (i / 2 + i + 1));
+}
+
+void SmallTerrain::AttachTerrainNode()
+{
+    if (!terrainNode || terrainNode->getParent() || !smgr)
+        return;
+    smgr->getRootSceneNode()->addChild(terrainNode);
+    terrainNode->drop();  // the scene graph holds it now
 
     terrainNode->setMaterialFlag(video::EMF_LIGHTING, shaders ? false : light);
-    terrainNode->scaleTexture(1.0f, 128.0f);
-    for (s32 i = 0; i < 5; ++i)
-        terrainNode->overrideLODDistance(i, (f64)LOD_distance * 20.0 * (i / 2 + i + 1));
-
     if (tileImage && driver)
     {
         char name[64];

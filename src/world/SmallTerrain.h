@@ -8,10 +8,11 @@
 //
 // A tile is built in two halves so that the map-reader thread never touches the engine:
 // - the constructor makes everything that needs no engine context: the height field (under the
-//   physics world's critical section), the tile texture's pixels, the ocean mesh (read from its
+//   physics world's critical section), the terrain node with its vertices, normals and patches
+//   (kept out of the scene graph), the tile texture's pixels, the ocean mesh (read from its
 //   file), the random objects and the water test; it may run on the map-reader thread;
-// - TakeOver (main thread) makes the terrain node, the texture, the ocean node, the road pieces,
-//   the body, and registers the floating-origin entries.
+// - TakeOver (main thread) puts the terrain node into the scene, makes the texture, the ocean
+//   node, the road pieces and the body, and registers the floating-origin entries.
 // A tile whose constructor ran on the main thread is taken over at once by its builder. Tiles
 // are deleted on the main thread only.
 #pragma once
@@ -91,7 +92,10 @@ public:
 
 private:
     void ClearRandomObjects();
-    void MakeTerrainNode();
+    //! Worker half: the terrain node's data and the node itself, out of the scene graph.
+    void BuildTerrainNode();
+    //! Main thread: puts the node into the scene, makes the tile texture, sets the materials.
+    void AttachTerrainNode();
     void MakeOceanNode();
 
     // Inputs kept for the take-over.
