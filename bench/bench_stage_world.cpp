@@ -4,9 +4,11 @@
 //    random objects) and the main-thread share (terrain node, texture, ocean node, body,
 //    floating-origin entries), against a bare engine terrain node plus a Bullet height field of
 //    the same 129 x 129 cells, in the same run.
-// 2. A camera driving across a long stage with `use_threads` on and off: the longest and the
-//    median main-thread time of the stage updates (origin, tile window, hand-out and take-over)
-//    and of whole frames (the same plus drawing the scene on the null driver).
+// 2. A camera driving across a long synthetic stage (no roads, no objects) and across the
+//    generated long stage (roads, objects) with `use_threads` on and off: the longest and the
+//    median main-thread time of the stage updates (origin, tile window, visibility, hand-out and
+//    take-over), by what the frame carried, and of whole frames (the same plus drawing the scene
+//    on the null driver).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -31,6 +33,11 @@
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
 #include "world/SmallTerrain.h"
+#include "world/MyRoad.h"
+#include "world/map_objects.h"
+#include "world/pools.h"
+
+#include <unistd.h>
 
 using namespace irr;
 
@@ -91,6 +98,13 @@ struct Env
     OffsetManager* previousManager = nullptr;
     OffsetManager* manager = nullptr;
 
+    bool owned = true;
+
+    //! Borrows a world built elsewhere.
+    Env(u32, IrrlichtDevice* d, NewtonWorld* w, BigTerrain* s)
+        : device(d), world(w), stage(s), owned(false)
+    {
+    }
     explicit Env(u32 tiles)
     {
         device = createDevice(video::EDT_NULL);
@@ -105,6 +119,8 @@ struct Env
     }
     ~Env()
     {
+        if (!owned)
+            return;
         delete stage;
         manager->Clear();
         delete manager;
@@ -134,16 +150,30 @@ SmallTerrain* NewTile(Env& e, int tx, int tz)
                             density_objects, &s->roads, s->vscale, s->waterHeight);
 }
 
+// The engine's own terrain node, filled from 32-bit float values of the same region.
+scene::ITerrainSceneNode* EngineTerrainNode(scene::ISceneManager* smgr, const CHeightMap& map,
+                                            s32 firstColumn, s32 firstRow)
+{
+    scene::ITerrainSceneNode* node = smgr->addTerrainSceneNode(
+        (io::IReadFile*)0, nullptr, -1, core::vector3df(2560, 0, 2560), core::vector3df(),
+        core::vector3df(20, 0.3f, 20), video::SColor(0xFFFFFFFF), 5, scene::ETPS_17, 0, true);
+    core::array<f32> values;
+    getHeightMapRegion(map, firstColumn, firstRow, 129, values);
+    io::IReadFile* file = smgr->getFileSystem()->createMemoryReadFile(
+        values.pointer(), (s32)(values.size() * sizeof(f32)), "region", false);
+    node->loadHeightMapRAW(file, 32, false, true, 129, video::SColor(0xFFFFFFFF), 0);
+    file->drop();
+    return node;
+}
+
 void BM_TileBare(benchmark::State& state)
 {
     Env& e = TileEnv();
     std::vector<float> heights(129 * 129);
     for (auto _ : state)
     {
-        scene::ITerrainSceneNode* node = addTerrainSceneNodeFromHeightMap(
-            e.device->getSceneManager(), e.stage->heightmap, nullptr, -1,
-            core::vector3df(2560, 0, 2560), core::vector3df(), core::vector3df(20, 0.3f, 20),
-            video::SColor(0xFFFFFFFF), 5, scene::ETPS_17, 0, false, 128, 128, 129);
+        scene::ITerrainSceneNode* node =
+            EngineTerrainNode(e.device->getSceneManager(), *e.stage->heightmap, 128, 128);
         for (int z = 0; z < 129; ++z)
             for (int x = 0; x < 129; ++x)
                 heights[z * 129 + x] = e.stage->heightmap->getCellHeight(128 + x, 128 + z) * 0.3f;
@@ -191,7 +221,9 @@ BENCHMARK(BM_TileMainShare)->Unit(benchmark::kMicrosecond);
 
 struct DriveResult
 {
-    double updateMedian, updateMax, frameMedian, frameMax;
+    double updateMedian = 0, updateMax = 0, frameMedian = 0, frameMax = 0;
+    double moveMax = 0, takeOverMax = 0, otherMax = 0;  //!< longest update by what it carried
+    u32 frames = 0, moves = 0, takeOvers = 0;
 };
 
 double Median(std::vector<double> v)
@@ -200,25 +232,41 @@ double Median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// Drives across the stage from tile (0, 0) to tile (tiles - 1, 0) along z = 1300, 5 units a
-// frame, after the synchronous start window.
-DriveResult Drive(bool threads, u32 tiles)
+u32 TakenOverTiles(BigTerrain* stage)
 {
-    Env e(tiles);
+    u32 n = 0;
+    for (u32 k = 0; k < stage->tilesX * stage->tilesZ; ++k)
+    {
+        SmallTerrain* t = stage->tiles[k].load();
+        if (t && t->IsTakenOver())
+            ++n;
+    }
+    return n;
+}
+
+// Drives the camera in a straight line from (x0, z0) to (x1, z1), 5 units a frame, after the
+// synchronous start window, as the frame loop does: origin, stage update, hand-out and take-over
+// (the stage update timed), then drawing the scene on the null driver (the whole frame timed).
+DriveResult Drive(Env& e, bool threads, float x0, float z0, float x1, float z1)
+{
     use_threads = threads;
     if (threads)
         mapReaderThread = new CMapReaderThread(e.device);
     scene::ISceneManager* smgr = e.device->getSceneManager();
     scene::ICameraSceneNode* cam = smgr->addCameraSceneNode();
-    float x = 1300.0f;
-    const float z = 1300.0f;
-    offsetManager->UpdateOffset(core::vector3df(x, 0, z), true);
-    e.stage->Update(x, z, density_objects, true, false);
+    offsetManager->UpdateOffset(core::vector3df(x0, 0, z0), true);
+    e.stage->Update(x0, z0, density_objects, true, false);
     std::vector<double> updates, frames;
-    const float end = (tiles - 1) * 2560.0f + 1300.0f;
+    DriveResult r;
+    const float length = core::vector2df(x1 - x0, z1 - z0).getLength();
+    const u32 steps = (u32)(length / 5.0f);
     using clock = std::chrono::steady_clock;
-    for (; x < end; x += 5.0f)
+    for (u32 i = 0; i <= steps; ++i)
     {
+        const float f = steps ? (float)i / (float)steps : 1.0f;
+        const float x = x0 + (x1 - x0) * f, z = z0 + (z1 - z0) * f;
+        const int tileX = e.stage->currentTileX, tileZ = e.stage->currentTileZ;
+        const u32 before = TakenOverTiles(e.stage);
         const auto t0 = clock::now();
         offsetManager->UpdateOffset(core::vector3df(x, 0, z), false);
         e.stage->Update(x, z, density_objects, false, false);
@@ -226,13 +274,21 @@ DriveResult Drive(bool threads, u32 tiles)
         const auto t1 = clock::now();
         const core::vector3df off = offsetManager->GetOffset();
         cam->setPosition(core::vector3df(x - off.X, e.stage->GetHeight(x, z) + 3.0f, z - off.Z));
-        cam->setTarget(core::vector3df(x - off.X + 100.0f, 0.0f, z - off.Z));
+        cam->setTarget(core::vector3df(x - off.X + (x1 - x0) * 0.01f, e.stage->GetHeight(x, z),
+                                       z - off.Z + (z1 - z0) * 0.01f));
         e.device->getVideoDriver()->beginScene(true, true, video::SColor(0));
         smgr->drawAll();
         e.device->getVideoDriver()->endScene();
         const auto t2 = clock::now();
-        updates.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const double u = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        updates.push_back(u);
         frames.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+        const bool moved = tileX != e.stage->currentTileX || tileZ != e.stage->currentTileZ;
+        const bool tookOver = TakenOverTiles(e.stage) > before;
+        r.moves += moved;
+        r.takeOvers += tookOver;
+        double& slot = moved ? r.moveMax : (tookOver ? r.takeOverMax : r.otherMax);
+        slot = std::max(slot, u);
     }
     if (mapReaderThread)
     {
@@ -243,9 +299,79 @@ DriveResult Drive(bool threads, u32 tiles)
     }
     cam->remove();
     use_threads = false;
-    return {Median(updates), *std::max_element(updates.begin(), updates.end()), Median(frames),
-            *std::max_element(frames.begin(), frames.end())};
+    r.frames = (u32)updates.size();
+    r.updateMedian = Median(updates);
+    r.updateMax = *std::max_element(updates.begin(), updates.end());
+    r.frameMedian = Median(frames);
+    r.frameMax = *std::max_element(frames.begin(), frames.end());
+    return r;
 }
+
+void Print(const char* what, bool threads, const DriveResult& r)
+{
+    std::printf("\ncamera across %s, use_threads %s (%u frames, %u window moves, %u take-overs):\n",
+                what, threads ? "on" : "off", r.frames, r.moves, r.takeOvers);
+    std::printf("  stage update: median %.4f ms, longest %.3f ms (window move %.3f, take-over "
+                "%.3f, other %.3f)\n",
+                r.updateMedian, r.updateMax, r.moveMax, r.takeOverMax, r.otherMax);
+    std::printf("  whole frame:  median %.4f ms, longest %.3f ms\n", r.frameMedian, r.frameMax);
+    std::printf("  longest stage update / median frame = %.2f (goal <= 2 with use_threads)\n",
+                r.updateMax / r.frameMedian);
+}
+
+// The generated long stage with its roads, objects and type lists, read from the game's folder.
+struct RealStage
+{
+    IrrlichtDevice* device = nullptr;
+    NewtonWorld* world = nullptr;
+    BigTerrain* stage = nullptr;
+    OffsetManager* previousManager = nullptr;
+    std::string cwd;
+
+    static bool Present()
+    {
+        return access(MARONT_SOURCE_DIR "/data/bigterrains/long_stage/stage.txt", R_OK) == 0 &&
+               access(MARONT_SOURCE_DIR "/data/roads/road_types.txt", R_OK) == 0;
+    }
+    RealStage()
+    {
+        char buf[4096];
+        cwd = getcwd(buf, sizeof buf) ? buf : ".";
+        if (chdir(MARONT_SOURCE_DIR) != 0)
+            return;
+        device = createDevice(video::EDT_NULL);
+        device->getLogger()->setLogLevel(ELL_NONE);
+        scene::ISceneManager* smgr = device->getSceneManager();
+        video::IVideoDriver* driver = device->getVideoDriver();
+        world = NewtonCreate(nullptr, nullptr);
+        previousManager = offsetManager;
+        offsetManager = new OffsetManager();
+        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
+        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
+        ReadRoadTypes("data/roads/road_types.txt", driver);
+        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
+        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
+        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
+        stage = new BigTerrain("data/bigterrains/long_stage/stage.txt", device, smgr, driver,
+                               world, 1000, 1000, nullptr, nullptr, 0);
+    }
+    ~RealStage()
+    {
+        delete stage;
+        ReleasePools();
+        ReleaseItinerTypes();
+        ReleaseRoadTypes();
+        offsetManager->Clear();
+        delete offsetManager;
+        offsetManager = previousManager;
+        if (world)
+            NewtonDestroy(world);
+        if (device)
+            device->drop();
+        if (chdir(cwd.c_str()) != 0)
+            std::printf("could not return to %s\n", cwd.c_str());
+    }
+};
 
 class Collect : public benchmark::ConsoleReporter
 {
@@ -279,14 +405,22 @@ int main(int argc, char** argv)
     const u32 tiles = 12;
     for (bool threads : {false, true})
     {
-        const DriveResult r = Drive(threads, tiles);
-        std::printf("\ncamera across %u tiles, use_threads %s:\n", tiles, threads ? "on" : "off");
-        std::printf("  stage update: median %.3f ms, longest %.3f ms, longest / median %.1f\n",
-                    r.updateMedian, r.updateMax, r.updateMax / r.updateMedian);
-        std::printf("  whole frame:  median %.3f ms, longest %.3f ms, longest / median %.2f "
-                    "(goal <= 2 with use_threads)\n",
-                    r.frameMedian, r.frameMax, r.frameMax / r.frameMedian);
+        Env e(tiles);
+        const DriveResult r = Drive(e, threads, 1300.0f, 1300.0f, (tiles - 1) * 2560.0f + 1300.0f,
+                                    1300.0f);
+        Print("12 tiles of a synthetic stage", threads, r);
     }
+    if (RealStage::Present())
+        for (bool threads : {false, true})
+        {
+            RealStage real;
+            if (!real.stage || !real.stage->IsComplete())
+                break;
+            Env e(0, real.device, real.world, real.stage);
+            const core::vector3df a = real.stage->startPos, b = real.stage->endPos;
+            const DriveResult r = Drive(e, threads, a.X, a.Z, b.X, b.Z);
+            Print("the long stage, start to end", threads, r);
+        }
     benchmark::Shutdown();
     return 0;
 }

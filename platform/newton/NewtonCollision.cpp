@@ -309,9 +309,12 @@ void NewtonTreeCollisionEndBuild(const NewtonCollision* treeCollision, int optim
   if (!c || c->kind != NewtonCollision::Tree || c->built) return;
   c->built = true;
   if (c->mesh->getNumTriangles() == 0) return;
+  // The faces belong to this collision alone until it is built, so their tree is made outside
+  // the world's lock: a long build on the map-reader thread does not hold up the simulation.
+  btCollisionShape* shape = new btBvhTriangleMeshShape(c->mesh.get(), true);
   std::lock_guard<std::recursive_mutex> guard(c->world->lock);
   c->retired.push_back(c->shape);  // bodies made before the end keep the empty shape
-  c->shape = new btBvhTriangleMeshShape(c->mesh.get(), true);
+  c->shape = shape;
   c->boundRadius = BoundRadius(c->shape, c->offset);
   (void)optimize;
 }

@@ -16,11 +16,12 @@
 //
 // Threads. Engine objects (scene nodes, textures) belong to the main thread. A tile built on the
 // map-reader thread is therefore built in two halves: LoadTile (worker, under the map-request
-// lock) makes everything that needs no engine context - the height field, the tile texture's
+// lock) makes everything that needs no engine context - the height field, the terrain node's
+// vertices, normals and patches, the road pieces' meshes and collisions, the tile texture's
 // pixels, the ocean mesh, the random objects - stores the tile in `tiles` and puts it on the
-// hand-over list; TakeOverBuiltTiles (main thread, every frame through PumpLoadRequests) makes its
-// terrain node, texture, ocean and road nodes, its body and its floating-origin entries, and
-// appends it to `smallTerrainsForUpdate`. A tile that is not yet taken over reads as not loaded.
+// hand-over list; TakeOverBuiltTiles (main thread, one tile a frame through PumpLoadRequests)
+// attaches its terrain node, makes its texture, ocean and road nodes, its bodies and its
+// floating-origin entries, and appends it to `smallTerrainsForUpdate`. A tile that is not yet taken over reads as not loaded.
 // Lock order: the map-request lock before the tile-list lock; the physics world's critical
 // section is taken inside either. The request queue and `pumpCounter` are main-thread only.
 // Before the world is deleted its queued jobs are dropped and a job in work is waited for.
@@ -146,8 +147,9 @@ public:
     //! Builds the requested tile when it is current and missing; takes and deletes the request.
     //! Map-reader thread, or the main thread without `use_threads`.
     void LoadTile(SMapLoadRequest* request);
-    //! Main thread: finishes the tiles the map-reader thread has built (nodes, textures, body).
-    void TakeOverBuiltTiles();
+    //! Main thread: finishes the tiles the map-reader thread has built (nodes, textures,
+    //! bodies), the oldest first, at most limit of them (0 = all).
+    void TakeOverBuiltTiles(irr::u32 limit = 0);
 
     //! Queued requests (main thread).
     irr::u32 GetRequestCount() const { return requestCount; }

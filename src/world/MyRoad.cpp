@@ -191,6 +191,9 @@ void CMyRoad::Release()
     }
     body = nullptr;
     collision = nullptr;
+    if (preparedMesh)
+        preparedMesh->drop();
+    preparedMesh = nullptr;
 }
 
 void CMyRoad::SetType(u32 index)
@@ -440,11 +443,20 @@ scene::SMesh* CMyRoad::BuildMesh(scene::ITerrainSceneNode* terrain, bool inFrame
 scene::ISceneNode* CMyRoad::GenerateRoadNode(scene::ITerrainSceneNode* terrain, bool inFrame,
                                              video::ITexture* layer1Texture)
 {
+    const core::vector3df offset = offsetManager ? offsetManager->GetOffset() : core::vector3df();
+    if (!PrepareRoadNode(terrain, inFrame, offset))
+        return nullptr;
+    return FinishRoadNode(layer1Texture);
+}
+
+bool CMyRoad::PrepareRoadNode(scene::ITerrainSceneNode* terrain, bool inFrame,
+                              const core::vector3df& origin)
+{
     Release();
     if (basePoints.size() < 2 || !roadType || !roadType->IsUsable() || !smgr)
-        return nullptr;
+        return false;
 
-    const core::vector3df offset = offsetManager ? offsetManager->GetOffset() : core::vector3df();
+    const core::vector3df offset(origin.X, 0.0f, origin.Z);
     for (u32 i = 0; i < basePoints.size(); ++i)
     {
         basePoints[i].X -= offset.X;
@@ -452,7 +464,51 @@ scene::ISceneNode* CMyRoad::GenerateRoadNode(scene::ITerrainSceneNode* terrain, 
     }
     scene::SMesh* mesh = BuildMesh(terrain, inFrame, offset);
     if (!mesh)
+        return false;
+    preparedMesh = mesh;
+    preparedOrigin = offset;
+
+    if (roadType->IsSolid() && world)
+    {
+        {
+            CriticalSection cs(world);
+            collision = NewtonCreateTreeCollision(world, roadMaterialGroupID);
+        }
+        // Nothing else sees the collision before its body is made: its faces and its tree are
+        // built without holding the world (the physics layer locks what it shares).
+        NewtonTreeCollisionBeginBuild(collision);
+        for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+        {
+            const scene::SMeshBuffer* mb = (const scene::SMeshBuffer*)mesh->getMeshBuffer(b);
+            for (u32 i = 0; i + 2 < mb->Indices.size(); i += 3)
+            {
+                f32 face[9];
+                for (u32 c = 0; c < 3; ++c)
+                {
+                    const core::vector3df& v = mb->Vertices[mb->Indices[i + c]].Pos;
+                    face[c * 3] = v.X;
+                    face[c * 3 + 1] = v.Y;
+                    face[c * 3 + 2] = v.Z;
+                }
+                NewtonTreeCollisionAddFace(collision, 3, face, 12, 1);
+            }
+        }
+        NewtonTreeCollisionEndBuild(collision, 0);
+    }
+    return true;
+}
+
+scene::ISceneNode* CMyRoad::FinishRoadNode(video::ITexture* layer1Texture)
+{
+    scene::SMesh* mesh = preparedMesh;
+    preparedMesh = nullptr;
+    if (!mesh || !smgr || !roadType)
+    {
+        if (mesh)
+            mesh->drop();
         return nullptr;
+    }
+    const core::vector3df offset = preparedOrigin;
     scene::SAnimatedMesh* animated = new scene::SAnimatedMesh(mesh);
     animated->recalculateBoundingBox();
     node = smgr->addAnimatedMeshSceneNode(animated);
@@ -474,35 +530,16 @@ scene::ISceneNode* CMyRoad::GenerateRoadNode(scene::ITerrainSceneNode* terrain, 
         m.MaterialType = (video::E_MATERIAL_TYPE)(solid ? roadMaterial : transpRoadMaterial);
     }
 
-    if (solid && world)
+    if (collision && world)
     {
         CriticalSection cs(world);
-        collision = NewtonCreateTreeCollision(world, roadMaterialGroupID);
-        NewtonTreeCollisionBeginBuild(collision);
-        for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-        {
-            const scene::SMeshBuffer* mb = (const scene::SMeshBuffer*)mesh->getMeshBuffer(b);
-            for (u32 i = 0; i + 2 < mb->Indices.size(); i += 3)
-            {
-                f32 face[9];
-                for (u32 c = 0; c < 3; ++c)
-                {
-                    const core::vector3df& v = mb->Vertices[mb->Indices[i + c]].Pos;
-                    face[c * 3] = v.X;
-                    face[c * 3 + 1] = v.Y;
-                    face[c * 3 + 2] = v.Z;
-                }
-                NewtonTreeCollisionAddFace(collision, 3, face, 12, 1);
-            }
-        }
-        NewtonTreeCollisionEndBuild(collision, 0);
         body = NewtonCreateBody(world, collision);
         NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
         NewtonBodySetUserData(body, this);
     }
     mesh->drop();
 
-    // The vertices were made in the frame of the present origin: the node's absolute position
+    // The vertices were made in the frame of the prepared origin: the node's absolute position
     // is that origin, and registering puts it (and the body) into the current frame.
     node->setPosition(node->getPosition() + core::vector3df(offset.X, 0.0f, offset.Z));
     if (!offsetObject)

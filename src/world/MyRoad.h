@@ -88,6 +88,16 @@ public:
     //! is built, its terrain still at its absolute position). Null when nothing can be built.
     irr::scene::ISceneNode* GenerateRoadNode(irr::scene::ITerrainSceneNode* terrain, bool inFrame,
                                              irr::video::ITexture* layer1Texture);
+    //! The first half of GenerateRoadNode, safe on the map-reader thread: moves the base points
+    //! into the frame whose origin is origin (y ignored), builds the mesh and, for a solid type,
+    //! the collision (under the physics world's critical section); no engine object, no body.
+    //! terrain may stand out of the scene graph. False when nothing can be built.
+    bool PrepareRoadNode(irr::scene::ITerrainSceneNode* terrain, bool inFrame,
+                         const irr::core::vector3df& origin);
+    //! The second half, main thread: the node, its materials, the body and the floating-origin
+    //! entry (which moves both from the prepared origin into the current frame). Null when
+    //! PrepareRoadNode built nothing.
+    irr::scene::ISceneNode* FinishRoadNode(irr::video::ITexture* layer1Texture);
 
     //! The mesh of a piece from base points already in frame coordinates, without engine or
     //! physics objects: the vertex and normal work of GenerateRoadNode. One buffer per run of at
@@ -110,6 +120,9 @@ public:
 
 private:
     void Release();
+
+    irr::scene::SMesh* preparedMesh = nullptr;  //!< between PrepareRoadNode and FinishRoadNode
+    irr::core::vector3df preparedOrigin;
 };
 
 //! Reads a road file into roads (the roads read before a fault stay); false on failure.

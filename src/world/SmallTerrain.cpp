@@ -102,6 +102,9 @@ SmallTerrain::SmallTerrain(CHeightMap* heightmap_, video::IImage* textureMap,
 
     CreateCollision();
     BuildTerrainNode();
+    // Road pieces: cut, meshes and collisions here; their nodes and bodies at the take-over.
+    if (roads)
+        CutRoads(*roads, false, TileOrigin());
 
     // The ocean mesh is plain data; its node is made at the take-over.
     oceanMesh = ReadMySimpleObject(OCEAN_MESH_FILE);
@@ -170,8 +173,7 @@ void SmallTerrain::TakeOver()
         return;
     takenOver = true;
     AttachTerrainNode();
-    if (roads)
-        CreateRoads(*roads, shadowTexture);
+    FinishRoads(shadowTexture);
     MakeOceanNode();
     SetActive(true);
 }
@@ -353,6 +355,23 @@ void SmallTerrain::CreateRandomObjects(const core::array<SObjectPoolIdRepPair>& 
 void SmallTerrain::CreateRoads(const core::array<CMyRoad*>& roadList,
                                video::ITexture* layer1Texture)
 {
+    // Before the take-over the terrain node still stands at its absolute position; afterwards
+    // it stands in the current frame of the floating origin.
+    if (takenOver)
+        CutRoads(roadList, true, offsetManager ? offsetManager->GetOffset() : core::vector3df());
+    else
+        CutRoads(roadList, false, TileOrigin());
+    FinishRoads(layer1Texture);
+}
+
+core::vector3df SmallTerrain::TileOrigin() const
+{
+    return core::vector3df(tileX * TILE_SIZE, 0.0f, tileZ * TILE_SIZE);
+}
+
+void SmallTerrain::CutRoads(const core::array<CMyRoad*>& roadList, bool inFrame,
+                            const core::vector3df& origin)
+{
     for (u32 i = 0; i < roadPieces.size(); ++i)
         delete roadPieces[i];
     roadPieces.clear();
@@ -370,7 +389,7 @@ void SmallTerrain::CreateRoads(const core::array<CMyRoad*>& roadList,
             continue;
         CMyRoad* piece = nullptr;
         auto close = [&]() {
-            piece->GenerateRoadNode(terrainNode, false, layer1Texture);
+            piece->PrepareRoadNode(terrainNode, inFrame, origin);
             roadPieces.push_back(piece);
             piece = nullptr;
         };
@@ -400,6 +419,12 @@ void SmallTerrain::CreateRoads(const core::array<CMyRoad*>& roadList,
         if (piece)
             close();
     }
+}
+
+void SmallTerrain::FinishRoads(video::ITexture* layer1Texture)
+{
+    for (u32 i = 0; i < roadPieces.size(); ++i)
+        roadPieces[i]->FinishRoadNode(layer1Texture);
 }
 
 void SmallTerrain::UpdateVisibility(float x, float z, float radius, bool force)

@@ -9,10 +9,11 @@
 // A tile is built in two halves so that the map-reader thread never touches the engine:
 // - the constructor makes everything that needs no engine context: the height field (under the
 //   physics world's critical section), the terrain node with its vertices, normals and patches
-//   (kept out of the scene graph), the tile texture's pixels, the ocean mesh (read from its
-//   file), the random objects and the water test; it may run on the map-reader thread;
+//   (kept out of the scene graph), the road pieces with their meshes and collisions, the tile
+//   texture's pixels, the ocean mesh (read from its file), the random objects and the water
+//   test; it may run on the map-reader thread;
 // - TakeOver (main thread) puts the terrain node into the scene, makes the texture, the ocean
-//   node, the road pieces and the body, and registers the floating-origin entries.
+//   node, the road nodes and the bodies, and registers the floating-origin entries.
 // A tile whose constructor ran on the main thread is taken over at once by its builder. Tiles
 // are deleted on the main thread only.
 #pragma once
@@ -64,7 +65,8 @@ public:
     //! Replaces the random objects and their visibility grid.
     void CreateRandomObjects(const irr::core::array<SObjectPoolIdRepPair>& randomObjects,
                              int density);
-    //! Cuts every road into this tile's pieces and builds them (main thread).
+    //! Cuts every road into this tile's pieces and builds them (main thread; the tile's own
+    //! construction does the same in its two halves).
     void CreateRoads(const irr::core::array<CMyRoad*>& roads, irr::video::ITexture* layer1Texture);
     //! Forwards to the grid of the random objects.
     void UpdateVisibility(float x, float z, float radius, bool force);
@@ -96,6 +98,14 @@ private:
     void BuildTerrainNode();
     //! Main thread: puts the node into the scene, makes the tile texture, sets the materials.
     void AttachTerrainNode();
+    //! Cuts the roads into pieces and prepares their meshes and collisions in the frame of
+    //! origin (any thread; see CMyRoad::PrepareRoadNode).
+    void CutRoads(const irr::core::array<CMyRoad*>& roads, bool inFrame,
+                  const irr::core::vector3df& origin);
+    //! Main thread: the prepared pieces' nodes and bodies.
+    void FinishRoads(irr::video::ITexture* layer1Texture);
+    //! Absolute corner of the tile.
+    irr::core::vector3df TileOrigin() const;
     void MakeOceanNode();
 
     // Inputs kept for the take-over.

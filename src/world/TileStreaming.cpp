@@ -2,7 +2,7 @@
 //
 // RequestTileWindow (main thread, on a window move) deletes the tiles that left the window,
 // starts a new generation, drops the queue and queues the missing tiles in column-major order.
-// PumpLoadRequests (main thread, once per game-advancing frame) first takes over the tiles the
+// PumpLoadRequests (main thread, once per game-advancing frame) first takes over one tile the
 // map-reader thread has finished, then hands out the oldest request every hundredth call, to the
 // map-reader thread or to LoadTile at once. LoadTile builds a tile only when its request is of
 // the current generation and the slot is still empty. LoadTileWindow builds the whole window at
@@ -133,7 +133,8 @@ void BigTerrain::RequestTileWindow(u32 tx, u32 tz, int density)
 
 void BigTerrain::PumpLoadRequests()
 {
-    TakeOverBuiltTiles();
+    // One take-over a frame at most, so that tiles finished together spread over frames.
+    TakeOverBuiltTiles(1);
     if (requestCount == 0)
         return;
     ++pumpCounter;
@@ -174,9 +175,9 @@ void BigTerrain::LoadTile(SMapLoadRequest* request)
         TakeOverBuiltTiles();
 }
 
-void BigTerrain::TakeOverBuiltTiles()
+void BigTerrain::TakeOverBuiltTiles(u32 limit)
 {
-    for (;;)
+    for (u32 done = 0; limit == 0 || done < limit; ++done)
     {
         SmallTerrain* t = nullptr;
         {

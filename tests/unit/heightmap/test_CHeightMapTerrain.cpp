@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <thread>
 
 #include "CHeightMapTerrain.h"
 
@@ -142,4 +143,104 @@ TEST_F(TerrainNode, RegionIsColumnMajorAsTheEngineTerrainReadsIt)
     EXPECT_EQ(region[1], cellValue(250, 4));
     EXPECT_EQ(region[9], cellValue(251, 3));
     EXPECT_EQ(region[8 * 9], cellValue(256, 3)); // column 258 clamped to the last column
+}
+
+// The node's data made on another thread, as the map-reader thread makes it (TSan runs this).
+using StreamTerrainNode = TerrainNode;
+
+TEST_F(StreamTerrainNode, DataBuiltOffTheSceneGraphIsTakenOverWhole)
+{
+    // The costly half on another thread, as the map-reader thread does it.
+    STerrainNodeData data;
+    std::thread worker([&] {
+        buildTerrainNodeData(&map, 128, 0, 129, core::vector3df(20, VSCALE, 20),
+                             video::SColor(255, 255, 255, 255), 5, 17, 0, data);
+        scaleTerrainNodeTexture(data, 1.0f, 128.0f);
+    });
+    worker.join();
+    ASSERT_EQ(data.size, 129u);
+    EXPECT_EQ(data.patchCount, 8);
+    EXPECT_EQ(data.maxLOD, 5);
+
+    CHeightMapTerrainNode* node =
+        new CHeightMapTerrainNode(nullptr, smgr, -1, core::vector3df(2560, 0, 0),
+                                  core::vector3df(), data);
+    EXPECT_EQ(data.vertices.size(), 0u);  // taken over, not copied
+    EXPECT_EQ(node->getParent(), nullptr);
+    // Out of the graph it already answers heights, as road pieces need while the tile is built.
+    EXPECT_NEAR(getTerrainHeight(node, 2560.0f + 20.0f * 3, 20.0f * 5), cellValue(131, 5) * VSCALE,
+                1e-3f);
+    smgr->getRootSceneNode()->addChild(node);
+    node->drop();
+    ASSERT_EQ(node->getMesh()->getMeshBuffer(0)->getVertexCount(), 129u * 129u);
+
+    // Both texture sets: the tile texture once across the square, the detail 128 times.
+    const video::S3DVertex2TCoords* v =
+        (const video::S3DVertex2TCoords*)node->getRenderBuffer()->getVertices();
+    EXPECT_NEAR(v[0].TCoords.X, 1.0f, 1e-6f);
+    EXPECT_NEAR(v[128 * 129 + 128].TCoords.X, 0.0f, 1e-6f);
+    EXPECT_NEAR(v[128 * 129 + 128].TCoords.Y, 1.0f, 1e-6f);
+    EXPECT_NEAR(v[64].TCoords2.Y, 64.0f, 1e-4f);
+    node->remove();
+}
+
+TEST_F(TerrainNode, NeighbouringRegionsShareTheirBorderNormals)
+{
+    STerrainNodeData left, right;
+    ASSERT_TRUE(buildTerrainNodeData(&map, 0, 0, 129, core::vector3df(20, VSCALE, 20),
+                                     video::SColor(255, 255, 255, 255), 5, 17, 0, left));
+    ASSERT_TRUE(buildTerrainNodeData(&map, 128, 0, 129, core::vector3df(20, VSCALE, 20),
+                                     video::SColor(255, 255, 255, 255), 5, 17, 0, right));
+    for (u32 j = 0; j < 129; j += 7)
+    {
+        const core::vector3df& a = left.vertices[128 * 129 + j].Normal;
+        const core::vector3df& b = right.vertices[j].Normal;
+        EXPECT_NEAR(a.getLength(), 1.0f, 1e-5f);
+        EXPECT_GT(a.Y, 0.0f);
+        EXPECT_TRUE(a.equals(b, 1e-5f)) << j;
+    }
+    // Sizes the patches cannot tile, and no map: no data.
+    STerrainNodeData none;
+    EXPECT_FALSE(buildTerrainNodeData(&map, 0, 0, 100, core::vector3df(1, 1, 1),
+                                      video::SColor(255, 255, 255, 255), 5, 17, 0, none));
+    EXPECT_FALSE(buildTerrainNodeData(nullptr, 0, 0, 129, core::vector3df(1, 1, 1),
+                                      video::SColor(255, 255, 255, 255), 5, 17, 0, none));
+    EXPECT_EQ(none.size, 0u);
+}
+
+// Every vertex on the border of a patch next to a coarser one lies on the coarser grid, so the
+// two meet without a crack; every triangle faces up.
+TEST_F(TerrainNode, PatchesOfDifferentDetailMeetWithoutCracks)
+{
+    scene::ITerrainSceneNode* node = tile(&map, 0, 0);
+    ASSERT_NE(node, nullptr);
+    for (s32 px = 0; px < 8; ++px)
+        for (s32 pz = 0; pz < 8; ++pz)
+            node->setLODOfPatch(px, pz, 0);
+    node->setLODOfPatch(3, 3, 4);  // coarsest: step 16
+    node->setLODOfPatch(4, 3, 2);  // step 4
+    const scene::IMeshBuffer* mb = node->getRenderBuffer();
+    const u16* idx = mb->getIndices();
+    ASSERT_GT(mb->getIndexCount(), 0u);
+    ASSERT_EQ(mb->getIndexCount() % 3, 0u);
+    for (u32 t = 0; t < mb->getIndexCount(); t += 3)
+    {
+        for (u32 k = 0; k < 3; ++k)
+        {
+            const u32 i = idx[t + k] / 129, j = idx[t + k] % 129;
+            // Columns 48 and 64 border patch (3, 3) on (2, 3) and (4, 3), rows 48 and 64 on
+            // (3, 2) and (3, 4): there only every 16th sample may be used.
+            if ((i == 48 || i == 64) && j >= 48 && j <= 64)
+                EXPECT_EQ(j % 16, 0u) << "column " << i << " row " << j;
+            if ((j == 48 || j == 64) && i >= 48 && i <= 64)
+                EXPECT_EQ(i % 16, 0u) << "row " << j << " column " << i;
+        }
+        const core::vector3df a = mb->getPosition(idx[t]), b = mb->getPosition(idx[t + 1]),
+                              c = mb->getPosition(idx[t + 2]);
+        EXPECT_GT((b - a).crossProduct(c - a).Y, 0.0f) << t;
+    }
+    core::array<s32> lods;
+    EXPECT_EQ(node->getCurrentLODOfPatches(lods), 64);
+    EXPECT_EQ(lods[3 * 8 + 3], 4);
+    EXPECT_EQ(node->getType(), ESNT_HEIGHTMAP_TERRAIN);
 }

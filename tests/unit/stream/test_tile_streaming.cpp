@@ -189,7 +189,10 @@ TEST_F(StreamTiles, StreamThreadedWindowMovesBuildOnTheWorkerWithoutRaces)
         w->RequestTileWindow(step[0], step[1], 0);
         for (int frame = 0; frame < 450; ++frame)
         {
+            // Tiles finished together are taken over one a frame.
+            const int before = LoadedCount(w);
             w->PumpLoadRequests();
+            EXPECT_LE(LoadedCount(w), before + 1);
             w->GetHeight(2560.0f * step[0] + 1000.0f, 2560.0f * step[1] + 1000.0f);
             if (frame % 150 == 0)
                 std::this_thread::yield();
@@ -200,7 +203,8 @@ TEST_F(StreamTiles, StreamThreadedWindowMovesBuildOnTheWorkerWithoutRaces)
         w->PumpLoadRequests();
     while (mapReaderThread->GetJobCount() > 0 || mapReaderThread->IsRunning())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    w->PumpLoadRequests();  // takes the last tiles over
+    for (int frame = 0; frame < 9; ++frame)
+        w->PumpLoadRequests();  // takes the last tiles over, one a frame
     for (u32 i = 0; i < 4; ++i)
         for (u32 j = 0; j < 4; ++j)
         {
