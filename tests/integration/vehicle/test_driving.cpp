@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "race/gameplay.h"
+#include "shell/sound_openal.h"
 #include "shell/clocks.h"
 #include "vehicle/CustomDGRayCastCar.h"
 
@@ -293,4 +294,126 @@ TEST_F(DrivingTest, DeactivationParksAndTheCarCanDriveAgain)
     again->SetThrottle(1.0f);
     Step(66 * 3);
     EXPECT_GT(again->GetSpeed(), 10.0f);
+}
+
+TEST_F(DrivingTest, ManualGearboxStallsClutchAndEnginePitch)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0));
+    Step(150);
+    c->automaticGearbox = false;
+    ASSERT_EQ(c->gears.size(), 5u);
+    // Third gear from a standstill: its minimum (40) lies more than 15 above the speed: stall.
+    c->SetGear(3, false);
+    EXPECT_EQ(c->gear, 3);
+    EXPECT_EQ(c->lastGearChangeTick, c->frameTick);
+    c->SetThrottle(1.0f);
+    Step();
+    EXPECT_FALSE(c->engineRunning);
+    c->SetGear(9, false);  // above the top gear: nothing
+    EXPECT_EQ(c->gear, 3);
+    c->SetGear(1, false);  // a gear the car can pull: the engine starts at the next step
+    Step();
+    EXPECT_TRUE(c->engineRunning);
+    // -2 without the automatic gearbox is neutral; in neutral at full throttle the revs peak.
+    c->SetGear(-2, false);
+    EXPECT_EQ(c->gear, 0);
+    Step(3);
+    EXPECT_TRUE(c->engineRunning);
+    EXPECT_NEAR(c->enginePitch, core::min_(1.0f + 1.4f * c->torque_multi, 2.4f), 1e-4);
+
+    // With a clutch axis: clutch 0.3 on a gear button gives neutral, 0.5 engages without the
+    // reduced-torque period.
+    const int axis = joy_axis_clutch;
+    joy_axis_clutch = 2;
+    c->clutch = 0.3f;
+    c->SetGear(2, true);
+    EXPECT_EQ(c->gear, 0);
+    c->clutch = 0.5f;
+    const u32 changed = c->lastGearChangeTick;
+    Step();
+    c->SetGear(2, true);
+    EXPECT_EQ(c->gear, 2);
+    EXPECT_EQ(c->lastGearChangeTick, changed);
+    joy_axis_clutch = axis;
+
+    // The automatic gearbox from neutral takes first gear at its next step.
+    c->automaticGearbox = true;
+    c->SetGear(0, false);
+    c->SetThrottle(0.0f);
+    Step();
+    EXPECT_EQ(c->gear, 1);
+}
+
+TEST_F(DrivingTest, SoundsOfACarThroughOpenAL)
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    testing::internal::CaptureStdout();
+    OpenALSoundEngine* sound = new OpenALSoundEngine();
+    fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    if (!sound->IsInitialized())
+    {
+        delete sound;
+        GTEST_SKIP() << "no OpenAL output";
+    }
+    NewtonCollision *h = nullptr, *b = nullptr;
+    video::S3DVertex* v = nullptr;
+    NewtonRaceCar* c = new NewtonRaceCar(device, smgr, driver, world, sound, h, b, v, 0,
+                                         "data/vehicles/rally_car.txt", true);
+    ASSERT_NE(c->engineSound, nullptr);
+    EXPECT_TRUE(c->engineSound->IsPaused());
+    EXPECT_TRUE(c->engineSound->IsLooping());
+    EXPECT_FLOAT_EQ(c->engineSound->GetReferenceDistance(), 4.0f);
+
+    c->Activate(core::vector3df(0, 3, 0), core::vector3df(0, 0, 0), "data/vehicles/sound/rolling.wav",
+                "data/vehicles/sound/landing.wav", "data/vehicles/sound/skid.wav", 1.0f, nullptr, nullptr,
+                -100.0f, false, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
+    ASSERT_NE(c->rollingSound, nullptr);
+    ASSERT_NE(c->landingSound, nullptr);
+    ASSERT_NE(c->skidSound, nullptr);
+    EXPECT_FLOAT_EQ(c->rollingSound->GetVolume(), 0.1f);
+    EXPECT_FLOAT_EQ(c->landingSound->GetReferenceDistance(), 3.0f);
+    EXPECT_FALSE(c->landingSound->IsLooping());
+
+    // Driving: the engine runs and its pitch follows the speed; the rolling loop plays.
+    c->SetThrottle(1.0f);
+    for (int i = 0; i < 200; ++i)
+    {
+        currentTick += 15;
+        c->ApplyThrottle(c->GetThrottle());
+        c->SetGear(-2, false);
+        NewtonUpdate(world, 0.015f);
+    }
+    EXPECT_TRUE(c->engineRunning);
+    EXPECT_FALSE(c->engineSound->IsPaused());
+    EXPECT_GT(c->engineSound->GetPitch(), 1.0f);
+    EXPECT_FALSE(c->rollingSound->IsPaused());
+    EXPECT_GT(c->rollingSound->GetPitch(), 1.0f);
+
+    // A menu pauses the loops; resuming plays them again.
+    c->PauseSounds();
+    EXPECT_TRUE(c->engineSound->IsPaused());
+    EXPECT_TRUE(c->rollingSound->IsPaused());
+    EXPECT_FLOAT_EQ(c->engineSound->GetPitch(), 1.0f);
+    c->ResumeSounds();
+    EXPECT_FALSE(c->engineSound->IsPaused());
+
+    // Deactivation deletes the stage's sounds and keeps the engine sound, paused.
+    c->Deactivate();
+    EXPECT_EQ(c->rollingSound, nullptr);
+    EXPECT_EQ(c->landingSound, nullptr);
+    EXPECT_EQ(c->skidSound, nullptr);
+    ASSERT_NE(c->engineSound, nullptr);
+    EXPECT_TRUE(c->engineSound->IsPaused());
+    EXPECT_FALSE(c->engineRunning);
+    testing::internal::CaptureStdout();
+    delete c;
+    if (h)
+        NewtonReleaseCollision(world, h);
+    if (b && b != h)
+        NewtonReleaseCollision(world, b);
+    delete[] v;
+    delete sound;
+    fflush(stdout);
+    testing::internal::GetCapturedStdout();
 }
