@@ -77,6 +77,9 @@ void PlaceCarCamera(SShell&)
     core::matrix4 po, to;
     if (!PlayerCarView(i, po, to))
         return;
+    // The free camera and the end of a game start from the view shown here.
+    viewPointMatrix = po;
+    viewTargetMatrix = to;
     const core::matrix4 m = PlayerCarMatrix();
     const core::vector3df p = (m * po).getTranslation();
     const core::vector3df t = (m * to).getTranslation();
