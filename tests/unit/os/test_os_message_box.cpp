@@ -125,6 +125,10 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        // The server must not hold the test's output: a server left behind by a crashed test
+        // would keep the test runner waiting for the end of that output.
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const int rc = posix_spawn(&server, "/usr/bin/Xvfb", &actions, nullptr,
                                    const_cast<char**>(argv), environ);
