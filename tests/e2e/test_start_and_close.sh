@@ -27,7 +27,7 @@ if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; fail "the game did not close";
 wait \$pid || rc=\$?
 echo \$rc > "$work/rc"
 INNER
-ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/run.sh" \
+ALSOFT_DRIVERS=null "$SRC/tests/with_xvfb.sh" -s "-screen 0 1024x768x24" bash "$work/run.sh" \
   || { cat "$work/out.log" "$work/err.log" 2>/dev/null | tail -40; fail "the run script failed"; }
 
 rc=$(cat "$work/rc")

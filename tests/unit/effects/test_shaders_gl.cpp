@@ -1,7 +1,7 @@
 // The shader programs on a real OpenGL driver: every file of both paths compiles, every
 // material draws a frame without GL errors, the layer binds samplers and sends values that the
 // programs see, and a missing file costs its id. Needs a display: without DISPLAY the test runs
-// itself again under xvfb-run (Mesa's software renderer), and skips when that is missing too.
+// itself again under a private virtual X server (Mesa's software renderer), and skips when that is missing too.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -24,7 +24,7 @@ namespace {
 
 bool HaveXvfbRun()
 {
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
 }
 
 //! Runs this test program's GL tests under a virtual display; true when they passed.
@@ -34,7 +34,8 @@ bool RunUnderXvfb(const char* filter)
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)
         return false;
-    const std::string cmd = std::string("MARONT_GL_CHILD=1 xvfb-run -a -s \"-screen 0 640x480x24\" '") + self +
+    const std::string cmd = std::string("MARONT_GL_CHILD=1 '") + MARONT_SOURCE_DIR +
+                            "/tests/with_xvfb.sh' -s \"-screen 0 640x480x24\" '" + self +
                             "' --gtest_filter='" + filter + "' > gl_shaders.log 2>&1";
     return std::system(cmd.c_str()) == 0;
 }
@@ -129,7 +130,7 @@ TEST(ShadersGLRunner, UnderAVirtualDisplay)
     if (std::getenv("DISPLAY") || std::getenv("MARONT_GL_CHILD"))
         GTEST_SKIP() << "runs directly";
     if (!HaveXvfbRun())
-        GTEST_SKIP() << "neither a display nor xvfb-run";
+        GTEST_SKIP() << "neither a display nor Xvfb";
     EXPECT_TRUE(RunUnderXvfb("ShadersGL.*")) << "see gl_shaders.log in the build folder";
 }
 
