@@ -184,5 +184,23 @@ TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
     EXPECT_EQ(raceEngine, race);
     EXPECT_EQ(car, playerCar);
     EXPECT_EQ(bigWorld->currentTime, 77u);
+
+    // A record whose checkpoints do not match the stage map cannot be restored: the stage
+    // starts again from its beginning instead.
+    std::string other = text.str();
+    const size_t cp = other.find("cpsize: 2\n");
+    ASSERT_NE(cp, std::string::npos);
+    other.replace(cp, 9, "cpsize: 1");
+    const size_t second = other.find("cptimes[1]");
+    ASSERT_NE(second, std::string::npos);
+    other.erase(second, other.find('\n', second) + 1 - second);
+    const std::string mismatched = Write("mismatched.txt", other);
+    ASSERT_TRUE(LoadGame(mismatched.c_str()));
+    ASSERT_NE(bigWorld, nullptr);
+    EXPECT_FALSE(bigWorld->raceStarted);
+    EXPECT_EQ(bigWorld->currentTime, 0u);
+    EXPECT_TRUE(HistoryHas(L"The saved game does not fit this stage"));
+    ASSERT_NE(raceEngine, nullptr);
+    EXPECT_EQ(loadedRaceEngine, nullptr);
 }
 }  // namespace
