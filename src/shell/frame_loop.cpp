@@ -41,17 +41,6 @@ core::vector3df AbsoluteCameraPosition()
     return p;
 }
 
-void UpdateHeadlights()
-{
-    if (!car)
-        return;
-    // The car's matrix is known once the car is built; until then the offsets stand alone.
-    headlightMatrix = headlightOffset;
-    headlightTargetMatrix = headlightTargetOffset;
-    for (int i = 0; i < 16; ++i)
-        headlightDirMatrix[i] = headlightTargetMatrix[i] - headlightMatrix[i];
-}
-
 void SmoothPlayerSteer()
 {
     float next = 0.0f;
@@ -120,12 +109,10 @@ void RunFrameLoop(SShell& shell)
             continue;
         }
 
-        // 6. Car effects, 7. the passes, 8. gear picture.
+        // 6. Car effects (the headlight matrices follow the car in the passes), 7. the passes,
+        // 8. gear picture.
         if (car && openWindowDepth == 0 && shaders)
-        {
-            UpdateHeadlights();
             UpdateEffectTimers(currentTick);
-        }
         RenderFramePasses(shell);
         if (draw_hud && car)
             UpdateGearPicture(shell);
