@@ -6,9 +6,13 @@
 // outward) arrives in the engine exactly as built. Axes are the game's: x front, y up, z right.
 //
 // A car is built from tapered boxes: the body, a sloped bonnet, the cabin with its windows, the
-// bumpers, flared wheel arches, head and tail lights. One 256 x 256 texture per car holds the
+// bumpers, flared wheel arches, head and tail lights. Each body is laid out on its own design
+// grid and written scaled to life size in metres (the writer's scale): the rally car 4.2 long and
+// 1.75 wide, the truck 6.1 long and 2.2 wide. The car files' tyre positions, tyre scales and view
+// points are in the same metres. One 256 x 256 texture per car holds the
 // paint, glass, lamps and black trim in fixed cells; its "_b" copy has the tail lamps lit. The
-// tyre is one 16-sided wheel of radius 1 and width 1 along z, scaled per car in the car file.
+// tyre is one 16-sided wheel of radius 1 and width 1 along z, scaled per car in the car file
+// (its scale is the tyre's radius and width in metres).
 // Sounds are mono 16-bit PCM: engine loops (a whole number of firing cycles, so they loop
 // without a click), the rolling and skid loops, the landing thump and the puff.
 #include "make_data.h"
@@ -44,6 +48,8 @@ struct Cell {
 
 class ObjWriter {
  public:
+  //! Positions are multiplied by scale when written.
+  explicit ObjWriter(float scale = 1.f) : scale_(scale) {}
   //! A flat quad a b c d (clockwise from outside), the cell stretched over it.
   void quad(V3 a, V3 b, V3 c, V3 d, Cell t) {
     V3 n = unit(cross(b - a, c - a));
@@ -89,7 +95,7 @@ class ObjWriter {
     std::string s = "# " + name + "\n";
     char line[128];
     for (const V3& p : pos_) {
-      std::snprintf(line, sizeof line, "v %.4f %.4f %.4f\n", -p.x, p.y, p.z);
+      std::snprintf(line, sizeof line, "v %.4f %.4f %.4f\n", -p.x * scale_, p.y * scale_, p.z * scale_);
       s += line;
     }
     for (const auto& t : uv_) {
@@ -116,6 +122,7 @@ class ObjWriter {
   struct Face {
     int first, normal, count;
   };
+  float scale_;
   std::vector<V3> pos_;
   std::vector<std::array<float, 2>> uv_;
   std::vector<V3> normals_;
@@ -153,9 +160,12 @@ void arch(ObjWriter& o, float x, float r, float yAxle, float zOuter, float s, fl
   }
 }
 
-//! Four-wheel rally car, about 11 long, 5 wide and 4 high; wheel centres at x = +-3.4.
+//! Four-wheel rally car. Design grid: 11.5 long, 4.8 wide and 4.1 high, wheel centres at
+//! x = +-3.4, radius and axle height 0.95. Written at 4.2 / 11.5: 4.2 m long, 1.75 m wide
+//! (2.1 m over the mirrors), 1.5 m high, wheelbase 2.48 m, wheel radius 0.347 m.
+const float kRallyScale = 4.2f / 11.5f;
 std::string rallyCar() {
-  ObjWriter o;
+  ObjWriter o(kRallyScale);
   const float w = 2.4f;  // half width of the body
   // Lower body with sills, then the bonnet and the boot sloping off.
   o.taper(-5.4f, 5.4f, w - 0.15f, 0.55f, -5.5f, 5.5f, w, 1.9f, 0, PAINT, PAINT_SIDE, GRILLE, PLATE, UNDER);
@@ -180,9 +190,12 @@ std::string rallyCar() {
   return o.text("rally car");
 }
 
-//! Six-wheel truck, about 18 long, 6.6 wide and 8 high; axles at x = 5.6, -2.6, -6.2.
+//! Six-wheel truck. Design grid: 18.4 long, 6.6 wide and 8.2 high, axles at x = 5.6, -2.6,
+//! -6.2, wheel radius and axle height 1.4. Written at 0.33: 6.07 m long, 2.18 m wide, 2.7 m high,
+//! axles at 1.848, -0.858 and -2.046 m, wheel radius 0.462 m.
+const float kTruckScale = 0.33f;
 std::string truck() {
-  ObjWriter o;
+  ObjWriter o(kTruckScale);
   const float w = 3.3f;
   // Chassis rails and the cab with its windscreen.
   o.box(-8.8f, 8.6f, 1.3f, 2.2f, -w + 0.4f, w - 0.4f, UNDER);

@@ -173,10 +173,11 @@ TEST_F(DrivingTest, DamageDentsWearsAndDropsTyresRepairRestores)
     };
     const double clean = vertexSum(mesh), otherClean = vertexSum(other->node->getMesh()->getMesh(0));
 
-    // A hit on the nose at speed 100: the reach is 1, engine health drops by 0.2, no tyre near.
-    const core::vector3df nose = c->node->getPosition() + core::vector3df(5.75f, 0.8f, 0);
-    c->ApplyDamage(nose, core::vector3df(-3, 0, 0), 100.0f, 1.0f, 1.0f);
-    EXPECT_NEAR(c->engineHealth, 0.8f, 1e-5);
+    // A hit on the nose at speed 30: the reach is 0.44, engine health drops by 0.06, no tyre
+    // within twice the reach.
+    const core::vector3df nose = c->node->getPosition() + core::vector3df(2.1f, 0.45f, 0);
+    c->ApplyDamage(nose, core::vector3df(-3, 0, 0), 30.0f, 1.0f, 1.0f);
+    EXPECT_NEAR(c->engineHealth, 0.94f, 1e-5);
     EXPECT_NE(vertexSum(mesh), clean);
     EXPECT_EQ(vertexSum(other->node->getMesh()->getMesh(0)), otherClean);  // its own mesh
     for (u32 i = 0; i < c->tyres.size(); ++i)
@@ -197,7 +198,7 @@ TEST_F(DrivingTest, DamageDentsWearsAndDropsTyresRepairRestores)
     }
     EXPECT_FALSE(t->attached);
     ASSERT_NE(t->body, nullptr);
-    EXPECT_NEAR(c->engineHealth, 1.0f - 4 * 0.2f - 3 * 1.4999f / 500.0f, 1e-4);
+    EXPECT_NEAR(c->engineHealth, 1.0f - 0.06f - 3 * 0.2f - 3 * 1.4999f / 500.0f, 1e-4);
     c->DropTire(7);                          // out of range: nothing
     const core::vector3df before = t->node->getPosition();
     Step(60);
@@ -251,7 +252,7 @@ TEST_F(DrivingTest, HardLandingAndARivalHitRunTheContactRules)
 
     // The player car, standing, hit from the side by a rival at 30.
     car = c;
-    NewtonRaceCar* rival = Place(0, core::vector3df(0, 1.0f, -14.0f));
+    NewtonRaceCar* rival = Place(0, core::vector3df(0, 1.0f, -6.0f));
     Step(120);
     collisionActive = false;
     lastPenaltyTime = 0;

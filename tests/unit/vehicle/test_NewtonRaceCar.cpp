@@ -81,11 +81,11 @@ TEST_F(VehicleTest, GoodCarFileBuildsAnInactiveUsableCar)
     EXPECT_NE(saved, nullptr);
     // The tyre's size comes from its mesh and scale; its height from the suspension length.
     const NewtonRaceCar::RaceCarTire* t = c->tyres[0];
-    EXPECT_NEAR(t->radius, 0.95f, 1e-3);
-    EXPECT_NEAR(t->width, 0.8f, 1e-3);
-    EXPECT_NEAR(t->localPosition.Y, 1.65f - 1.2f, 1e-4);
-    EXPECT_FLOAT_EQ(c->viewPositions[0].getTranslation().X, -15.0f);
-    EXPECT_FLOAT_EQ(c->viewTargets[0].getTranslation().X, 5.0f);
+    EXPECT_NEAR(t->radius, 0.347f, 1e-3);
+    EXPECT_NEAR(t->width, 0.292f, 1e-3);
+    EXPECT_NEAR(t->localPosition.Y, 0.58f - 0.44f, 1e-4);
+    EXPECT_FLOAT_EQ(c->viewPositions[0].getTranslation().X, -5.478f);
+    EXPECT_FLOAT_EQ(c->viewTargets[0].getTranslation().X, 1.826f);
 
     // The second car of the type builds nothing and shares the shapes.
     NewtonCollision* firstHull = hull;
@@ -260,8 +260,12 @@ TEST_F(VehicleTest, GeneratedMeshesFaceOutwards)
         EXPECT_EQ(wrong, 0) << file;
         // The front is +x: the rally car's nose lies ahead of its tail by its length.
     }
+    // Life size in metres: the rally car 4.2 long, the truck between 6 and 6.5.
     const core::aabbox3df bb = smgr->getMesh("data/vehicles/mesh/rally.obj")->getBoundingBox();
-    EXPECT_NEAR(bb.MaxEdge.X, 5.75f, 0.01f);
-    EXPECT_NEAR(bb.MinEdge.X, -5.75f, 0.01f);
-    EXPECT_GT(bb.MaxEdge.Y, 4.0f);
+    EXPECT_NEAR(bb.MaxEdge.X, 2.1f, 0.01f);
+    EXPECT_NEAR(bb.MinEdge.X, -2.1f, 0.01f);
+    EXPECT_GT(bb.MaxEdge.Y, 1.4f);
+    const core::aabbox3df truck = smgr->getMesh("data/vehicles/mesh/truck.obj")->getBoundingBox();
+    EXPECT_GT(truck.getExtent().X, 6.0f);
+    EXPECT_LT(truck.getExtent().X, 6.5f);
 }
