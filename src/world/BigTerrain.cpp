@@ -37,6 +37,22 @@ bool ScanToken(FILE* f, const char* format, core::stringc& out, int* ret)
     return true;
 }
 
+// Scans the tokens of one record ("%s\n%s\n%s\n"), one "%255s\n" each. On failure `ret` is
+// what the record's one scan would give: the tokens delivered before the one that failed, or
+// the failed scan's own result when it was the first.
+bool ScanTokens(FILE* f, core::stringc* const* outs, int count, int* ret)
+{
+    for (int i = 0; i < count; ++i)
+        if (!ScanToken(f, "%255s\n", *outs[i], ret))
+        {
+            if (i > 0)
+                *ret = i;
+            return false;
+        }
+    *ret = count;
+    return true;
+}
+
 void Loading(int percent)
 {
     core::stringw text(L"Loading: ");
@@ -98,20 +114,20 @@ E_BIG_TERRAIN_READ ReadBigTerrainFile(FILE* f, SBigTerrainFile& out, int* failed
     if (ret != 2)
         return fail(EBTR_HEADER);
 
-    if (!ScanToken(f, "%255s\n", out.heightmapFile, &ret) ||
-        !ScanToken(f, "%255s\n", out.densityMapFile, &ret) ||
-        !ScanToken(f, "%255s\n", out.textureMapFile, &ret))
+    core::stringc* const maps[3] = {&out.heightmapFile, &out.densityMapFile,
+                                    &out.textureMapFile};
+    if (!ScanTokens(f, maps, 3, &ret))
         return fail(EBTR_FILES);
     for (int i = 0; i < 5; ++i)
         if (!ScanToken(f, "%255s\n", out.detailTextureFiles[i], &ret))
             return fail(EBTR_DETAIL);
-    if (!ScanToken(f, "%255s\n", out.skyTextureFile, &ret) ||
-        !ScanToken(f, "%255s\n", out.roadFile, &ret) ||
-        !ScanToken(f, "%255s\n", out.objectsFile, &ret))
+    core::stringc* const others[3] = {&out.skyTextureFile, &out.roadFile, &out.objectsFile};
+    if (!ScanTokens(f, others, 3, &ret))
         return fail(EBTR_OTHER_FILES);
-    for (int i = 0; i < 3; ++i)
-        if (!ScanToken(f, "%255s\n", out.carSoundFiles[i], &ret))
-            return fail(EBTR_SOUNDS);
+    core::stringc* const sounds[3] = {&out.carSoundFiles[0], &out.carSoundFiles[1],
+                                      &out.carSoundFiles[2]};
+    if (!ScanTokens(f, sounds, 3, &ret))
+        return fail(EBTR_SOUNDS);
 
     if ((ret = std::fscanf(f, "speed: %f\n", &out.aiSpeed)) != 1 ||
         (ret = std::fscanf(f, "friction_multi: %f\n", &out.frictionMulti)) != 1 ||

@@ -19,10 +19,10 @@ const char* const GOOD =
     "cp1: 300 200\ncp2: 900 200\nend_pos: 1000 1100\n"
     "map_up: 1 2\nmap_down: 30 40\nmap_texture: map.png\n";
 
-E_BIG_TERRAIN_READ Read(const std::string& text, SBigTerrainFile& out)
+E_BIG_TERRAIN_READ Read(const std::string& text, SBigTerrainFile& out, int* ret = nullptr)
 {
     FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    const E_BIG_TERRAIN_READ r = ReadBigTerrainFile(f, out, nullptr);
+    const E_BIG_TERRAIN_READ r = ReadBigTerrainFile(f, out, ret);
     std::fclose(f);
     return r;
 }
@@ -59,19 +59,27 @@ TEST(BigTerrainFile, AGoodFileReadsEveryField)
 
 TEST(BigTerrainFile, AFileCutShortStopsAtTheRecordThatDoesNotScan)
 {
+    // ret: what the record's one scan gives, as the console line reports it (a record of
+    // three names cut after its first gives 1, not the end of file).
     const struct
     {
         const char* cutBefore;
         E_BIG_TERRAIN_READ expected;
+        int ret;
     } cases[] = {
-        {"128 x", EBTR_HEADER},       {"dm.png", EBTR_FILES},       {"d3.jpg", EBTR_DETAIL},
-        {"objects.txt", EBTR_OTHER_FILES}, {"skid.wav", EBTR_SOUNDS}, {"vscale:", EBTR_VALUES},
-        {"start_rot:", EBTR_VALUES},  {"map_up:", EBTR_MAP},        {"map_texture:", EBTR_MAP},
+        {"128 x", EBTR_HEADER, -1},       {"hm.hmb", EBTR_FILES, -1},
+        {"dm.png", EBTR_FILES, 1},        {"tm.jpg", EBTR_FILES, 2},
+        {"d3.jpg", EBTR_DETAIL, -1},      {"roads.txt", EBTR_OTHER_FILES, 1},
+        {"objects.txt", EBTR_OTHER_FILES, 2}, {"skid.wav", EBTR_SOUNDS, 2},
+        {"vscale:", EBTR_VALUES, -1},     {"start_rot:", EBTR_VALUES, -1},
+        {"map_up:", EBTR_MAP, -1},        {"map_texture:", EBTR_MAP, 4},
     };
     for (const auto& c : cases)
     {
         SBigTerrainFile d;
-        EXPECT_EQ(Read(Cut(c.cutBefore), d), c.expected) << c.cutBefore;
+        int ret = 99;
+        EXPECT_EQ(Read(Cut(c.cutBefore), d, &ret), c.expected) << c.cutBefore;
+        EXPECT_EQ(ret, c.ret) << c.cutBefore;
     }
     SBigTerrainFile d;
     EXPECT_EQ(Read("garbage\n", d), EBTR_HEADER);
