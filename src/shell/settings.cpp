@@ -276,16 +276,19 @@ public:
     }
 
     //! The text value: the next token on the key's own line, or an empty text when the line
-    //! ends first (so an empty name never takes the next line's key).
-    void LineToken(std::string& out)
+    //! ends first (so an empty name never takes the next line's key); false at the end of the
+    //! text, where there is no value to read.
+    bool LineToken(std::string& out)
     {
         while (pos < text.size() && text[pos] != '\n' && IsBlank(text[pos]))
             ++pos;
-        if (pos >= text.size() || text[pos] == '\n') {
+        if (pos >= text.size())
+            return false;
+        if (text[pos] == '\n') {
             out.clear();
-            return;
+            return true;
         }
-        Token(out);
+        return Token(out);
     }
 
     //! "%f"
@@ -432,7 +435,8 @@ bool ReadValue(SettingsScanner& scan, const SettingEntry& e)
     }
     case Kind::TEXT: {
         std::string token;
-        scan.LineToken(token);
+        if (!scan.LineToken(token))
+            return false;
         CopyText(static_cast<char*>(e.value), token);
         return true;
     }

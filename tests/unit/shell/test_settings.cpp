@@ -386,6 +386,12 @@ TEST_F(Settings, EmptyNamesReadBackEmptyAndTakeNoOtherKey)
     EXPECT_EQ(gear_type, 'm');
     EXPECT_TRUE(full_screen);
     EXPECT_EQ(driver_type, irr::video::EDT_OPENGL);  // the last line was still reached
+
+    // A file that ends where the name should be has no value: the name stays.
+    ResetSettingsToDefaults();
+    Read("team_name: Crew\nplayer_name:");
+    EXPECT_STREQ(team_name, "Crew");
+    EXPECT_STREQ(player_name, "Player");
 }
 
 TEST_F(Settings, OverLongTokensAreBoundedAndReadingGoesOn)
