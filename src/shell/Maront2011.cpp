@@ -26,6 +26,7 @@
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/startup.h"
 #ifdef MARONT_IRRKLANG
 #include "sound_irrklang/irrklang_sounds.h"
 #else
@@ -148,11 +149,8 @@ void SetLayer0(scene::ISceneNode* node, video::ITexture* texture)
 }
 }  // namespace
 
-int main(int, char**)
+void StartGame(SShell& shell)
 {
-    setvbuf(stdout, nullptr, _IOLBF, 0);
-    SShell shell;
-
     // 1-2. Start values, then the settings.
     ReadSettings("data/settings.txt");
     saveStateOnExit = false;
@@ -486,8 +484,14 @@ int main(int, char**)
     shell.cameraFovCos = cosf(activeCamera->getFOV());
     physicsStepsLeft = 0;
     HideMessage();
+}
 
-    RunFrameLoop(shell);
+int ShutDownGame(SShell& shell)
+{
+    IrrlichtDevice* device = shell.device;
+    video::IVideoDriver* driver = shell.driver;
+    scene::ISceneManager* smgr = shell.smgr;
+    gui::IGUIEnvironment* env = shell.env;
 
     if (!saveStateOnExit)
         DeleteTempState();
@@ -573,3 +577,14 @@ int main(int, char**)
     puts("return 0");
     return 0;
 }
+
+#ifndef MARONT_NO_MAIN
+int main(int, char**)
+{
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    SShell shell;
+    StartGame(shell);
+    RunFrameLoop(shell);
+    return ShutDownGame(shell);
+}
+#endif

@@ -51,166 +51,172 @@ void SmoothPlayerSteer()
 
 void RunFrameLoop(SShell& shell)
 {
+    SFrameLoopState state;
+    state.lastFpsTick = shell.device->getTimer()->getTime();
+    while (shell.device->run() && RunFramePass(shell, state))
+    {
+    }
+}
+
+bool RunFramePass(SShell& shell, SFrameLoopState& state)
+{
     IrrlichtDevice* device = shell.device;
     video::IVideoDriver* driver = shell.driver;
     ITimer* timer = device->getTimer();
+    s32& lastFpsValue = state.lastFpsValue;
+    u32& lastFpsTick = state.lastFpsTick;
+    u32& pacingSleep = state.pacingSleep;
+    int& beginSceneFailures = state.beginSceneFailures;
 
-    s32 lastFpsValue = 1;
-    u32 lastFpsTick = timer->getTime();
-    u32 pacingSleep = 0;
-    int beginSceneFailures = 0;
-
-    while (device->run())
+    // 1. Inactive window: save once, offer the main menu, hold the game clock.
+    if (!device->isWindowActive())
     {
-        // 1. Inactive window: save once, offer the main menu, hold the game clock.
-        if (!device->isWindowActive())
+        if (openWindowDepth == 0)
         {
-            if (openWindowDepth == 0)
-            {
-                puts("save state");
-                SaveTempState();
-            }
-            if (shell.menuReceiver)
-                shell.menuReceiver->OpenMainMenu();
-            device->sleep(100, false);
-            lastPhysicsTime = timer->getTime();
-            continue;
+            puts("save state");
+            SaveTempState();
         }
+        if (shell.menuReceiver)
+            shell.menuReceiver->OpenMainMenu();
+        device->sleep(100, false);
+        lastPhysicsTime = timer->getTime();
+        return true;
+    }
 
-        // 2. The frame's time and, without compensation, the steps due.
-        currentTick = timer->getTime();
-        if (!fps_compensation)
+    // 2. The frame's time and, without compensation, the steps due.
+    currentTick = timer->getTime();
+    if (!fps_compensation)
+    {
+        pacingSleep = 0;
+        physicsStepsLeft = StepsDue(currentTick, lastPhysicsTime);
+    }
+
+    // 3. Floating origin, 4. chase camera.
+    if (car && bigWorld && openWindowDepth == 0 && offsetManager)
+        offsetManager->UpdateOffset(AbsoluteCameraPosition(), false);
+    if (!freeCamera && car && openWindowDepth == 0)
+        PlaceCarCamera(shell);
+
+    // 5. Begin the scene; 19. a failed begin-scene is retried with new render targets.
+    if (!driver->beginScene(true, true, CLEAR_COLOUR))
+    {
+        puts("beginScene failed (Irrlicht bug). Program will be quit.");
+        saveStateOnExit = true;
+        driver->endScene();
+        driver->setMaterial(video::SMaterial());
+        SetupRenderTargets(driver);
+        if (quitGame)
+            return false;
+        if (++beginSceneFailures >= MAX_BEGIN_SCENE_FAILURES)
         {
-            pacingSleep = 0;
-            physicsStepsLeft = StepsDue(currentTick, lastPhysicsTime);
+            SaveTempState();
+            return false;
         }
+        return true;
+    }
 
-        // 3. Floating origin, 4. chase camera.
-        if (car && bigWorld && openWindowDepth == 0 && offsetManager)
-            offsetManager->UpdateOffset(AbsoluteCameraPosition(), false);
-        if (!freeCamera && car && openWindowDepth == 0)
-            PlaceCarCamera(shell);
+    // 6. Car effects (the headlight matrices follow the car in the passes), 7. the passes,
+    // 8. gear picture.
+    if (car && openWindowDepth == 0 && shaders)
+        UpdateEffectTimers(currentTick);
+    RenderFramePasses(shell);
+    if (draw_hud && car)
+        UpdateGearPicture(shell);
 
-        // 5. Begin the scene; 19. a failed begin-scene is retried with new render targets.
-        if (!driver->beginScene(true, true, CLEAR_COLOUR))
+    // 9. Stage rules, menus open or not; 10. overview map.
+    if (bigWorld)
+    {
+        const core::vector3df p = AbsoluteCameraPosition();
+        bigWorld->Update(p.X, p.Z, density_objects, false, false);
+        if (showMap)
+            DrawOverviewMap(shell);
+    }
+
+    // 11. GUI and the receiver's overlay, 12. speed gauge, 13. end of the scene.
+    shell.env->drawAll();
+    if (eventreceiver* receiver = static_cast<eventreceiver*>(device->getEventReceiver()))
+        receiver->DrawOverlay();
+    if (draw_hud && car && openWindowDepth == 0)
+        DrawSpeedGauge(shell);
+    driver->endScene();
+    timer->tick();
+    const u32 now = timer->getTime();
+
+    // 14. With compensation: steps from the frame's duration and the pacing sleep.
+    if (fps_compensation)
+    {
+        const SStepPlan plan = CompensatedSteps(now - currentTick);
+        physicsStepsLeft = plan.steps;
+        pacingSleep = plan.sleep;
+    }
+    physicsStepsLeft = CapSteps(physicsStepsLeft);
+
+    // 16. Once-a-second block: FPS texts, timeouts, quit test, day light.
+    const s32 fps = driver->getFPS();
+    if (fps != lastFpsValue || currentTick - lastFpsTick > 1000)
+    {
+        if (car && bigWorld && display_extra_info)
         {
-            puts("beginScene failed (Irrlicht bug). Program will be quit.");
-            saveStateOnExit = true;
-            driver->endScene();
-            driver->setMaterial(video::SMaterial());
-            SetupRenderTargets(driver);
-            if (quitGame)
-                break;
-            if (++beginSceneFailures >= MAX_BEGIN_SCENE_FAILURES)
-            {
-                SaveTempState();
-                break;
-            }
-            continue;
+            core::stringw text(L"FPS: ");
+            text += fps;
+            fpsText->setText(text.c_str());
+            text = L"POLYS: ";
+            text += driver->getPrimitiveCountDrawn();
+            polysText->setText(text.c_str());
         }
+        UpdateMessage(currentTick);
+        UpdateItinerHud(currentTick);
+        lastFpsValue = fps;
+        lastFpsTick = currentTick;
+        if (quitGame)
+            return false;
+        UpdateDaylight(currentTick);
+    }
 
-        // 6. Car effects (the headlight matrices follow the car in the passes), 7. the passes,
-        // 8. gear picture.
-        if (car && openWindowDepth == 0 && shaders)
-            UpdateEffectTimers(currentTick);
-        RenderFramePasses(shell);
-        if (draw_hud && car)
-            UpdateGearPicture(shell);
+    // 17. HUD texts.
+    if (car && bigWorld)
+        UpdateHudTexts(shell);
 
-        // 9. Stage rules, menus open or not; 10. overview map.
+    // 18. Advance the game.
+    if (openWindowDepth == 0 && physicsStepsLeft > 0)
+    {
         if (bigWorld)
         {
-            const core::vector3df p = AbsoluteCameraPosition();
-            bigWorld->Update(p.X, p.Z, density_objects, false, false);
-            if (showMap)
-                DrawOverviewMap(shell);
+            bigWorld->PumpLoadRequests();
+            bigWorld->UpdateTime(currentTick);
         }
-
-        // 11. GUI and the receiver's overlay, 12. speed gauge, 13. end of the scene.
-        shell.env->drawAll();
-        if (eventreceiver* receiver = static_cast<eventreceiver*>(device->getEventReceiver()))
-            receiver->DrawOverlay();
-        if (draw_hud && car && openWindowDepth == 0)
-            DrawSpeedGauge(shell);
-        driver->endScene();
-        timer->tick();
-        const u32 now = timer->getTime();
-
-        // 14. With compensation: steps from the frame's duration and the pacing sleep.
-        if (fps_compensation)
+        if (raceEngine)
+            raceEngine->Update(currentTick, AbsoluteCameraPosition(), playerCompetitor, device, 1);
+        while (physicsStepsLeft > 0)
         {
-            const SStepPlan plan = CompensatedSteps(now - currentTick);
-            physicsStepsLeft = plan.steps;
-            pacingSleep = plan.sleep;
+            if (car)
+            {
+                SmoothPlayerSteer();
+                if (vehiclePool)
+                    vehiclePool->ApplyInputs();
+            }
+            NewtonUpdate(shell.world, STEP_SECONDS);
+            lastPhysicsTime += STEP_MS;
+            --physicsStepsLeft;
         }
-        physicsStepsLeft = CapSteps(physicsStepsLeft);
-
-        // 16. Once-a-second block: FPS texts, timeouts, quit test, day light.
-        const s32 fps = driver->getFPS();
-        if (fps != lastFpsValue || currentTick - lastFpsTick > 1000)
+        if (shell.soundEngine)
         {
-            if (car && bigWorld && display_extra_info)
-            {
-                core::stringw text(L"FPS: ");
-                text += fps;
-                fpsText->setText(text.c_str());
-                text = L"POLYS: ";
-                text += driver->getPrimitiveCountDrawn();
-                polysText->setText(text.c_str());
-            }
-            UpdateMessage(currentTick);
-            UpdateItinerHud(currentTick);
-            lastFpsValue = fps;
-            lastFpsTick = currentTick;
-            if (quitGame)
-                break;
-            UpdateDaylight(currentTick);
-        }
-
-        // 17. HUD texts.
-        if (car && bigWorld)
-            UpdateHudTexts(shell);
-
-        // 18. Advance the game.
-        if (openWindowDepth == 0 && physicsStepsLeft > 0)
-        {
-            if (bigWorld)
-            {
-                bigWorld->PumpLoadRequests();
-                bigWorld->UpdateTime(currentTick);
-            }
-            if (raceEngine)
-                raceEngine->Update(currentTick, AbsoluteCameraPosition(), playerCompetitor, device, 1);
-            while (physicsStepsLeft > 0)
-            {
-                if (car)
-                {
-                    SmoothPlayerSteer();
-                    if (vehiclePool)
-                        vehiclePool->ApplyInputs();
-                }
-                NewtonUpdate(shell.world, STEP_SECONDS);
-                lastPhysicsTime += STEP_MS;
-                --physicsStepsLeft;
-            }
-            if (shell.soundEngine)
-            {
-                const core::vector3df pos = activeCamera->getPosition();
+            const core::vector3df pos = activeCamera->getPosition();
 #ifdef MARONT_IRRKLANG
-                SetIrrKlangListener(shell.soundEngine, pos, activeCamera->getTarget());
+            SetIrrKlangListener(shell.soundEngine, pos, activeCamera->getTarget());
 #else
-                shell.soundEngine->SetListener(pos, activeCamera->getTarget() - pos,
-                                               core::vector3df(0, 0, 0), core::vector3df(0, 1, 0));
+            shell.soundEngine->SetListener(pos, activeCamera->getTarget() - pos,
+                                           core::vector3df(0, 0, 0), core::vector3df(0, 1, 0));
 #endif
-            }
         }
-        else if (openWindowDepth > 0)
-        {
-            lastPhysicsTime = currentTick;
-        }
-
-        // 20. Pacing sleep.
-        if (PacingSleepApplies(pacingSleep))
-            device->sleep(pacingSleep, false);
     }
+    else if (openWindowDepth > 0)
+    {
+        lastPhysicsTime = currentTick;
+    }
+
+    // 20. Pacing sleep.
+    if (PacingSleepApplies(pacingSleep))
+        device->sleep(pacingSleep, false);
+    return true;
 }

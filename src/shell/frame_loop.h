@@ -9,5 +9,16 @@
 
 #include "shell/shell.h"
 
+//! What one pass leaves for the next.
+struct SFrameLoopState
+{
+    irr::s32 lastFpsValue = 1;
+    irr::u32 lastFpsTick = 0;  //!< set to the timer's time when the loop begins
+    irr::u32 pacingSleep = 0;
+    int beginSceneFailures = 0;  //!< never reset
+};
+
 //! Runs passes until the device stops, the quit flag is set, or the fifth failed begin-scene.
 void RunFrameLoop(SShell& shell);
+//! One pass of the loop (the device's run() already called); false when the loop ends.
+bool RunFramePass(SShell& shell, SFrameLoopState& state);

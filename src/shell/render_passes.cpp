@@ -15,6 +15,10 @@ using namespace irr;
 namespace {
 
 //! Draws one node with every material set to `material`, then restores the material types.
+//! The node is not registered with the scene manager: a node registered here would stay in the
+//! render lists of the frame's drawAll and be drawn a second time in the scene (transparent
+//! children blended twice). The nodes drawn here prepare nothing in their registration that
+//! their own drawing needs.
 void RenderNodeWith(scene::ISceneNode* node, s32 material)
 {
     const u32 count = node->getMaterialCount();
@@ -26,7 +30,6 @@ void RenderNodeWith(scene::ISceneNode* node, s32 material)
         node->getMaterial(i).MaterialType = static_cast<video::E_MATERIAL_TYPE>(material);
     }
     node->OnAnimate(currentTick);
-    node->OnRegisterSceneNode();
     node->render();
     for (u32 i = 0; i < count; ++i)
         node->getMaterial(i).MaterialType = saved[i];

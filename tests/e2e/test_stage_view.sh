@@ -19,18 +19,25 @@ cd "$work/game"
 "$BUILD/maront" > "$work/out.log" 2> "$work/err.log" &
 pid=\$!
 id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
-# Keep the window focused while the stage loads: an inactive window opens the main menu.
-for _ in \$(seq 1 120); do
-  xdotool windowfocus \$id 2>/dev/null || true
-  grep -q "Generated terrain data" "$work/out.log" && break
-  sleep 0.5
-done
-grep -q "Generated terrain data" "$work/out.log" || fail "the stage did not load"
+# Keep the window focused while the stage loads (an inactive window opens the main menu, which
+# Escape closes again), until the speed gauge shows: the stage runs with the car on it.
+wait_for_line "$work/out.log" "delete racecar end" 120 || fail "no stage was started"
 xdotool mousemove --window \$id 512 384 2>/dev/null || true
-sleep 6
-kill -0 \$pid || fail "the game ended early"
-# The window lost its focus in spite of that: the main menu is open; Escape resumes.
-if grep -q "^save state" "$work/out.log"; then xdotool windowfocus \$id; xdotool key Escape; sleep 2; fi
+escapes=0; ready=0
+for _ in \$(seq 1 90); do
+  xdotool windowfocus \$id 2>/dev/null || true
+  if [ \$(grep -c "^save state" "$work/out.log") -gt \$escapes ]; then
+    sleep 1; xdotool key Escape; escapes=\$((escapes + 1))
+  fi
+  import -window root "$work/poll.png"
+  dark=\$(convert "$work/poll.png" -crop 100x100+863+606 +repage -fx "(intensity < 0.3) ? 1 : 0" -format "%[fx:mean]" info:)
+  red=\$(convert "$work/poll.png" -crop 200x200+813+556 +repage -fx "(r > 0.6 && g < 0.35 && b < 0.35) ? 1 : 0" -format "%[fx:mean]" info:)
+  if awk -v d="\$dark" -v r="\$red" 'BEGIN { exit !(d > 0.3 && r > 0.002) }'; then ready=1; break; fi
+  kill -0 \$pid || fail "the game ended early"
+  sleep 2
+done
+[ \$ready = 1 ] || { tail -5 "$work/out.log"; fail "the stage did not come up with the gauge"; }
+sleep 4
 import -window root "$work/view.png"
 xdotool windowfocus \$id 2>/dev/null || true
 xdotool keydown Tab; sleep 2
