@@ -375,7 +375,7 @@ void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
         {
             if (c->skidSound && refresh)
             {
-                CarSoundSetVolume(c->skidSound, 0.6f * core::min_(-P / 900.0f, 1.0f));
+                CarSoundSetVolume(c->skidSound, CarSkidSoundVolume(P));
                 CarSoundSetPosition(c->skidSound, soundPoint);
                 CarSoundSetPaused(c->skidSound, false);
             }

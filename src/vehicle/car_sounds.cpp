@@ -59,6 +59,10 @@ void CarSoundSetPosition(GameSound* s, const core::vector3df& p)
     if (s)
         s->SetPosition(p);
 }
+float CarSkidSoundVolume(float skidMeasure)
+{
+    return 0.6f * core::min_(-skidMeasure / 900.0f, 1.0f);
+}
 void CarSoundSetVolume(GameSound* s, float v)
 {
     if (s)
@@ -122,6 +126,10 @@ void CarSoundSetPosition(GameSound* s, const core::vector3df& p)
 {
     if (s)
         s->setPosition(ToIrrKlang(p));
+}
+float CarSkidSoundVolume(float skidMeasure)
+{
+    return CarSkidVolume(skidMeasure);
 }
 void CarSoundSetVolume(GameSound* s, float v)
 {

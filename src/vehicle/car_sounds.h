@@ -25,6 +25,9 @@ void CarSoundSetPaused(GameSound* sound, bool paused);
 void CarSoundSetPitch(GameSound* sound, float pitch);
 void CarSoundSetPosition(GameSound* sound, const irr::core::vector3df& position);
 void CarSoundSetVolume(GameSound* sound, float volume);
+//! Skid loop volume for the skid measure P (negative while skidding): min(-P / 900, 1), times
+//! 0.6 as the OpenAL layer's gain; the irrKlang volume takes no further factor.
+float CarSkidSoundVolume(float skidMeasure);
 //! Plays a one-shot sound at the position.
 void CarSoundPlayAt(GameSoundEngine* engine, GameSound* sound, const irr::core::vector3df& position);
 //! Stops and releases the sound; the handle becomes null.

@@ -8,6 +8,7 @@
 #include "os_message_box.h"
 #include "sound_irrklang/irrklang_sounds.h"
 #include "sound_test_files.h"
+#include "vehicle/car_sounds.h"
 
 using irr::core::vector3df;
 using namespace irrklang;
@@ -137,7 +138,11 @@ TEST(IrrKlangCarSounds, SkidVolume)
 {
     struct { float p, volume; } table[] = {{-90, 0.1f}, {-450, 0.5f}, {-900, 1.0f}, {-2000, 1.0f}};
     for (const auto& row : table)
+    {
         EXPECT_FLOAT_EQ(row.volume, CarSkidVolume(row.p)) << row.p;
+        // The car's skid step of this program takes the same volume, without the OpenAL factor.
+        EXPECT_FLOAT_EQ(row.volume, CarSkidSoundVolume(row.p)) << row.p;
+    }
 }
 
 TEST_F(IrrKlangSounds, NullEngineMakesNothing)
