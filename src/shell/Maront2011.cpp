@@ -72,24 +72,12 @@ void ChooseVideoMode()
     video::IVideoModeList* list = probe->getVideoModeList();
     const core::dimension2du desktop = list->getDesktopResolution();
     const s32 depth = list->getDesktopDepth();
-    if (auto_resolution == 2)
-    {
-        core::array<core::dimension2du> modes;
-        for (s32 i = 0; i < list->getVideoModeCount(); ++i)
-            modes.push_back(list->getVideoModeResolution(i));
-        const core::dimension2du chosen = ChooseAutoResolution(desktop, modes);
-        probe->drop();
-        printf("auto-detection optimal, detected: %dx%dx%d\n", chosen.Width, chosen.Height, depth);
-        resolution[0] = static_cast<int>(chosen.Width);
-        resolution[1] = static_cast<int>(chosen.Height);
-    }
-    else
-    {
-        probe->drop();
-        resolution[0] = static_cast<int>(desktop.Width);
-        resolution[1] = static_cast<int>(desktop.Height);
-    }
-    display_bits = depth;
+    core::array<core::dimension2du> modes;
+    for (s32 i = 0; i < list->getVideoModeCount(); ++i)
+        modes.push_back(list->getVideoModeResolution(i));
+    probe->drop();
+    if (ApplyVideoModeChoice(auto_resolution, full_screen, desktop, depth, modes, resolution, display_bits))
+        printf("auto-detection optimal, detected: %dx%dx%d\n", resolution[0], resolution[1], display_bits);
 }
 
 gui::IGUIStaticText* AddHudText(gui::IGUIEnvironment* env, const wchar_t* text, const core::rect<s32>& r)

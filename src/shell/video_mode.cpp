@@ -29,6 +29,20 @@ core::dimension2du ChooseAutoResolution(const core::dimension2du& desktop,
     return chosen;
 }
 
+bool ApplyVideoModeChoice(int autoResolution, bool fullScreen, const core::dimension2du& desktop, s32 desktopDepth,
+                          const core::array<core::dimension2du>& modes, int resolution[2], int& bits)
+{
+    if (autoResolution != 2 && !(autoResolution == 1 && fullScreen))
+        return false;
+    if (desktop.Width == 0 || desktop.Height == 0 || desktopDepth <= 0)
+        return false;
+    const core::dimension2du chosen = autoResolution == 2 ? ChooseAutoResolution(desktop, modes) : desktop;
+    resolution[0] = static_cast<int>(chosen.Width);
+    resolution[1] = static_cast<int>(chosen.Height);
+    bits = desktopDepth;
+    return autoResolution == 2;
+}
+
 static const char* const BACKGROUNDS[BACKGROUND_PICTURE_COUNT] = {
     "data/bg/maront_bg1_pos1.jpg", "data/bg/maront_bg1_pos2.jpg", "data/bg/maront_bg1_pos3.jpg",
     "data/bg/maront_bg1_pos4.jpg", "data/bg/maront_bg1_pos5.jpg", "data/bg/maront_bg1_pos6.jpg",
