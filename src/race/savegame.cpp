@@ -218,8 +218,12 @@ bool LoadGame(const char* path)
         printf("error reading %s ret %d errno %d\n", path, 1, errno);
         ok = false;
     }
-    if (ok)
-        ok = ReadRaceEngineBlock(f, block);
+    if (ok && !ReadRaceEngineBlock(f, block))
+    {
+        // The block reports its own line first; the file's line follows, as for the flag.
+        printf("error reading %s ret %d errno %d\n", path, 1, errno);
+        ok = false;
+    }
     std::fclose(f);
     if (!ok)
         return false;
@@ -233,6 +237,7 @@ bool LoadGame(const char* path)
         if (!FindSavedCompetitor(block.starters[i].num))
         {
             printf("error reading save file num %d not found in raceState\n", block.starters[i].num);
+            printf("error reading %s ret %d errno %d\n", path, 1, errno);
             return false;
         }
     if (!ReservePlayerCar(parsed.car_type))

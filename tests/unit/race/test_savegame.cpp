@@ -192,6 +192,12 @@ TEST_F(LoadRefusal, BadAndMismatchedFilesKeepTheRunningRace)
         EXPECT_FALSE(LoadGame(path.c_str())) << c.what;
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find(c.line), std::string::npos) << c.what << ": " << out;
+        // A race-engine block that fails reports its own line and then the file's.
+        const std::string ownLine = "error reading save file";
+        if (std::string(c.line).find(ownLine) == 0 || std::string(c.line).find("raceState") != std::string::npos)
+        {
+            EXPECT_NE(out.find("error reading " + path + " ret 1 errno"), std::string::npos) << c.what << ": " << out;
+        }
         ExpectRunningRaceKept();
     }
     testing::internal::CaptureStdout();
