@@ -345,6 +345,59 @@ TEST_F(DrivingTest, ManualGearboxStallsClutchAndEnginePitch)
     EXPECT_EQ(c->gear, 1);
 }
 
+TEST_F(DrivingTest, TransformCallbackWorksOnTheLastStepAndSetsTheEnginePitch)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0));
+    Step(150);
+    ASSERT_TRUE(c->engineRunning);
+    ASSERT_EQ(joy_axis_clutch, -1);
+    c->automaticGearbox = false;
+    ASSERT_GE(c->gears.size(), 4u);
+    float m[16];
+    const auto frame = [&](u32 stepsLeft) {
+        physicsStepsLeft = stepsLeft;
+        NewtonBodyGetMatrix(c->GetBody(), m);
+        NewtonRaceCar::SetTransform(c->GetBody(), m, 0);
+        physicsStepsLeft = 1;
+    };
+    // Only the last of a frame's physics steps does the per-frame work.
+    const u32 tick = c->frameTick;
+    frame(3);
+    frame(2);
+    EXPECT_EQ(c->frameTick, tick);
+    frame(1);
+    EXPECT_EQ(c->frameTick, tick + 1);
+
+    // In gear without a clutch axis the pitch follows the speed in the gear's range: 3/4 of
+    // third gear's maximum gives 1.75, also while braking against the motion.
+    c->gear = 3;
+    const f32* front = c->GetMatrix().pointer();
+    const float s = 0.75f * c->gears[2].maxSpeed;
+    const float v[3] = {front[0] * s, front[1] * s, front[2] * s};
+    NewtonBodySetVelocity(c->GetBody(), v);
+    frame(1);
+    EXPECT_NEAR(c->enginePitch, 1.75f, 1e-3);
+    c->SetThrottle(-1.0f);
+    frame(1);
+    EXPECT_NEAR(c->enginePitch, 1.75f, 1e-3);
+    // Neutral at full throttle with torque_multi 1 revs to the 2.4 cap; braking in neutral idles.
+    const float multi = c->torque_multi;
+    c->torque_multi = 1.0f;
+    c->gear = 0;
+    c->SetThrottle(1.0f);
+    frame(1);
+    EXPECT_FLOAT_EQ(c->enginePitch, 2.4f);
+    c->SetThrottle(-1.0f);
+    frame(1);
+    EXPECT_FLOAT_EQ(c->enginePitch, 1.0f);
+    // A stalled engine shows no revs.
+    c->engineRunning = false;
+    c->SetThrottle(1.0f);
+    frame(1);
+    EXPECT_FLOAT_EQ(c->enginePitch, 0.0f);
+    c->torque_multi = multi;
+}
+
 TEST_F(DrivingTest, SoundsOfACarThroughOpenAL)
 {
     setenv("ALSOFT_DRIVERS", "null", 1);
