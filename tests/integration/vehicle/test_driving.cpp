@@ -444,6 +444,33 @@ TEST_F(DrivingTest, SoundsOfACarThroughOpenAL)
     EXPECT_FALSE(c->rollingSound->IsPaused());
     EXPECT_GT(c->rollingSound->GetPitch(), 1.0f);
 
+    // Landing: touching down after 10 or more frames in the air plays the landing sound once,
+    // after 9 it does not; in the air the rolling and skid loops pause.
+    float m[16];
+    const auto frame = [&](bool airborne) {
+        for (int i = 0; i < c->GetJoint()->GetTireCount(); ++i)
+            c->GetJoint()->GetTire(i).airborne = airborne ? 1 : 0;
+        currentTick += 15;
+        NewtonBodyGetMatrix(c->GetBody(), m);
+        NewtonRaceCar::SetTransform(c->GetBody(), m, 0);
+    };
+    const core::vector3df away(1000.0f, 1000.0f, 1000.0f);
+    for (int gap : {9, 10})
+    {
+        frame(false);
+        c->landingSound->SetPosition(away);
+        for (int k = 0; k < gap; ++k)
+            frame(true);
+        EXPECT_TRUE(c->rollingSound->IsPaused());
+        EXPECT_TRUE(c->skidSound->IsPaused());
+        frame(false);
+        EXPECT_FALSE(c->rollingSound->IsPaused());
+        if (gap < 10)
+            EXPECT_EQ(c->landingSound->GetPosition(), away);
+        else
+            EXPECT_NE(c->landingSound->GetPosition(), away);
+    }
+
     // A menu pauses the loops; resuming plays them again.
     c->PauseSounds();
     EXPECT_TRUE(c->engineSound->IsPaused());
