@@ -203,4 +203,60 @@ TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
     ASSERT_NE(raceEngine, nullptr);
     EXPECT_EQ(loadedRaceEngine, nullptr);
 }
+// The player finishes the first stage through every checkpoint in one second; the next stage
+// (started as the main menu's next-stage button does) adds that time to the event time, starts
+// in the order of the first stage's result, so the player starts first after 120 s, and zeroes
+// the stage times while the overall times stay.
+TEST_F(StageFlow, FinishedStageLeadsIntoTheNextInResultOrder)
+{
+    ASSERT_NE(stages[1], nullptr);
+    StartStage(0, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    bigWorld->Update(bigWorld->startPos.X, bigWorld->startPos.Z, density_objects, false, false);
+    ASSERT_TRUE(bigWorld->raceStarted);
+    bigWorld->currentTime = 1;
+    for (u32 i = 0; i < bigWorld->checkpoints.size(); ++i)
+        bigWorld->Update(bigWorld->checkpoints[i].X, bigWorld->checkpoints[i].Z, density_objects, false, false);
+    EXPECT_EQ(bigWorld->cpsLeft, 0);
+    bigWorld->Update(bigWorld->endPos.X, bigWorld->endPos.Z, density_objects, false, false);
+    ASSERT_TRUE(bigWorld->raceEnded);
+    EXPECT_TRUE(HistoryHas(L"You have reached the endpoint of stage 1!"));
+    EXPECT_TRUE(HistoryHas(L"Your time is 00:01. Your current position is 1"));
+    EXPECT_FALSE(HistoryHas(L"Congratulation"));
+    EXPECT_EQ(playerCompetitor->overallTime, 1u);
+
+    // What EndGame does first: every rival raced to the end, the standings rebuilt.
+    while (raceEngine->Update(0, core::vector3df(0, 0, 0), playerCompetitor, 2))
+    {
+    }
+    raceEngine->UpdateStandings();
+    const core::array<SCompetitor*> result = stageStandingsCompetitors;
+    ASSERT_EQ(result.size(), competitors.size() + 1);
+    EXPECT_EQ(result[0], playerCompetitor);
+    for (u32 i = 1; i < result.size(); ++i)
+        EXPECT_LE(result[i - 1]->lastStageTime, result[i]->lastStageTime) << i;
+    core::array<u32> overall;
+    for (u32 i = 0; i < result.size(); ++i)
+        overall.push_back(result[i]->overallTime);
+
+    ASSERT_EQ(stageStartMode, 0);
+    ++currentStage;
+    StartStage(currentStage, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    ASSERT_NE(raceEngine, nullptr);
+    EXPECT_EQ(loadedStage, 1);
+    EXPECT_EQ(globalTime, 1u);
+    EXPECT_TRUE(HistoryHas(L"Stage 2 started!"));
+    ASSERT_EQ(raceEngine->starters.size(), result.size());
+    for (u32 i = 0; i < result.size(); ++i)
+    {
+        EXPECT_EQ(raceEngine->starters[i]->competitor, result[i]) << i;
+        EXPECT_EQ(result[i]->lastStageTime, 0u) << i;
+        EXPECT_EQ(result[i]->overallTime, overall[i]) << i;
+    }
+    // The fast-forward ends in the player's start second, the later stages' first interval.
+    EXPECT_EQ(raceEngine->currentTime, 120u);
+    EXPECT_EQ(raceEngine->starters[0]->startTime, 120u);
+    EXPECT_EQ(raceEngine->starters[1]->countdown, 120u);
+}
 }  // namespace
