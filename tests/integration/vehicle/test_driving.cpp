@@ -9,6 +9,7 @@
 #include "shell/sound_openal.h"
 #include "shell/clocks.h"
 #include "vehicle/CustomDGRayCastCar.h"
+#include "world/MyRoad.h"
 
 using namespace irr;
 
@@ -396,6 +397,41 @@ TEST_F(DrivingTest, TransformCallbackWorksOnTheLastStepAndSetsTheEnginePitch)
     frame(1);
     EXPECT_FLOAT_EQ(c->enginePitch, 0.0f);
     c->torque_multi = multi;
+}
+
+TEST_F(DrivingTest, TyresOnARoadTakeItsFrictionElsewhereTheStages)
+{
+    // A road body (raised a little above the ground) whose type has the friction multiplier 0.9.
+    CRoadType type(driver);
+    type.frictionMulti = 0.9f;
+    CMyRoad road(smgr, driver, world);
+    road.roadType = &type;
+    NewtonCollision* slab = NewtonCreateBox(world, 60.0f, 1.0f, 60.0f, roadMaterialGroupID, nullptr);
+    NewtonBody* body = NewtonCreateBody(world, slab);
+    NewtonReleaseCollision(world, slab);
+    NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
+    NewtonBodySetUserData(body, &road);
+    core::matrix4 m;
+    m.setTranslation(core::vector3df(0, -0.2f, 0));
+    NewtonBodySetMatrix(body, m.pointer());
+
+    NewtonRaceCar* onRoad = Place(0, core::vector3df(0, 3.0f, 0));
+    NewtonRaceCar* offRoad = Place(0, core::vector3df(100.0f, 3.0f, 0));
+    onRoad->groundFriction = offRoad->groundFriction = 0.5f;
+    Step(150);
+    for (NewtonRaceCar* c : {onRoad, offRoad})
+        for (u32 i = 0; i < c->tyres.size(); ++i)
+        {
+            NewtonRaceCar::RaceCarTire* t = c->tyres[i];
+            SCOPED_TRACE(i);
+            ASSERT_FALSE(c->GetJoint()->IsTireAirborne(t->index));
+            EXPECT_EQ(t->onRoad, c == onRoad);
+            const float expected = c == onRoad ? t->friction * 0.9f : 0.5f * t->friction;
+            EXPECT_FLOAT_EQ(c->GetJoint()->GetTire(t->index).friction, expected);
+        }
+    pool->ReturnCar(onRoad);
+    pool->ReturnCar(offRoad);
+    NewtonDestroyBody(world, body);
 }
 
 TEST_F(DrivingTest, SoundsOfACarThroughOpenAL)
