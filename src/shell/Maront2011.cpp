@@ -146,6 +146,13 @@ void StartGame(SShell& shell)
 
     // 3-5. Device parameters, the video mode, the device.
     ChooseVideoMode();
+    if (resolution[0] <= 0 || resolution[1] <= 0)
+    {
+        // The window system refuses a window without area, which would end the run at once.
+        printf("resolution %dx%d cannot be used, using 800x600\n", resolution[0], resolution[1]);
+        resolution[0] = 800;
+        resolution[1] = 600;
+    }
     SIrrlichtCreationParameters params;
     params.DeviceType = EIDT_BEST;
     params.DriverType = driver_type;
