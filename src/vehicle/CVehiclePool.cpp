@@ -92,14 +92,15 @@ CVehiclePool::CVehiclePool(IrrlichtDevice* device_, scene::ISceneManager* smgr,
     char carFile[VEHICLE_NAME_LENGTH + 1] = {};
     char countText[VEHICLE_NAME_LENGTH + 1] = {};
     bool nameLong = false, fileLong = false, countLong = false;
+    int count = 2;  // the count in force: a record whose count cannot be read keeps the last one
     while (ReadToken(f, name, nameLong))
     {
         const bool haveFile = ReadToken(f, carFile, fileLong);
         const bool haveCount = haveFile && ReadToken(f, countText, countLong);
-        int count = 2;
         char* end = nullptr;
         const long parsed = haveCount ? strtol(countText, &end, 10) : 2;
         const bool countOk = haveCount && end && *end == '\0' && !countLong;
+        // A garbled count is skipped whole, not taken as the next record's name.
         if (!haveFile || !haveCount || !countOk)
         {
             printf("vehicle list %s: the record of %s is short or garbled\n", path, name);
@@ -113,8 +114,10 @@ CVehiclePool::CVehiclePool(IrrlichtDevice* device_, scene::ISceneManager* smgr,
         if (nameLong || fileLong)
             printf("vehicle list %s: a name or path of %s is longer than %d characters\n", path,
                    name, VEHICLE_NAME_LENGTH);
-        // A type keeps its index even when its record is bad: its cars stay unusable.
-        const char* file = (haveFile && !fileLong && !nameLong) ? carFile : "";
+        // A type keeps its index even when its record is bad. A record of only a name keeps the
+        // car file of the record before it (none for the first); an over-long name or path makes
+        // the type's cars unusable.
+        const char* file = (!fileLong && !nameLong) ? carFile : "";
         CVehicleType* type = new CVehicleType(device, sceneManager, driver, world, soundEngine,
                                               name, file, static_cast<int>(types.size()), count);
         types.push_back(type);

@@ -59,7 +59,7 @@ TEST_F(VehicleTest, PoolSkipsUnusableCarsAndBadLists)
     pool = nullptr;
 
     // Over-long names, a garbled count and a short last record: messages, the game goes on.
-    const std::string list = Write("bad.txt", std::string(300, 'n') + " data/vehicles/rally_car.txt 2\n"
+    const std::string list = Write("bad.txt", std::string(300, 'n') + " data/vehicles/rally_car.txt 3\n"
                                               "Rally data/vehicles/rally_car.txt many\n"
                                               "Short_Record\n");
     testing::internal::CaptureStdout();
@@ -71,8 +71,13 @@ TEST_F(VehicleTest, PoolSkipsUnusableCarsAndBadLists)
     EXPECT_NE(out.find("short or garbled"), std::string::npos) << out;
     EXPECT_EQ(strlen(pool->types[0]->name), 255u);
     EXPECT_EQ(pool->TakeCar(0), nullptr);  // refused record: its cars are unusable
-    EXPECT_NE(pool->TakeCar(1), nullptr);  // the garbled count builds 2 usable cars
-    EXPECT_EQ(pool->TakeCar(2), nullptr);
+    // The garbled count keeps the count of the record before it.
+    EXPECT_EQ(pool->types[1]->freeCars.size(), 3u);
+    EXPECT_NE(pool->TakeCar(1), nullptr);
+    // A record of only a name keeps the car file and the count of the one before it.
+    EXPECT_EQ(pool->types[2]->freeCars.size(), 3u);
+    EXPECT_STREQ(pool->types[2]->carFile, "data/vehicles/rally_car.txt");
+    EXPECT_NE(pool->TakeCar(2), nullptr);
 
     // Inputs of an active car that was never activated reach no joint and break nothing.
     pool->activeCars[0]->SetHandbrake(0.001f);
