@@ -259,4 +259,38 @@ TEST_F(StageFlow, FinishedStageLeadsIntoTheNextInResultOrder)
     EXPECT_EQ(raceEngine->starters[0]->startTime, 120u);
     EXPECT_EQ(raceEngine->starters[1]->countdown, 120u);
 }
+// In free-camera mode a menu shows the free camera's view through the car camera and gives it
+// back when it closes; ending the game leaves the car camera on.
+TEST_F(StageFlow, FreeCameraAcrossMenusAndTheEndOfTheGame)
+{
+    StartStage(0, nullptr);
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(receiver.OnEvent(Release(KEY_KEY_F)));
+    ASSERT_TRUE(freeCamera);
+    ASSERT_EQ(activeCamera, fpsCamera);
+    const core::vector3df eye = fpsCamera->getPosition() + core::vector3df(5, 2, -3);
+    const core::vector3df at = eye + core::vector3df(10, 0, 0);
+    fpsCamera->setPosition(eye);
+    fpsCamera->setTarget(at);
+
+    PauseGame();
+    EXPECT_TRUE(freeCamera);
+    EXPECT_EQ(activeCamera, carCamera);
+    EXPECT_EQ(smgr->getActiveCamera(), carCamera);
+    EXPECT_TRUE(carCamera->getPosition().equals(eye));
+    EXPECT_TRUE(carCamera->getTarget().equals(at));
+    carCamera->setPosition(eye + core::vector3df(1, 0, 0));
+
+    ResumeGame();
+    EXPECT_EQ(activeCamera, fpsCamera);
+    EXPECT_EQ(smgr->getActiveCamera(), fpsCamera);
+    EXPECT_TRUE(fpsCamera->getPosition().equals(eye + core::vector3df(1, 0, 0)));
+    EXPECT_TRUE(fpsCamera->getTarget().equals(at));
+
+    EndGame();
+    EXPECT_FALSE(freeCamera);
+    EXPECT_EQ(activeCamera, carCamera);
+    EXPECT_EQ(smgr->getActiveCamera(), carCamera);
+    EXPECT_EQ(car, nullptr);
+}
 }  // namespace
