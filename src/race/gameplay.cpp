@@ -355,8 +355,18 @@ void StartStage(int index, SGameState* state)
     bigWorld->Update(p.X, p.Z, density_objects, true, true);
     // Heights are known only once the tiles around the spawn point are loaded: a fresh start
     // puts the car on the ground now rather than on the height read before them.
+    // The camera, which waits there until the chase camera first places itself, goes up too.
     if (!state)
-        p.Y = bigWorld->GetHeight(p.X, p.Z) + 1.7f;
+    {
+        const float ground = bigWorld->GetHeight(p.X, p.Z) + 1.7f;
+        if (activeCamera)
+        {
+            core::vector3df c = activeCamera->getPosition();
+            c.Y += ground - p.Y;
+            activeCamera->setPosition(c);
+        }
+        p.Y = ground;
+    }
     ShowLoading(L"Loading: 95%");
 
     // 14-16. The player's car.
