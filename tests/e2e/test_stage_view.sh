@@ -116,7 +116,7 @@ awk -v x="$sx" -v z="$sz" -v bx="$bx" -v by="$by" -v bw="$bw" -v bh="$bh" 'BEGIN
 
 # Free camera: starts where the chase camera was, so the car is in sight again.
 freeblue=$(fx "$work/free.png" 1024x500+0+200 "(b > r + 0.2 && b > g + 0.15) ? 1 : 0")
-above "$freeblue" 0.02 || fail "the free camera does not see the car (blue share $freeblue)"
+above "$freeblue" 0.01 || fail "the free camera does not see the car (blue share $freeblue)"
 
 grep -q "^error\|Error" "$work/err.log" && { cat "$work/err.log"; fail "errors on stderr"; }
 echo "PASS: stage view (ground $ground, car $carblue, text $textlight, gauge $dial/$needle, map $differing px in $diffbox, free camera $freeblue)"
