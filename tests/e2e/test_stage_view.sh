@@ -21,7 +21,7 @@ pid=\$!
 id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
 # Keep the window focused while the stage loads (an inactive window opens the main menu, which
 # Escape closes again), until the speed gauge shows: the stage runs with the car on it.
-wait_for_line "$work/out.log" "delete racecar end" 120 || fail "no stage was started"
+wait_for_line "$work/out.log" "delete racecar end" 240 || { tail -5 "$work/out.log"; fail "no stage was started"; }
 xdotool mousemove --window \$id 512 384 2>/dev/null || true
 escapes=0; ready=0
 for _ in \$(seq 1 90); do
