@@ -34,7 +34,9 @@ bool RunUnderXvfb(const char* filter)
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)
         return false;
-    const std::string cmd = std::string("MARONT_GL_CHILD=1 '") + MARONT_SOURCE_DIR +
+    // The software GL driver keeps a few allocations to the end of the process, beyond the reach
+    // of the leak checker's stack walk: leaks are not checked in the GL child.
+    const std::string cmd = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" MARONT_GL_CHILD=1 '") + MARONT_SOURCE_DIR +
                             "/tests/with_xvfb.sh' -s \"-screen 0 640x480x24\" '" + self +
                             "' --gtest_filter='" + filter + "' > gl_shaders.log 2>&1";
     return std::system(cmd.c_str()) == 0;
