@@ -50,7 +50,13 @@ void UpdateDaylight(u32 now)
     const u32 t = now - dayStartTime;
     dayMultiplier = DaylightFactor(t);
     if (adv_cg_shaders && sunLight)
-        sunLight->setPosition(SunPosition(t));
+    {
+        // The engine refreshes a directional light's stored position only from its node's
+        // absolute place, which a hidden node never recomputes; the shaders read the stored one.
+        const core::vector3df sun = SunPosition(t);
+        sunLight->setPosition(sun);
+        sunLight->getLightData().Position = sun;
+    }
 }
 
 bool StepEffectTimers(u32 now, u32 tick, const SEffectCarState& car)

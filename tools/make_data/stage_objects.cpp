@@ -222,11 +222,13 @@ Canvas tyrePicture() {
   Canvas c(s, s);
   c.fill([&](int x, int y) {
     if (y < s / 2) {
-      float tread = (x / 6 + y / 6) % 2 ? 0.8f : 1.f;
-      return shade(rgb8(40, 40, 42), tread);
+      // Worn grey rubber with a clear tread: a near-black picture shows no shading at all once
+      // the object shaders multiply it by the ambient light of a wall the sun does not reach.
+      float tread = (x / 6 + y / 6) % 2 ? 0.65f : 1.f;
+      return shade(rgb8(104, 104, 110), tread);
     }
     float dx = x - s / 2.f, dy = y - s * 0.75f, r = std::sqrt(dx * dx + dy * dy) / (s / 4.f);
-    return r < 0.45f ? rgb8(15, 15, 15) : rgb8(48, 48, 50);
+    return r < 0.45f ? rgb8(28, 28, 30) : rgb8(112, 112, 118);
   });
   return c;
 }

@@ -129,16 +129,20 @@ Canvas signCheckpoint() {
 
 // ---- gates ---------------------------------------------------------------------------------
 
-//! One frame of the shimmering gate light: bright bands rising with the frame number.
+//! One frame of the shimmering gate light: thin bright bands rising with the frame number over
+//! black. The gate's volume light adds the square of the picture once per sheet, and a few dozen
+//! sheets lie behind one another: black adds nothing, so the road shows through between the bands
+//! and only the bands and the faint haze around them glow.
 Canvas gateFrame(int frame) {
   const int s = 64;
   Canvas c(s, s);
   c.fill([&](int x, int y) {
     float v = float(y) / s;
     float band = 0.5f + 0.5f * std::sin((v * 3.f + frame / 7.f) * 2 * kPi);
+    band = band * band * band * band;
     float n = tileFbm(float(x) / s * 4, v * 4 + frame * 0.57f, 4, 3, 1901u);
-    float glow = (0.35f + 0.65f * band * n) * (1.f - v * 0.5f);
-    return RGBA{clamp01(0.35f + glow * 0.8f), clamp01(0.25f + glow * 0.75f), clamp01(0.05f + glow * 0.2f), 1.f};
+    float glow = (0.08f + 0.92f * band * n) * (1.f - v * 0.5f);
+    return RGBA{clamp01(glow * 0.42f), clamp01(glow * 0.35f), clamp01(glow * 0.12f), 1.f};
   });
   return c;
 }
