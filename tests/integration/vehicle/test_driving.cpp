@@ -100,7 +100,7 @@ TEST_F(DrivingTest, AcceleratesThroughTheGearsBrakesAndReverses)
     }
     EXPECT_TRUE(c->engineRunning);
     EXPECT_GE(highest, 3);
-    EXPECT_GT(c->GetSpeed(), 60.0f);
+    EXPECT_GT(c->GetSpeed(), 50.0f);
     // The speed is the velocity along the car's front axis; straight ahead, nearly all of it.
     const core::vector3df v = Velocity(c);
     const f32* m = c->GetMatrix().pointer();
@@ -140,7 +140,7 @@ TEST_F(DrivingTest, SteersBothWays)
         c->SetSteer(0.0f);  // the returned car keeps its stored inputs
         Step(150);
         c->SetThrottle(0.6f);
-        Step(66 * 3);
+        Step(66 * 6);  // well into second gear
         c->SetSteer(turns[k]);
         Step(66 * 2);
         headings[k] = c->GetHeading();

@@ -83,7 +83,7 @@ TEST_F(VehicleTest, GoodCarFileBuildsAnInactiveUsableCar)
     const NewtonRaceCar::RaceCarTire* t = c->tyres[0];
     EXPECT_NEAR(t->radius, 0.347f, 1e-3);
     EXPECT_NEAR(t->width, 0.292f, 1e-3);
-    EXPECT_NEAR(t->localPosition.Y, 0.64f - 0.6f, 1e-4);
+    EXPECT_NEAR(t->localPosition.Y, 0.69f - 0.75f, 1e-4);
     EXPECT_FLOAT_EQ(c->viewPositions[0].getTranslation().X, -5.478f);
     EXPECT_FLOAT_EQ(c->viewTargets[0].getTranslation().X, 1.826f);
 
