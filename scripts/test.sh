@@ -36,7 +36,9 @@ echo "== fuzz targets, ${fuzz_seconds}s each"
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARONT_FUZZ=ON \
       -DMARONT_TESTS=OFF -DMARONT_BENCH=OFF -DIRRLICHT_DIR="$engine_dir" >/dev/null
-  cmake --build build-fuzz -j"$jobs"
+  targets=$(for f in fuzz/*.cpp; do basename "$f" .cpp; done)
+  # shellcheck disable=SC2086
+  cmake --build build-fuzz -j"$jobs" --target $targets
   for f in build-fuzz/fuzz/*; do
     [ -x "$f" ] || continue
     corpus="build-fuzz/corpus/$(basename "$f")"
