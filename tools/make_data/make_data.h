@@ -174,4 +174,9 @@ bool makeMenuTextures(Context& ctx); // menus.cpp
 bool makeGuiSkins(Context& ctx);     // menus.cpp
 bool makeVehicles(Context& ctx);     // vehicles.cpp
 
+//! Sample rate of every generated sound.
+constexpr int kWavRate = 22050;
+//! A canonical 44-byte-header mono 16-bit PCM WAV file of the samples (-1..1, clipped) at kWavRate.
+std::string MonoWav16(const std::vector<float>& samples);
+
 }  // namespace md

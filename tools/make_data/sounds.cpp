@@ -8,9 +8,6 @@ namespace md {
 
 namespace {
 
-const int kRate = 22050;
-const float kTwoPi = 6.28318530718f;
-
 void put16(std::string& s, uint16_t v) {
   s.push_back(char(v & 0xFF));
   s.push_back(char(v >> 8));
@@ -21,8 +18,9 @@ void put32(std::string& s, uint32_t v) {
   put16(s, uint16_t(v >> 16));
 }
 
-//! A canonical 44-byte-header WAV file of the samples (-1..1, clipped).
-std::string wav(const std::vector<float>& samples) {
+}  // namespace
+
+std::string MonoWav16(const std::vector<float>& samples) {
   const uint32_t dataBytes = uint32_t(samples.size() * 2);
   std::string s = "RIFF";
   put32(s, 36 + dataBytes);
@@ -30,8 +28,8 @@ std::string wav(const std::vector<float>& samples) {
   put32(s, 16);
   put16(s, 1);  // PCM
   put16(s, 1);  // mono
-  put32(s, kRate);
-  put32(s, kRate * 2);
+  put32(s, kWavRate);
+  put32(s, kWavRate * 2);
   put16(s, 2);
   put16(s, 16);
   s += "data";
@@ -42,6 +40,12 @@ std::string wav(const std::vector<float>& samples) {
   }
   return s;
 }
+
+namespace {
+
+const int kRate = kWavRate;
+const float kTwoPi = 6.28318530718f;
+
 
 //! Band-passed noise whose centre sweeps from f0 to f1 Hz under a smooth swell.
 std::vector<float> whoosh(float seconds, float f0, float f1, uint32_t seed) {
@@ -83,9 +87,9 @@ std::vector<float> click() {
 
 bool makeMenuSounds(Context& ctx) {
   ctx.beginGroup("menu_sounds", 3);
-  return ctx.saveBytes("menu_sounds/open_window.wav", wav(whoosh(0.28f, 500.f, 3200.f, 31u))) &&
-         ctx.saveBytes("menu_sounds/click.wav", wav(click())) &&
-         ctx.saveBytes("menu_sounds/close_window.wav", wav(whoosh(0.24f, 2800.f, 420.f, 32u)));
+  return ctx.saveBytes("menu_sounds/open_window.wav", MonoWav16(whoosh(0.28f, 500.f, 3200.f, 31u))) &&
+         ctx.saveBytes("menu_sounds/click.wav", MonoWav16(click())) &&
+         ctx.saveBytes("menu_sounds/close_window.wav", MonoWav16(whoosh(0.24f, 2800.f, 420.f, 32u)));
 }
 
 }  // namespace md

@@ -9,38 +9,8 @@ namespace md {
 
 namespace {
 
-const int kRate = 22050;
+const int kRate = kWavRate;
 
-void put16(std::string& s, uint16_t v) {
-  s.push_back(char(v & 0xFF));
-  s.push_back(char(v >> 8));
-}
-
-void put32(std::string& s, uint32_t v) {
-  put16(s, uint16_t(v & 0xFFFF));
-  put16(s, uint16_t(v >> 16));
-}
-
-std::string wavBytes(const std::vector<float>& samples) {
-  const uint32_t dataBytes = uint32_t(samples.size() * 2);
-  std::string s = "RIFF";
-  put32(s, 36 + dataBytes);
-  s += "WAVEfmt ";
-  put32(s, 16);
-  put16(s, 1);
-  put16(s, 1);
-  put32(s, kRate);
-  put32(s, kRate * 2);
-  put16(s, 2);
-  put16(s, 16);
-  s += "data";
-  put32(s, dataBytes);
-  for (float v : samples) {
-    float c = v < -1.f ? -1.f : (v > 1.f ? 1.f : v);
-    put16(s, uint16_t(int16_t(std::lround(c * 32767.f))));
-  }
-  return s;
-}
 
 //! Makes a loop: the last `fade` samples are mixed into the first ones and dropped.
 std::vector<float> loop(std::vector<float> v, size_t fade) {
@@ -108,9 +78,9 @@ std::vector<float> skid(float rough, uint32_t seed) {
 }  // namespace
 
 bool makeStageCarSounds(Context& ctx, const std::string& folder, float rough, uint32_t seed) {
-  return ctx.saveBytes(folder + "rolling.wav", wavBytes(rolling(rough, seed + 11u))) &&
-         ctx.saveBytes(folder + "landing.wav", wavBytes(landing(seed + 12u))) &&
-         ctx.saveBytes(folder + "skid.wav", wavBytes(skid(rough, seed + 13u)));
+  return ctx.saveBytes(folder + "rolling.wav", MonoWav16(rolling(rough, seed + 11u))) &&
+         ctx.saveBytes(folder + "landing.wav", MonoWav16(landing(seed + 12u))) &&
+         ctx.saveBytes(folder + "skid.wav", MonoWav16(skid(rough, seed + 13u)));
 }
 
 }  // namespace md

@@ -300,37 +300,8 @@ Canvas tyreTexture() {
 
 // ---- sounds --------------------------------------------------------------------------------
 
-const int kRate = 22050;
+const int kRate = kWavRate;
 
-void put16(std::string& s, uint16_t v) {
-  s.push_back(char(v & 0xFF));
-  s.push_back(char(v >> 8));
-}
-void put32(std::string& s, uint32_t v) {
-  put16(s, uint16_t(v & 0xFFFF));
-  put16(s, uint16_t(v >> 16));
-}
-
-std::string wav(const std::vector<float>& samples) {
-  const uint32_t bytes = uint32_t(samples.size() * 2);
-  std::string s = "RIFF";
-  put32(s, 36 + bytes);
-  s += "WAVEfmt ";
-  put32(s, 16);
-  put16(s, 1);
-  put16(s, 1);
-  put32(s, kRate);
-  put32(s, kRate * 2);
-  put16(s, 2);
-  put16(s, 16);
-  s += "data";
-  put32(s, bytes);
-  for (float v : samples) {
-    float c = v < -1.f ? -1.f : (v > 1.f ? 1.f : v);
-    put16(s, uint16_t(int16_t(std::lround(c * 32767.f))));
-  }
-  return s;
-}
 
 //! Engine loop: firing pulses at f Hz with a few harmonics; cycles whole cycles.
 std::vector<float> engine(float f, int cycles, float rough, uint32_t seed) {
@@ -412,12 +383,12 @@ bool makeVehicles(Context& ctx) {
   ok = ok && ctx.saveImage("vehicles/texture/truck.png", carTexture(truckPaint, truckStripe, false, 12));
   ok = ok && ctx.saveImage("vehicles/texture/truck_b.png", carTexture(truckPaint, truckStripe, true, 12));
   ok = ok && ctx.saveImage("vehicles/texture/tyre.png", tyreTexture());
-  ok = ok && ctx.saveBytes("vehicles/sound/engine_rally.wav", wav(engine(98.f, 196, 0.15f, 5)));
-  ok = ok && ctx.saveBytes("vehicles/sound/engine_truck.wav", wav(engine(49.f, 98, 0.3f, 6)));
-  ok = ok && ctx.saveBytes("vehicles/sound/rolling.wav", wav(noiseLoop(2.f, 180.f, 2.5f, 21)));
-  ok = ok && ctx.saveBytes("vehicles/sound/skid.wav", wav(skid()));
-  ok = ok && ctx.saveBytes("vehicles/sound/landing.wav", wav(thump(0.35f, 70.f, 0.6f, 31)));
-  ok = ok && ctx.saveBytes("materials/sound/puffvt.wav", wav(thump(0.25f, 140.f, 1.2f, 41)));
+  ok = ok && ctx.saveBytes("vehicles/sound/engine_rally.wav", MonoWav16(engine(98.f, 196, 0.15f, 5)));
+  ok = ok && ctx.saveBytes("vehicles/sound/engine_truck.wav", MonoWav16(engine(49.f, 98, 0.3f, 6)));
+  ok = ok && ctx.saveBytes("vehicles/sound/rolling.wav", MonoWav16(noiseLoop(2.f, 180.f, 2.5f, 21)));
+  ok = ok && ctx.saveBytes("vehicles/sound/skid.wav", MonoWav16(skid()));
+  ok = ok && ctx.saveBytes("vehicles/sound/landing.wav", MonoWav16(thump(0.35f, 70.f, 0.6f, 31)));
+  ok = ok && ctx.saveBytes("materials/sound/puffvt.wav", MonoWav16(thump(0.25f, 140.f, 1.2f, 41)));
   return ok;
 }
 
