@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "world/physics_lock.h"
 #include "CHeightMapTerrain.h"
 #include "Newton.h"
 #include "effects/shaders.h"
@@ -19,24 +20,6 @@ core::array<CRoadType*> roadTypes;
 
 namespace
 {
-class CriticalSection
-{
-public:
-    explicit CriticalSection(NewtonWorld* w) : world(w)
-    {
-        if (world)
-            NewtonWorldCriticalSectionLock(world);
-    }
-    ~CriticalSection()
-    {
-        if (world)
-            NewtonWorldCriticalSectionUnlock(world);
-    }
-
-private:
-    NewtonWorld* world;
-};
-
 //! Gaps between base points longer than this (or not finite) are not filled: no stage is that
 //! large, and filling one would insert points without end.
 const float MAX_FILLED_GAP = 1.0e6f;
@@ -180,7 +163,7 @@ void CMyRoad::Release()
     node = nullptr;
     if (body || collision)
     {
-        CriticalSection cs(world);
+        PhysicsLock cs(world);
         if (body)
         {
             NewtonBodySetUserData(body, nullptr);
@@ -471,7 +454,7 @@ bool CMyRoad::PrepareRoadNode(scene::ITerrainSceneNode* terrain, bool inFrame,
     if (roadType->IsSolid() && world)
     {
         {
-            CriticalSection cs(world);
+            PhysicsLock cs(world);
             collision = NewtonCreateTreeCollision(world, roadMaterialGroupID);
         }
         // Nothing else sees the collision before its body is made: its faces and its tree are
@@ -532,7 +515,7 @@ scene::ISceneNode* CMyRoad::FinishRoadNode(video::ITexture* layer1Texture)
 
     if (collision && world)
     {
-        CriticalSection cs(world);
+        PhysicsLock cs(world);
         body = NewtonCreateBody(world, collision);
         NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
         NewtonBodySetUserData(body, this);

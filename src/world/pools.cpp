@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "world/physics_lock.h"
 #include "CBillboardGroupSceneNode.h"
 #include "CTreeGenerator.h"
 #include "CTreeSceneNode.h"
@@ -25,25 +26,6 @@ core::array<SItinerNameTexture*> itinerTypes;
 
 namespace
 {
-//! Holds a physics world's critical section for a scope (no world: nothing).
-class CriticalSection
-{
-public:
-    explicit CriticalSection(NewtonWorld* w) : world(w)
-    {
-        if (world)
-            NewtonWorldCriticalSectionLock(world);
-    }
-    ~CriticalSection()
-    {
-        if (world)
-            NewtonWorldCriticalSectionUnlock(world);
-    }
-
-private:
-    NewtonWorld* world;
-};
-
 bool IsZero(const core::vector3df& v)
 {
     return std::fabs(v.X) < 1e-6f && std::fabs(v.Y) < 1e-6f && std::fabs(v.Z) < 1e-6f;
@@ -236,7 +218,7 @@ void nameNum::BuildHullCollision(const core::vector3df& box, const core::vector3
     }
     if (points.empty() || !world)
         return;
-    CriticalSection cs(world);
+    PhysicsLock cs(world);
     collision = NewtonCreateConvexHull(world, (int)(points.size() / 3), points.pointer(), 12, 0.1f,
                                        objectMaterialGroupID, nullptr);
 }
@@ -255,7 +237,7 @@ void SPoolObject::SetActive(bool on)
     {
         if (collision && world)
         {
-            CriticalSection cs(world);
+            PhysicsLock cs(world);
             body = NewtonCreateBody(world, collision);
             NewtonBodySetMaterialGroupID(body, objectMaterialGroupID);
         }
@@ -286,7 +268,7 @@ void SPoolObject::SetActive(bool on)
         }
         if (body)
         {
-            CriticalSection cs(world);
+            PhysicsLock cs(world);
             NewtonDestroyBody(world, body);
             body = nullptr;
         }
@@ -409,7 +391,7 @@ void CreateTrees(scene::ISceneManager* smgr, NewtonWorld* world, nameNum* type, 
     }
     if (!type->collision && !IsZero(box) && world)
     {
-        CriticalSection cs(world);
+        PhysicsLock cs(world);
         type->collision = NewtonCreateBox(world, box.X, box.Y, box.Z, objectMaterialGroupID, nullptr);
     }
     for (int i = 0; i < count; ++i)
