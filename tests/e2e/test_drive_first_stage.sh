@@ -21,11 +21,23 @@ cd "$work/game"
 pid=\$!
 id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
 wait_for_line "$work/out.log" "Non POT:" 90 || fail "start-up did not reach the feature report"
-xdotool windowfocus "\$id"
-sleep 6
+# An inactive window opens the main menu (each time with a "save state" line); Escape resumes.
+escapes=0
+resume() {
+  for _ in \$(seq 1 \$1); do
+    xdotool windowfocus "\$id" 2>/dev/null || true
+    if [ \$(grep -c "^save state" "$work/out.log") -gt \$escapes ]; then
+      sleep 1; xdotool key Escape; escapes=\$((escapes + 1))
+    fi
+    sleep 1
+  done
+}
+xdotool mousemove --window "\$id" 512 384 2>/dev/null || true
+resume 6
 kill -0 \$pid || fail "the game ended early"
 shot() { import -window root "$work/\$1.png"; }
 shot rest
+resume 1
 xdotool keydown w
 sleep 5
 shot driving
