@@ -168,8 +168,12 @@ CHeightMapTerrainNode::CHeightMapTerrainNode(scene::ISceneNode* parent, scene::I
     Mesh->BoundingBox = Data.box;
 
     Lods.set_used((u32)(Data.patchCount * Data.patchCount));
+    InView.set_used(Lods.size());
     for (u32 k = 0; k < Lods.size(); ++k)
+    {
         Lods[k] = 0;
+        InView[k] = 1;
+    }
     LodDistance.set_used((u32)Data.maxLOD);
     const f64 side = (Data.patchSize - 1) * core::max_(Data.scale.X, Data.scale.Z);
     for (s32 l = 0; l < Data.maxLOD; ++l)
@@ -179,6 +183,7 @@ CHeightMapTerrainNode::CHeightMapTerrainNode(scene::ISceneNode* parent, scene::I
 
 CHeightMapTerrainNode::~CHeightMapTerrainNode()
 {
+    clearNeighbours();
     Mesh->drop();
     Buffer->drop();
 }
@@ -276,23 +281,155 @@ void CHeightMapTerrainNode::scaleTexture(f32 scale, f32 scale2)
     Buffer->setDirty(scene::EBT_VERTEX);
 }
 
+namespace
+{
+ETerrainNodeSide opposite(ETerrainNodeSide side)
+{
+    return (ETerrainNodeSide)((s32)side ^ 1);
+}
+} // namespace
+
+void CHeightMapTerrainNode::setNeighbour(ETerrainNodeSide side, CHeightMapTerrainNode* other)
+{
+    if ((u32)side >= ETNS_COUNT || other == this)
+        return;
+    CHeightMapTerrainNode* old = Neighbours[side];
+    if (old == other)
+        return;
+    if (old)
+    {
+        old->Neighbours[opposite(side)] = nullptr;
+        old->IndicesDirty = true;
+    }
+    Neighbours[side] = other;
+    IndicesDirty = true;
+    if (other)
+    {
+        CHeightMapTerrainNode* otherOld = other->Neighbours[opposite(side)];
+        if (otherOld && otherOld != this)
+        {
+            otherOld->Neighbours[side] = nullptr;
+            otherOld->IndicesDirty = true;
+        }
+        other->Neighbours[opposite(side)] = this;
+        other->IndicesDirty = true;
+    }
+}
+
+CHeightMapTerrainNode* CHeightMapTerrainNode::getNeighbour(ETerrainNodeSide side) const
+{
+    return (u32)side < ETNS_COUNT ? Neighbours[side] : nullptr;
+}
+
+void CHeightMapTerrainNode::clearNeighbours()
+{
+    for (s32 k = 0; k < ETNS_COUNT; ++k)
+        if (Neighbours[k])
+            setNeighbour((ETerrainNodeSide)k, nullptr);
+}
+
+u32 CHeightMapTerrainNode::getDrawnPatchCount() const
+{
+    u32 count = 0;
+    for (u32 k = 0; k < InView.size(); ++k)
+        count += InView[k];
+    return count;
+}
+
+const CHeightMapTerrainNode* CHeightMapTerrainNode::stitchable(ETerrainNodeSide side) const
+{
+    const CHeightMapTerrainNode* n = Neighbours[side];
+    if (!n || n->Data.size != Data.size || n->Data.patchSize != Data.patchSize ||
+        n->Data.patchCount != Data.patchCount || n->Lods.size() != Lods.size())
+        return nullptr;
+    return n;
+}
+
+s32 CHeightMapTerrainNode::levelAt(s32 x, s32 z, s32 own) const
+{
+    const s32 pc = Data.patchCount;
+    const CHeightMapTerrainNode* n = nullptr;
+    if (x < 0)
+        n = stitchable(ETNS_MINUS_X), x = pc - 1;
+    else if (x >= pc)
+        n = stitchable(ETNS_PLUS_X), x = 0;
+    else if (z < 0)
+        n = stitchable(ETNS_MINUS_Z), z = pc - 1;
+    else if (z >= pc)
+        n = stitchable(ETNS_PLUS_Z), z = 0;
+    else
+        return Lods[(u32)(x * pc + z)];
+    if (!n || z < 0 || z >= pc || x < 0 || x >= pc)
+        return own;
+    return n->Lods[(u32)(x * pc + z)];
+}
+
+void CHeightMapTerrainNode::touchNeighboursOf(s32 k)
+{
+    const s32 pc = Data.patchCount;
+    const s32 px = k / pc, pz = k % pc;
+    if (px == 0 && Neighbours[ETNS_MINUS_X])
+        Neighbours[ETNS_MINUS_X]->IndicesDirty = true;
+    if (px == pc - 1 && Neighbours[ETNS_PLUS_X])
+        Neighbours[ETNS_PLUS_X]->IndicesDirty = true;
+    if (pz == 0 && Neighbours[ETNS_MINUS_Z])
+        Neighbours[ETNS_MINUS_Z]->IndicesDirty = true;
+    if (pz == pc - 1 && Neighbours[ETNS_PLUS_Z])
+        Neighbours[ETNS_PLUS_Z]->IndicesDirty = true;
+}
+
+bool CHeightMapTerrainNode::cullPatches(const scene::ICameraSceneNode* camera)
+{
+    const scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
+    const core::matrix4 m = drawMatrix();
+    bool changed = false;
+    for (u32 k = 0; k < InView.size(); ++k)
+    {
+        u8 in = 1;
+        if (frustum)
+        {
+            core::aabbox3df box = Data.patchBoxes[k];
+            m.transformBoxEx(box);
+            core::vector3df edges[8];
+            box.getEdges(edges);
+            // Out of view when all eight corners lie outside one plane of the volume.
+            for (u32 p = 0; p < scene::SViewFrustum::VF_PLANE_COUNT && in; ++p)
+            {
+                bool allOutside = true;
+                for (u32 e = 0; e < 8; ++e)
+                    if (frustum->planes[p].classifyPointRelation(edges[e]) != core::ISREL3D_FRONT)
+                    {
+                        allOutside = false;
+                        break;
+                    }
+                if (allOutside)
+                    in = 0;
+            }
+        }
+        if (InView[k] != in)
+        {
+            InView[k] = in;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 void CHeightMapTerrainNode::appendPatchIndices(core::array<u16>& out, s32 px, s32 pz, s32 lod,
                                                bool stitch) const
 {
     const s32 n = (s32)Data.size;
-    const s32 pc = Data.patchCount;
     const s32 span = Data.patchSize - 1;
     const s32 step = 1 << core::clamp(lod, 0, Data.maxLOD - 1);
-    auto levelAt = [&](s32 x, s32 z) {
-        if (!stitch || x < 0 || z < 0 || x >= pc || z >= pc)
-            return lod;
-        return Lods[(u32)(x * pc + z)];
+    auto neighbourLevel = [&](s32 x, s32 z) {
+        return stitch ? core::clamp(levelAt(x, z, lod), 0, Data.maxLOD - 1) : lod;
     };
-    // A border next to a coarser neighbour uses the neighbour's step along it.
-    const s32 left = 1 << core::max_(lod, levelAt(px - 1, pz));
-    const s32 right = 1 << core::max_(lod, levelAt(px + 1, pz));
-    const s32 top = 1 << core::max_(lod, levelAt(px, pz - 1));
-    const s32 bottom = 1 << core::max_(lod, levelAt(px, pz + 1));
+    // A border next to a coarser neighbour (in this node or a linked one) uses the
+    // neighbour's step along it.
+    const s32 left = 1 << core::max_(lod, neighbourLevel(px - 1, pz));
+    const s32 right = 1 << core::max_(lod, neighbourLevel(px + 1, pz));
+    const s32 top = 1 << core::max_(lod, neighbourLevel(px, pz - 1));
+    const s32 bottom = 1 << core::max_(lod, neighbourLevel(px, pz + 1));
     const s32 x0 = px * span, z0 = pz * span;
     auto index = [&](s32 x, s32 z) -> u16 {
         // x, z patch-local; snap along a stitched border.
@@ -333,8 +470,10 @@ void CHeightMapTerrainNode::rebuildIndices()
     const s32 pc = Data.patchCount;
     for (s32 px = 0; px < pc; ++px)
         for (s32 pz = 0; pz < pc; ++pz)
-            appendPatchIndices(indices, px, pz, Lods[(u32)(px * pc + pz)], true);
+            if (InView[(u32)(px * pc + pz)])
+                appendPatchIndices(indices, px, pz, Lods[(u32)(px * pc + pz)], true);
     Buffer->setDirty(scene::EBT_INDEX);
+    IndicesDirty = false;
 }
 
 core::matrix4 CHeightMapTerrainNode::drawMatrix() const
@@ -356,7 +495,7 @@ void CHeightMapTerrainNode::OnRegisterSceneNode()
         const core::vector3df cam = camera->getAbsolutePosition();
         const core::vector3df rot = camera->getRotation();
         if (ForceUpdate || cam.getDistanceFromSQ(LastCamera) > MovementDelta * MovementDelta ||
-            rot.getDistanceFrom(LastCameraRotation) > RotationDelta || Buffer->Indices.empty())
+            rot.getDistanceFrom(LastCameraRotation) > RotationDelta)
         {
             LastCamera = cam;
             LastCameraRotation = rot;
@@ -365,7 +504,6 @@ void CHeightMapTerrainNode::OnRegisterSceneNode()
             drawMatrix().getInverse(inverse);
             core::vector3df local = cam;
             inverse.transformVect(local);
-            bool changed = Buffer->Indices.empty();
             const s32 pc = Data.patchCount;
             for (s32 k = 0; k < pc * pc; ++k)
             {
@@ -380,24 +518,30 @@ void CHeightMapTerrainNode::OnRegisterSceneNode()
                 if (Lods[(u32)k] != lod)
                 {
                     Lods[(u32)k] = lod;
-                    changed = true;
+                    IndicesDirty = true;
+                    touchNeighboursOf(k);
                 }
             }
-            if (changed)
-                rebuildIndices();
         }
+        // The view turns without the camera moving: the view test runs every frame.
+        if (cullPatches(camera))
+            IndicesDirty = true;
     }
-    else if (Buffer->Indices.empty())
-    {
+    if (IndicesDirty)
         rebuildIndices();
-    }
-    SceneManager->registerNodeForRendering(this);
+    if (!Buffer->Indices.empty())  // else nothing of the node is in view
+        SceneManager->registerNodeForRendering(this);
     ISceneNode::OnRegisterSceneNode();
 }
 
 void CHeightMapTerrainNode::render()
 {
-    if (!SceneManager || Buffer->Indices.empty())
+    if (!SceneManager)
+        return;
+    // A neighbour registered after this node may have changed a level along the shared border.
+    if (IndicesDirty)
+        rebuildIndices();
+    if (Buffer->Indices.empty())
         return;
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     if (!driver)
@@ -456,6 +600,8 @@ void CHeightMapTerrainNode::setLODOfPatch(s32 patchX, s32 patchZ, s32 LOD)
 {
     if (patchX < 0 || patchZ < 0 || patchX >= Data.patchCount || patchZ >= Data.patchCount)
         return;
-    Lods[(u32)(patchX * Data.patchCount + patchZ)] = core::clamp(LOD, 0, Data.maxLOD - 1);
+    const s32 k = patchX * Data.patchCount + patchZ;
+    Lods[(u32)k] = core::clamp(LOD, 0, Data.maxLOD - 1);
+    touchNeighboursOf(k);
     rebuildIndices();
 }

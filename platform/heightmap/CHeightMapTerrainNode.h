@@ -13,10 +13,17 @@
 // Drawing: the square is cut into patches of patchSize samples a side. Every frame in which the
 // camera moved, each patch takes a level of detail from its distance to the camera (level L
 // uses every 2^L-th sample; the distances are overrideLODDistance's), and the index list is
-// rebuilt only when a level changed. Where a patch meets a coarser neighbour inside the node its
-// border samples are snapped to the neighbour's grid, so no crack opens between them. The
-// vertices stay in one static buffer; cell (i, j) is cut along its diagonal from sample (i, j)
-// to (i + 1, j + 1), the same two triangles the height query interpolates on.
+// rebuilt only when a level or the set of patches in view changed. Where a patch meets a coarser
+// neighbour its border samples are snapped to the neighbour's grid, so no crack opens between
+// them: inside the node, and across the node's border when a neighbouring node of the same
+// layout is linked on that side (setNeighbour; tiles of one map link their neighbours). Each
+// frame only the patches inside the active camera's view volume are drawn; a patch out of view
+// keeps its level, so its neighbours stitch to it alike whether it is drawn or not. Levels and
+// culling are worked out when the node is registered and the index list is (re)built at the
+// latest when it is drawn, after every node of the frame has been registered, so both sides of
+// a node border always see each other's levels of the same frame. The vertices stay in one
+// static buffer; cell (i, j) is cut along its diagonal from sample (i, j) to (i + 1, j + 1), the
+// same two triangles the height query interpolates on.
 //
 // Frames: sample (i, j) stands at node-local (i x scale.X, h x scale.Y, j x scale.Z); the scale
 // is baked into the vertices and the node is drawn with its position and rotation only, so its
@@ -63,6 +70,16 @@ bool buildTerrainNodeData(const CHeightMap* map, irr::s32 firstColumn, irr::s32 
 //! Sets both texture-coordinate sets of data (see the file comment); scale2 0 repeats scale.
 void scaleTerrainNodeTexture(STerrainNodeData& data, irr::f32 scale, irr::f32 scale2);
 
+//! Side of a terrain node: the node across it stands at -x, +x, -z or +z of this one.
+enum ETerrainNodeSide
+{
+    ETNS_MINUS_X = 0,
+    ETNS_PLUS_X,
+    ETNS_MINUS_Z,
+    ETNS_PLUS_Z,
+    ETNS_COUNT
+};
+
 //! Terrain scene node over STerrainNodeData; see the file comment.
 class CHeightMapTerrainNode : public irr::scene::ITerrainSceneNode
 {
@@ -83,6 +100,16 @@ public:
     irr::u32 getSize() const { return Data.size; }
     //! LOD distance of level lod (scene units).
     irr::f64 getLODDistance(irr::s32 lod) const;
+
+    //! Links other as the node across side (and this node as other's across the opposite
+    //! side), replacing earlier links of both; null unlinks side. Borders are stitched to a
+    //! linked neighbour only when it has the same samples and patches per side. Main thread.
+    void setNeighbour(ETerrainNodeSide side, CHeightMapTerrainNode* other);
+    CHeightMapTerrainNode* getNeighbour(ETerrainNodeSide side) const;
+    //! Unlinks every side (also done by the destructor).
+    void clearNeighbours();
+    //! Patches drawn in the last frame (the ones in view); all when there was no camera.
+    irr::u32 getDrawnPatchCount() const;
 
     // ISceneNode
     void OnRegisterSceneNode() override;
@@ -131,6 +158,15 @@ private:
     void appendPatchIndices(irr::core::array<irr::u16>& out, irr::s32 px, irr::s32 pz,
                             irr::s32 lod, bool stitch) const;
     void rebuildIndices();
+    //! Level of patch (x, z), which may lie one patch beyond this node's square, in a linked
+    //! neighbour; own when there is no patch there to stitch to.
+    irr::s32 levelAt(irr::s32 x, irr::s32 z, irr::s32 own) const;
+    //! The neighbour across side when its borders can be stitched to this node's.
+    const CHeightMapTerrainNode* stitchable(ETerrainNodeSide side) const;
+    //! Marks the neighbours whose border meets patch k for a new index list.
+    void touchNeighboursOf(irr::s32 k);
+    //! Works out which patches lie in camera's view volume; true when that changed.
+    bool cullPatches(const irr::scene::ICameraSceneNode* camera);
     irr::core::matrix4 drawMatrix() const;
     //! Where the node stands now, also right after setPosition.
     irr::core::vector3df standsAt() const;
@@ -139,6 +175,9 @@ private:
     irr::scene::SMeshBufferLightMap* Buffer;
     irr::scene::SMesh* Mesh;
     irr::core::array<irr::s32> Lods;        //!< current level per patch
+    irr::core::array<irr::u8> InView;       //!< per patch: drawn this frame
+    CHeightMapTerrainNode* Neighbours[ETNS_COUNT] = {nullptr, nullptr, nullptr, nullptr};
+    bool IndicesDirty = true;
     irr::core::array<irr::f64> LodDistance; //!< squared distances per level
     irr::core::vector3df Center;
     irr::core::vector3df LastCamera;

@@ -252,6 +252,9 @@ private:
     void CreateGates();
     //! Builds the worker-safe half of tile (tx, tz); the caller stores it.
     SmallTerrain* BuildTile(irr::u32 tx, irr::u32 tz, int density);
+    //! Main thread, after t's take-over: links t's terrain with its taken-over neighbours in
+    //! the grid so that their shared borders are stitched.
+    void LinkTileNeighbours(SmallTerrain* t);
     //! Deletes the tile in slot index (main thread), also when it waits for its take-over.
     void DeleteTile(irr::u32 index);
     void PushRequestFront(SMapLoadRequest* request);

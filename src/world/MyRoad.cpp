@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "world/physics_lock.h"
+#include "world/SmallTerrain.h"
 #include "CHeightMapTerrain.h"
 #include "Newton.h"
 #include "effects/shaders.h"
@@ -159,7 +160,10 @@ void CMyRoad::Release()
         offsetObject->pos.set(0, 0, 0);
     }
     if (node)
+    {
+        RemoveNodeHardwareBuffers(driver, node);
         node->remove();
+    }
     node = nullptr;
     if (body || collision)
     {

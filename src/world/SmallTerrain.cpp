@@ -45,6 +45,42 @@ OffsetObject* NewStaticOffset(scene::ISceneNode* node)
 }
 } // namespace
 
+void RemoveNodeHardwareBuffers(video::IVideoDriver* driver, scene::ISceneNode* node)
+{
+    if (!driver || !node)
+        return;
+    scene::IMesh* mesh = nullptr;
+    switch (node->getType())
+    {
+    case scene::ESNT_MESH:
+        mesh = static_cast<scene::IMeshSceneNode*>(node)->getMesh();
+        break;
+    case scene::ESNT_ANIMATED_MESH:
+    {
+        scene::IAnimatedMesh* animated = static_cast<scene::IAnimatedMeshSceneNode*>(node)->getMesh();
+        if (animated)
+            for (u32 f = 0; f < animated->getFrameCount(); ++f)
+                if (scene::IMesh* m = animated->getMesh((s32)f))
+                    for (u32 b = 0; b < m->getMeshBufferCount(); ++b)
+                        driver->removeHardwareBuffer(m->getMeshBuffer(b));
+        break;
+    }
+    case scene::ESNT_TERRAIN:
+    case ESNT_HEIGHTMAP_TERRAIN:
+    {
+        scene::ITerrainSceneNode* terrain = static_cast<scene::ITerrainSceneNode*>(node);
+        mesh = terrain->getMesh();
+        driver->removeHardwareBuffer(terrain->getRenderBuffer());
+        break;
+    }
+    default:
+        break;
+    }
+    if (mesh)
+        for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+            driver->removeHardwareBuffer(mesh->getMeshBuffer(b));
+}
+
 SmallTerrain::SmallTerrain(CHeightMap* heightmap_, video::IImage* textureMap,
                            video::ITexture* const* detailTextures_,
                            video::ITexture* shadowTexture_, scene::ISceneManager* smgr_,
@@ -114,13 +150,21 @@ SmallTerrain::~SmallTerrain()
 {
     if (terrainNode)
     {
+        // The neighbours stop stitching to this tile, and the node's buffers leave the video
+        // card with it rather than at the driver's sweep of long-unused buffers.
+        if (terrainNode->getType() == ESNT_HEIGHTMAP_TERRAIN)
+            static_cast<CHeightMapTerrainNode*>(terrainNode)->clearNeighbours();
+        RemoveNodeHardwareBuffers(driver, terrainNode);
         if (terrainNode->getParent())
             terrainNode->remove();
         else
             terrainNode->drop();  // never taken over: the tile still owns it
     }
     if (oceanNode)
+    {
+        RemoveNodeHardwareBuffers(driver, oceanNode);
         oceanNode->remove();
+    }
     terrainNode = nullptr;
     oceanNode = nullptr;
 
@@ -176,6 +220,17 @@ void SmallTerrain::TakeOver()
     FinishRoads(shadowTexture);
     MakeOceanNode();
     SetActive(true);
+}
+
+void SmallTerrain::LinkNeighbour(ETerrainNodeSide side, SmallTerrain* other)
+{
+    if (!terrainNode || terrainNode->getType() != ESNT_HEIGHTMAP_TERRAIN)
+        return;
+    CHeightMapTerrainNode* otherNode =
+        other && other->terrainNode && other->terrainNode->getType() == ESNT_HEIGHTMAP_TERRAIN
+            ? static_cast<CHeightMapTerrainNode*>(other->terrainNode)
+            : nullptr;
+    static_cast<CHeightMapTerrainNode*>(terrainNode)->setNeighbour(side, otherNode);
 }
 
 void SmallTerrain::BuildTerrainNode()

@@ -20,6 +20,8 @@
 
 #include <irrlicht.h>
 
+#include "CHeightMapTerrainNode.h"
+
 struct NewtonWorld;
 struct NewtonBody;
 struct NewtonCollision;
@@ -33,6 +35,11 @@ struct SObjectPoolIdRepPair;
 
 //! Mesh file of the ocean surface of every tile.
 extern const char* const OCEAN_MESH_FILE;
+
+//! Frees the hardware buffers the driver keeps for the mesh buffers of node (mesh, animated
+//! mesh and terrain nodes), as when the node goes for good; main thread. Without this the
+//! driver keeps them until its sweep of buffers unused for 20,000 frames.
+void RemoveNodeHardwareBuffers(irr::video::IVideoDriver* driver, irr::scene::ISceneNode* node);
 
 class SmallTerrain
 {
@@ -57,6 +64,9 @@ public:
     void TakeOver();
     //! True once TakeOver has run.
     bool IsTakenOver() const { return takenOver; }
+    //! Main thread: the terrain of other (null: none) stands across side of this tile's, so
+    //! the two stitch their shared border; see CHeightMapTerrainNode::setNeighbour.
+    void LinkNeighbour(ETerrainNodeSide side, SmallTerrain* other);
 
     //! Makes `collision` when it does not exist yet (under the physics world's critical section).
     void CreateCollision();

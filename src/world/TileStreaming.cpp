@@ -55,6 +55,26 @@ void BigTerrain::DeleteTile(u32 index)
     delete t;
 }
 
+void BigTerrain::LinkTileNeighbours(SmallTerrain* t)
+{
+    if (!t || !tiles || t->tileX < 0 || t->tileZ < 0)
+        return;
+    const u32 x = (u32)t->tileX, z = (u32)t->tileZ;
+    if (x >= tilesX || z >= tilesZ)
+        return;
+    // A neighbour still waiting for its take-over links itself when it is taken over.
+    auto at = [&](u32 i, u32 j) -> SmallTerrain* {
+        if (i >= tilesX || j >= tilesZ)
+            return nullptr;
+        SmallTerrain* n = tiles[i + j * tilesX].load(std::memory_order_acquire);
+        return n && n != t && n->IsTakenOver() ? n : nullptr;
+    };
+    t->LinkNeighbour(ETNS_MINUS_X, at(x - 1, z));
+    t->LinkNeighbour(ETNS_PLUS_X, at(x + 1, z));
+    t->LinkNeighbour(ETNS_MINUS_Z, at(x, z - 1));
+    t->LinkNeighbour(ETNS_PLUS_Z, at(x, z + 1));
+}
+
 void BigTerrain::PushRequestFront(SMapLoadRequest* request)
 {
     SRequestNode* node = new SRequestNode{request, nullptr, requestFirst};
@@ -188,6 +208,7 @@ void BigTerrain::TakeOverBuiltTiles(u32 limit)
             builtTiles.erase(0);
         }
         t->TakeOver();
+        LinkTileNeighbours(t);
         OsLock lock(tileListLock);
         smallTerrainsForUpdate.push_back(t);
     }
@@ -231,6 +252,7 @@ void BigTerrain::LoadTileWindow(u32 tx, u32 tz, int density, bool showProgress)
                     }
             }
             t->TakeOver();
+            LinkTileNeighbours(t);
             {
                 OsLock lock(tileListLock);
                 smallTerrainsForUpdate.push_back(t);

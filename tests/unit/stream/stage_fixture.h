@@ -32,9 +32,11 @@ struct StageFiles
 };
 
 //! Writes a stage of tilesX x tilesZ tiles into a fresh folder; extra is appended after the
-//! start values (checkpoints, the end and the overview-map record by default).
+//! start values (checkpoints, the end and the overview-map record by default); height gives the
+//! file's raw height of cell (c, r).
 inline StageFiles WriteStage(irr::IrrlichtDevice* device, irr::u32 tilesX, irr::u32 tilesZ,
-                             const char* tail = nullptr, float waterHeight = 30.3f)
+                             const char* tail = nullptr, float waterHeight = 30.3f,
+                             irr::u16 (*height)(int, int) = FileHeight)
 {
     StageFiles s;
     char tmpl[] = "/tmp/maront_stage_XXXXXX";
@@ -47,7 +49,7 @@ inline StageFiles WriteStage(irr::IrrlichtDevice* device, irr::u32 tilesX, irr::
     map->create(w, h);
     for (irr::u32 r = 0; r < h; ++r)
         for (irr::u32 c = 0; c < w; ++c)
-            map->setCellHeight((irr::s32)c, (irr::s32)r, FileHeight((int)c, (int)r));
+            map->setCellHeight((irr::s32)c, (irr::s32)r, height((int)c, (int)r));
     map->saveBinary((s.dir + "/hm.hmb").c_str());
     map->drop();
 
