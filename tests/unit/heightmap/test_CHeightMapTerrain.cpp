@@ -244,3 +244,35 @@ TEST_F(TerrainNode, PatchesOfDifferentDetailMeetWithoutCracks)
     EXPECT_EQ(lods[3 * 8 + 3], 4);
     EXPECT_EQ(node->getType(), ESNT_HEIGHTMAP_TERRAIN);
 }
+
+// Only the patches inside the camera's view volume are drawn, and turning the camera on the spot
+// is enough to change them.
+TEST_F(TerrainNode, DrawsOnlyThePatchesInTheCamerasView)
+{
+    scene::ITerrainSceneNode* node = tile(&map, 0, 0);
+    ASSERT_NE(node, nullptr);
+    for (s32 l = 0; l < 5; ++l)
+        node->overrideLODDistance(l, 1e9);  // every patch at level 0: 16 x 16 cells, 2 triangles each
+    const u32 all = 64u * 16u * 16u * 6u;
+    scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(
+        nullptr, core::vector3df(1280, 20000, 1279), core::vector3df(1280, 0, 1280));
+    camera->setFarValue(100000.0f);
+    smgr->drawAll();
+    EXPECT_EQ(node->getIndexCount(), all);  // the whole tile in view
+
+    // In the middle of the tile, looking along +x: the half behind the camera is not drawn.
+    camera->setPosition(core::vector3df(1280, 1500, 1280));
+    camera->setTarget(core::vector3df(2560, 1000, 1280));
+    smgr->drawAll();
+    const u32 ahead = node->getIndexCount();
+    EXPECT_GT(ahead, 0u);
+    EXPECT_LE(ahead, all / 2 + all / 8);
+
+    // Turned to the sky on the same spot: nothing of the tile is drawn.
+    camera->setTarget(core::vector3df(1280, 90000, 1300));
+    smgr->drawAll();
+    EXPECT_EQ(node->getIndexCount(), 0u);
+    camera->setTarget(core::vector3df(2560, 1000, 1280));
+    smgr->drawAll();
+    EXPECT_EQ(node->getIndexCount(), ahead);
+}

@@ -2,6 +2,9 @@
 // request queue, and streaming on the map-reader thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <thread>
 
 #include "shell/MapReaderThread.h"
@@ -251,5 +254,89 @@ TEST_F(StreamTiles, DryTilesAndRandomObjectAttempts)
     t->CreateRandomObjects(w->randomObjects, 1);
     EXPECT_TRUE(t->objects.empty());
     ASSERT_NE(t->objectWire, nullptr);
+    delete w;
+}
+
+namespace
+{
+//! World-space end points of the drawn triangle edges of tile t that lie on the line
+//! x = at (alongX false) or z = at (alongX true), as coordinates along that line; length gets
+//! the summed length of those edges (each edge counted once).
+std::set<int> BorderPoints(SmallTerrain* t, bool alongX, float at, float* length)
+{
+    scene::IMeshBuffer* mb = t->terrainNode->getRenderBuffer();
+    const core::vector3df p = t->terrainNode->getPosition();
+    const video::S3DVertex2TCoords* v = static_cast<const video::S3DVertex2TCoords*>(mb->getVertices());
+    const u16* idx = mb->getIndices();
+    auto across = [&](u16 i) { return alongX ? v[i].Pos.Z + p.Z : v[i].Pos.X + p.X; };
+    auto along = [&](u16 i) { return (int)std::lround(alongX ? v[i].Pos.X + p.X : v[i].Pos.Z + p.Z); };
+    std::set<int> points;
+    std::set<std::pair<int, int>> edges;
+    for (u32 k = 0; k + 2 < mb->getIndexCount(); k += 3)
+        for (u32 e = 0; e < 3; ++e)
+        {
+            const u16 a = idx[k + e], b = idx[k + (e + 1) % 3];
+            if (std::fabs(across(a) - at) < 0.01f && std::fabs(across(b) - at) < 0.01f)
+            {
+                points.insert(along(a));
+                points.insert(along(b));
+                edges.insert(std::minmax(along(a), along(b)));
+            }
+        }
+    *length = 0.0f;
+    for (const auto& e : edges)
+        *length += (float)(e.second - e.first);
+    return points;
+}
+} // namespace
+
+// Tiles drawn at different levels share every vertex of their common border, whichever side is
+// the coarse one, so no gap opens between them.
+TEST_F(StreamTiles, NeighbouringTilesAtDifferentLevelsShareEveryBorderVertex)
+{
+    BigTerrain* w = MakeWorld(3, 3);
+    w->LoadTileWindow(1, 1, 0, false);
+    ASSERT_EQ(LoadedCount(w), 9);
+    // High above the middle, seeing every tile whole.
+    scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(
+        nullptr, core::vector3df(3840, 40000, 3839), core::vector3df(3840, 0, 3840));
+    camera->setFarValue(100000.0f);
+    for (bool centreFine : {true, false})
+    {
+        for (u32 i = 0; i < 3; ++i)
+            for (u32 j = 0; j < 3; ++j)
+            {
+                const bool fine = (i == 1 && j == 1) == centreFine;
+                for (s32 l = 0; l < 5; ++l)
+                    w->GetTile(i, j)->terrainNode->overrideLODDistance(l, fine ? 1e9 : 0.0);
+            }
+        smgr->drawAll();
+        SmallTerrain* c = w->GetTile(1, 1);
+        struct
+        {
+            u32 i, j;
+            bool alongX;
+            float at;
+        } sides[] = {{0, 1, false, 2560}, {2, 1, false, 5120}, {1, 0, true, 2560}, {1, 2, true, 5120}};
+        for (const auto& s : sides)
+        {
+            float lc = 0, ln = 0;
+            const std::set<int> mine = BorderPoints(c, s.alongX, s.at, &lc);
+            const std::set<int> theirs = BorderPoints(w->GetTile(s.i, s.j), s.alongX, s.at, &ln);
+            EXPECT_FLOAT_EQ(lc, 2560.0f) << s.i << "," << s.j;
+            EXPECT_FLOAT_EQ(ln, 2560.0f) << s.i << "," << s.j;
+            EXPECT_EQ(mine, theirs) << "centre fine " << centreFine << ", side " << s.i << "," << s.j;
+            EXPECT_EQ(mine.size(), 9u);  // the coarse grid: every 16th sample
+        }
+    }
+
+    // Tiles deleted by a window move are no longer stitched to: the kept ones draw on.
+    w->RequestTileWindow(2, 1, 0);
+    ASSERT_EQ(w->GetTile(0, 1), nullptr);
+    for (s32 lod = 0; lod < 5; ++lod)
+        w->GetTile(1, 1)->terrainNode->overrideLODDistance(lod, 1e9);
+    smgr->drawAll();
+    float l = 0;
+    EXPECT_EQ(BorderPoints(w->GetTile(1, 1), false, 2560, &l).size(), 129u);  // its own level 0
     delete w;
 }
