@@ -179,6 +179,10 @@ CHeightMapTerrainNode::CHeightMapTerrainNode(scene::ISceneNode* parent, scene::I
     for (s32 l = 0; l < Data.maxLOD; ++l)
         LodDistance[(u32)l] = (side * (l + 1) * 2.0) * (side * (l + 1) * 2.0);
     Center = Data.box.getCenter();
+    // The node tests its patches against the view volume itself. The scene manager's own box
+    // test would also be wrong here: the node's scale is in its transformation and already in
+    // the box, so the box it tests is scaled twice (and flattened by a vertical scale below 1).
+    setAutomaticCulling(scene::EAC_OFF);
 }
 
 CHeightMapTerrainNode::~CHeightMapTerrainNode()

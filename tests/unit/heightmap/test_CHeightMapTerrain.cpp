@@ -276,3 +276,25 @@ TEST_F(TerrainNode, DrawsOnlyThePatchesInTheCamerasView)
     smgr->drawAll();
     EXPECT_EQ(node->getIndexCount(), ahead);
 }
+
+// High ground seen from just above it is drawn: the node's own bounds are not flattened by the
+// vertical scale (the scale is in the vertices already).
+TEST_F(TerrainNode, HighGroundSeenFromCloseAboveIsDrawn)
+{
+    CHeightMap high;
+    ASSERT_TRUE(high.create(129, 129));
+    for (s32 r = 0; r < 129; ++r)
+        for (s32 c = 0; c < 129; ++c)
+            high.setCellHeight(c, r, 3000);  // 900 units up
+    scene::ITerrainSceneNode* node = tile(&high, 0, 0);
+    ASSERT_NE(node, nullptr);
+    node->setMaterialFlag(video::EMF_LIGHTING, false);
+    scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(
+        nullptr, core::vector3df(1280, 950, 1280), core::vector3df(1500, 900, 1280));
+    camera->setFarValue(300.0f);
+    video::IVideoDriver* driver = device->getVideoDriver();
+    driver->beginScene(true, true, video::SColor(0));
+    smgr->drawAll();
+    driver->endScene();
+    EXPECT_GT(driver->getPrimitiveCountDrawn(), 0u);
+}
