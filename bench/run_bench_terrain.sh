@@ -6,4 +6,5 @@ set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$SRC/build}" && pwd)
 shift $(( $# > 1 ? 1 : $# ))
-xvfb-run -a -s "-screen 0 1024x768x24" "$BUILD/bench/bench_terrain" --benchmark_enable_random_interleaving=true "$@" 2>/dev/null
+xvfb-run -a -s "-screen 0 1024x768x24" "$BUILD/bench/bench_terrain" --benchmark_enable_random_interleaving=true "$@" 2>/dev/null \
+  | grep -E "^bench_terrain|^BM_|^Benchmark|^-----|^Run on|^CPU|^Load Average"
