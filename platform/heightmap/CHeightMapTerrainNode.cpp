@@ -332,14 +332,6 @@ void CHeightMapTerrainNode::clearNeighbours()
             setNeighbour((ETerrainNodeSide)k, nullptr);
 }
 
-u32 CHeightMapTerrainNode::getDrawnPatchCount() const
-{
-    u32 count = 0;
-    for (u32 k = 0; k < InView.size(); ++k)
-        count += InView[k];
-    return count;
-}
-
 const CHeightMapTerrainNode* CHeightMapTerrainNode::stitchable(ETerrainNodeSide side) const
 {
     const CHeightMapTerrainNode* n = Neighbours[side];

@@ -108,8 +108,6 @@ public:
     CHeightMapTerrainNode* getNeighbour(ETerrainNodeSide side) const;
     //! Unlinks every side (also done by the destructor).
     void clearNeighbours();
-    //! Patches drawn in the last frame (the ones in view); all when there was no camera.
-    irr::u32 getDrawnPatchCount() const;
 
     // ISceneNode
     void OnRegisterSceneNode() override;

@@ -16,6 +16,11 @@
 //   node, the road nodes and the bodies, and registers the floating-origin entries.
 // A tile whose constructor ran on the main thread is taken over at once by its builder. Tiles
 // are deleted on the main thread only.
+//
+// After the take-over the stage world links the tile's terrain with the terrains of its
+// taken-over neighbours (LinkNeighbour), so the shared borders are stitched whatever level each
+// side is drawn at; a tile unlinks itself, and hands its nodes' hardware buffers back to the
+// driver, when it is deleted.
 #pragma once
 
 #include <irrlicht.h>

@@ -297,6 +297,14 @@ TEST_F(StreamTiles, NeighbouringTilesAtDifferentLevelsShareEveryBorderVertex)
     BigTerrain* w = MakeWorld(3, 3);
     w->LoadTileWindow(1, 1, 0, false);
     ASSERT_EQ(LoadedCount(w), 9);
+    auto node = [&](u32 i, u32 j) {
+        return static_cast<CHeightMapTerrainNode*>(w->GetTile(i, j)->terrainNode);
+    };
+    EXPECT_EQ(node(1, 1)->getNeighbour(ETNS_MINUS_X), node(0, 1));
+    EXPECT_EQ(node(1, 1)->getNeighbour(ETNS_PLUS_X), node(2, 1));
+    EXPECT_EQ(node(1, 1)->getNeighbour(ETNS_MINUS_Z), node(1, 0));
+    EXPECT_EQ(node(1, 1)->getNeighbour(ETNS_PLUS_Z), node(1, 2));
+    EXPECT_EQ(node(0, 0)->getNeighbour(ETNS_MINUS_X), nullptr);  // the map's edge
     // High above the middle, seeing every tile whole.
     scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(
         nullptr, core::vector3df(3840, 40000, 3839), core::vector3df(3840, 0, 3840));
@@ -333,6 +341,7 @@ TEST_F(StreamTiles, NeighbouringTilesAtDifferentLevelsShareEveryBorderVertex)
     // Tiles deleted by a window move are no longer stitched to: the kept ones draw on.
     w->RequestTileWindow(2, 1, 0);
     ASSERT_EQ(w->GetTile(0, 1), nullptr);
+    EXPECT_EQ(node(1, 1)->getNeighbour(ETNS_MINUS_X), nullptr);
     for (s32 lod = 0; lod < 5; ++lod)
         w->GetTile(1, 1)->terrainNode->overrideLODDistance(lod, 1e9);
     smgr->drawAll();
