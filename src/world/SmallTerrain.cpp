@@ -50,12 +50,12 @@ void RemoveNodeHardwareBuffers(video::IVideoDriver* driver, scene::ISceneNode* n
     if (!driver || !node)
         return;
     scene::IMesh* mesh = nullptr;
-    switch (node->getType())
+    const scene::ESCENE_NODE_TYPE type = node->getType();
+    if (type == scene::ESNT_MESH)
     {
-    case scene::ESNT_MESH:
         mesh = static_cast<scene::IMeshSceneNode*>(node)->getMesh();
-        break;
-    case scene::ESNT_ANIMATED_MESH:
+    }
+    else if (type == scene::ESNT_ANIMATED_MESH)
     {
         scene::IAnimatedMesh* animated = static_cast<scene::IAnimatedMeshSceneNode*>(node)->getMesh();
         if (animated)
@@ -63,18 +63,12 @@ void RemoveNodeHardwareBuffers(video::IVideoDriver* driver, scene::ISceneNode* n
                 if (scene::IMesh* m = animated->getMesh((s32)f))
                     for (u32 b = 0; b < m->getMeshBufferCount(); ++b)
                         driver->removeHardwareBuffer(m->getMeshBuffer(b));
-        break;
     }
-    case scene::ESNT_TERRAIN:
-    case ESNT_HEIGHTMAP_TERRAIN:
+    else if (type == scene::ESNT_TERRAIN || type == ESNT_HEIGHTMAP_TERRAIN)
     {
         scene::ITerrainSceneNode* terrain = static_cast<scene::ITerrainSceneNode*>(node);
         mesh = terrain->getMesh();
         driver->removeHardwareBuffer(terrain->getRenderBuffer());
-        break;
-    }
-    default:
-        break;
     }
     if (mesh)
         for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
