@@ -67,39 +67,52 @@ video::ITexture* CGUIPaneSkin::getPaneTexture(EGUI_PANE_ROLE role) const
     return role >= 0 && role < EGPR_COUNT ? Textures[role] : nullptr;
 }
 
-bool CGUIPaneSkin::drawPane(EGUI_PANE_ROLE role, const core::rect<s32>& rect, const core::rect<s32>* clip,
-                            gui::EGUI_DEFAULT_COLOR alphaFrom)
+core::array<SPaneSlice> GetPaneSlices(const core::dimension2d<u32>& size, const core::rect<s32>& borders,
+                                      const core::rect<s32>& rect)
 {
-    video::ITexture* tex = getPaneTexture(role);
-    if (!tex || !Driver)
-        return false;
-    const core::dimension2d<u32> size = tex->getOriginalSize();
     const s32 tw = static_cast<s32>(size.Width), th = static_cast<s32>(size.Height);
-    // Borders never take more than half of the texture or of the rectangle.
+    // Borders never take more than half of the rectangle, and leave the texture a middle band
+    // of at least one texel, which the edges and the centre stretch over the rest of the pane.
     const s32 rw = rect.getWidth(), rh = rect.getHeight();
-    s32 l = core::min_(Borders[role].UpperLeftCorner.X, core::min_(tw / 2, rw / 2));
-    s32 t = core::min_(Borders[role].UpperLeftCorner.Y, core::min_(th / 2, rh / 2));
-    s32 r = core::min_(Borders[role].LowerRightCorner.X, core::min_(tw / 2, rw / 2));
-    s32 b = core::min_(Borders[role].LowerRightCorner.Y, core::min_(th / 2, rh / 2));
+    const s32 mw = (tw - 1) / 2, mh = (th - 1) / 2;
+    s32 l = core::min_(borders.UpperLeftCorner.X, core::min_(mw, rw / 2));
+    s32 t = core::min_(borders.UpperLeftCorner.Y, core::min_(mh, rh / 2));
+    s32 r = core::min_(borders.LowerRightCorner.X, core::min_(mw, rw / 2));
+    s32 b = core::min_(borders.LowerRightCorner.Y, core::min_(mh, rh / 2));
     l = core::max_(l, 0), t = core::max_(t, 0), r = core::max_(r, 0), b = core::max_(b, 0);
 
-    const u32 alpha = Base ? Base->getColor(alphaFrom).getAlpha() : 255;
-    const video::SColor c(alpha, 255, 255, 255);
-    const video::SColor colours[4] = {c, c, c, c};
     const s32 sx[4] = {0, l, tw - r, tw};
     const s32 sy[4] = {0, t, th - b, th};
     const s32 dx[4] = {rect.UpperLeftCorner.X, rect.UpperLeftCorner.X + l, rect.LowerRightCorner.X - r,
                        rect.LowerRightCorner.X};
     const s32 dy[4] = {rect.UpperLeftCorner.Y, rect.UpperLeftCorner.Y + t, rect.LowerRightCorner.Y - b,
                        rect.LowerRightCorner.Y};
+    core::array<SPaneSlice> slices;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
         {
             if (dx[i + 1] <= dx[i] || dy[j + 1] <= dy[j] || sx[i + 1] <= sx[i] || sy[j + 1] <= sy[j])
                 continue;
-            Driver->draw2DImage(tex, core::rect<s32>(dx[i], dy[j], dx[i + 1], dy[j + 1]),
-                                core::rect<s32>(sx[i], sy[j], sx[i + 1], sy[j + 1]), clip, colours, true);
+            SPaneSlice s;
+            s.dest = core::rect<s32>(dx[i], dy[j], dx[i + 1], dy[j + 1]);
+            s.source = core::rect<s32>(sx[i], sy[j], sx[i + 1], sy[j + 1]);
+            slices.push_back(s);
         }
+    return slices;
+}
+
+bool CGUIPaneSkin::drawPane(EGUI_PANE_ROLE role, const core::rect<s32>& rect, const core::rect<s32>* clip,
+                            gui::EGUI_DEFAULT_COLOR alphaFrom)
+{
+    video::ITexture* tex = getPaneTexture(role);
+    if (!tex || !Driver)
+        return false;
+    const u32 alpha = Base ? Base->getColor(alphaFrom).getAlpha() : 255;
+    const video::SColor c(alpha, 255, 255, 255);
+    const video::SColor colours[4] = {c, c, c, c};
+    const core::array<SPaneSlice> slices = GetPaneSlices(tex->getOriginalSize(), Borders[role], rect);
+    for (u32 k = 0; k < slices.size(); ++k)
+        Driver->draw2DImage(tex, slices[k].dest, slices[k].source, clip, colours, true);
     return true;
 }
 

@@ -32,6 +32,22 @@ int GetGUIPaneRole(const char* name);
 //! The colour of a colour name as skin files write it ("window", "button_text", ...); -1 for none.
 int GetGUIColourIndex(const char* name);
 
+//! One piece of a nine-sliced pane: where it is drawn and which texels it shows.
+struct SPaneSlice
+{
+    irr::core::rect<irr::s32> dest;
+    irr::core::rect<irr::s32> source;
+};
+
+//! The pieces of a texture of textureSize with borders (left and top in UpperLeftCorner, right
+//! and bottom in LowerRightCorner, in texels) drawn over rect, row by row from the top left:
+//! corners at their own size, edges and centre stretched. A border takes at most half of the
+//! rectangle, leaves at least one texel of the texture between the borders, and is never less
+//! than 0; empty pieces are left out, and the others cover the rectangle once.
+irr::core::array<SPaneSlice> GetPaneSlices(const irr::core::dimension2d<irr::u32>& textureSize,
+                                           const irr::core::rect<irr::s32>& borders,
+                                           const irr::core::rect<irr::s32>& rect);
+
 class CGUIPaneSkin : public irr::gui::IGUISkin
 {
 public:

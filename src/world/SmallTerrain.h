@@ -88,6 +88,8 @@ public:
 
     //! True when every corner height x vscale is above the water level.
     bool IsDry() const { return dry; }
+    //! The tile texture's pixels between construction and the take-over (null after it).
+    const irr::video::IImage* GetTileImage() const { return tileImage; }
 
     irr::scene::ITerrainSceneNode* terrainNode;
     NewtonBody* body;

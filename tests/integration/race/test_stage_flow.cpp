@@ -3,110 +3,18 @@
 // receiver's reset and repair cost their penalties only while the stage runs, a saved game
 // loads back into the same race, and a saved game that does not fit is refused without ending
 // the running stage.
-#include "../../vehicle_fixture.h"
+#include "race_fixture.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "race/RaceEngine.h"
-#include "race/competitors.h"
-#include "race/gameplay.h"
-#include "shell/messages.h"
-#include "ui/eventreceiver.h"
-#include "world/BigTerrain.h"
-#include "world/MyRoad.h"
-#include "world/OffsetManager.h"
-#include "world/pools.h"
-
 using namespace irr;
+
+using race_test::Release;
+using race_test::StageFlow;
 
 namespace
 {
-SEvent Release(EKEY_CODE key)
-{
-    SEvent e;
-    e.EventType = EET_KEY_INPUT_EVENT;
-    e.KeyInput.Key = key;
-    e.KeyInput.PressedDown = false;
-    e.KeyInput.Char = 0;
-    e.KeyInput.Shift = e.KeyInput.Control = false;
-    return e;
-}
-
-class StageFlow : public VehicleTest
-{
-protected:
-    void SetUp() override
-    {
-        VehicleTest::SetUp();
-        device->getLogger()->setLogLevel(ELL_NONE);
-        gui::IGUIEnvironment* env = device->getGUIEnvironment();
-        offsetManager = new OffsetManager();
-        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
-        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
-        ReadRoadTypes("data/roads/road_types.txt", driver);
-        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
-        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
-        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
-        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
-        vehiclePool = pool;
-        ReadStageList("data/gameplay/gameplay.txt", device, driver, smgr, env, world, nullptr);
-        ReadCompetitors("data/competitors/car.txt");
-        playerCompetitor = new SCompetitor(444, "Me", "", "-", "Team", 0, 100, false);
-        carCamera = smgr->addCameraSceneNode();
-        fpsCamera = smgr->addCameraSceneNode();
-        activeCamera = carCamera;
-        smgr->setActiveCamera(carCamera);
-        carCameraOffset = new OffsetObject();
-        carCameraOffset->node = carCamera;
-        carCameraOffset->dynamic = true;
-        fpsCameraOffset = new OffsetObject();
-        fpsCameraOffset->node = fpsCamera;
-        fpsCameraOffset->dynamic = true;
-        messageHistory.clear();
-        CreateMessageText(device, env, 800, 600);
-        difficulty = 2;
-        gear_type = 'a';
-        stageStartMode = 1;
-        carType = 0;
-        savePath = (tempDir / "save1.txt").string();
-    }
-    void TearDown() override
-    {
-        EndGame();
-        ReleaseMessageText();
-        messageHistory.clear();
-        ReleaseGameplay();
-        ClearStandings();
-        ReleaseCompetitors();
-        delete playerCompetitor;
-        playerCompetitor = nullptr;
-        delete carCameraOffset;
-        delete fpsCameraOffset;
-        carCameraOffset = fpsCameraOffset = nullptr;
-        activeCamera = carCamera = fpsCamera = nullptr;
-        delete pool;
-        pool = nullptr;
-        vehiclePool = nullptr;
-        ReleasePools();
-        ReleaseItinerTypes();
-        ReleaseRoadTypes();
-        offsetManager->Clear();
-        delete offsetManager;
-        offsetManager = nullptr;
-        VehicleTest::TearDown();
-    }
-    bool HistoryHas(const wchar_t* text)
-    {
-        for (auto it = messageHistory.begin(); it != messageHistory.end(); ++it)
-            if ((*it).find(text) >= 0)
-                return true;
-        return false;
-    }
-    eventreceiver_game receiver{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    std::string savePath;
-};
-
 TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
 {
     ASSERT_NE(stages[0], nullptr);

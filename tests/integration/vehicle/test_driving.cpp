@@ -534,3 +534,261 @@ TEST_F(DrivingTest, SoundsOfACarThroughOpenAL)
     fflush(stdout);
     testing::internal::GetCapturedStdout();
 }
+
+// The four set-up values reach the joint's tyre records at activation and when the options
+// window moves a slider: spring (2.1 x + 0.4), damper and length (1.5 x + 0.5) of the file's
+// values, tyre pressure as mass (0.6 x + 0.7), radius (0.3 x + 0.7) and, from the next frame
+// on, friction ((1 - x) 0.4 + 0.8) of the file's.
+TEST_F(DrivingTest, SetUpValuesReachTheJointsTyres)
+{
+    NewtonRaceCar* c = pool->TakeCar(0);
+    ASSERT_NE(c, nullptr);
+    c->Activate(core::vector3df(0, 3.0f, 0), core::vector3df(), "", "", "", 1.0f, nullptr, nullptr, -100.0f,
+                false, 0, 1.0f, 0.0f, 1.0f, 0.0f);
+    struct Expect
+    {
+        float spring, damper, length, mass, radius;
+    };
+    const auto check = [&](float pressure, float spring, float damper, float length, const char* when) {
+        SCOPED_TRACE(when);
+        for (u32 i = 0; i < c->tyres.size(); ++i)
+        {
+            const NewtonRaceCar::RaceCarTire* t = c->tyres[i];
+            const CustomDGRayCastCar::RayCastTire& rec = c->GetJoint()->GetTire(t->index);
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(rec.spring, (2.1f * spring + 0.4f) * t->suspension_spring, 1e-3f * rec.spring + 1e-6f);
+            EXPECT_NEAR(rec.damper, (1.5f * damper + 0.5f) * t->suspension_damper, 1e-3f * rec.damper + 1e-6f);
+            EXPECT_FLOAT_EQ(t->suspensionLength, (1.5f * length + 0.5f) * t->fileSuspensionLength);
+            EXPECT_FLOAT_EQ(rec.suspensionLength, t->suspensionLength);
+            EXPECT_FLOAT_EQ(rec.mass, (0.6f * pressure + 0.7f) * t->tyre_mass);
+            EXPECT_FLOAT_EQ(rec.radius, (0.3f * pressure + 0.7f) * t->radius);
+            EXPECT_FLOAT_EQ(t->friction, ((1.0f - pressure) * 0.4f + 0.8f) * t->fileFriction);
+        }
+    };
+    // Activation with the extremes of every slider.
+    ASSERT_GT(c->tyres[0]->suspension_spring, 0.0f);
+    check(1.0f, 0.0f, 1.0f, 0.0f, "activation");
+    EXPECT_FLOAT_EQ(c->tyres[0]->friction, 0.8f * c->tyres[0]->fileFriction);
+
+    // The options window's sliders, one at a time.
+    c->SetSuspensionSpring(1.0f);
+    c->SetSuspensionDamper(0.0f);
+    c->SetSuspensionLength(1.0f);
+    c->SetTirePressure(0.0f);
+    check(0.0f, 1.0f, 0.0f, 1.0f, "sliders");
+    // The pressure's friction reaches the joint with the next frame (ground friction 1).
+    Step(100);
+    for (u32 i = 0; i < c->tyres.size(); ++i)
+        if (!c->GetJoint()->IsTireAirborne(c->tyres[i]->index))
+            EXPECT_FLOAT_EQ(c->GetJoint()->GetTire(c->tyres[i]->index).friction, 1.2f * c->tyres[i]->fileFriction);
+
+    // A loose tyre keeps the joint's reduced length but takes spring, damper and pressure.
+    c->DropTire(0);
+    const NewtonRaceCar::RaceCarTire* loose = c->tyres[0];
+    const float reduced = c->GetJoint()->GetTire(loose->index).suspensionLength;
+    EXPECT_FLOAT_EQ(reduced, 0.1f * loose->suspensionLength);
+    c->SetSuspensionLength(0.0f);
+    c->SetSuspensionSpring(0.5f);
+    c->SetSuspensionDamper(0.5f);
+    EXPECT_FLOAT_EQ(c->GetJoint()->GetTire(loose->index).suspensionLength, reduced);
+    EXPECT_FLOAT_EQ(loose->suspensionLength, 0.5f * loose->fileSuspensionLength);
+    EXPECT_NEAR(c->GetJoint()->GetTire(loose->index).spring, 1.45f * loose->suspension_spring,
+                1e-3f * loose->suspension_spring);
+    EXPECT_NEAR(c->GetJoint()->GetTire(loose->index).damper, 1.25f * loose->suspension_damper,
+                1e-3f * loose->suspension_damper + 1e-6f);
+    // The attached ones take the new length.
+    EXPECT_FLOAT_EQ(c->GetJoint()->GetTire(c->tyres[1]->index).suspensionLength,
+                    0.5f * c->tyres[1]->fileSuspensionLength);
+    pool->ReturnCar(c);
+}
+
+// Gravity pulls a car whose main node stands above the water level in full, one at or below it
+// with 0.05 of it; a loose tyre always falls with full gravity.
+TEST_F(DrivingTest, GravityAtAndBelowTheWaterLevel)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0));
+    ASSERT_NE(c, nullptr);
+    float m, ix, iy, iz, f[3];
+    NewtonBodyGetMassMatrix(c->GetBody(), &m, &ix, &iy, &iz);
+    ASSERT_GT(m, 0.0f);
+    const float y = c->node->getPosition().Y;
+    const struct
+    {
+        float water, factor;
+    } cases[] = {{y - 0.01f, 1.0f}, {y, 0.05f}, {y + 5.0f, 0.05f}};
+    for (const auto& k : cases)
+    {
+        c->waterLevel = k.water;
+        NewtonRaceCar::ApplyForceAndTorque(c->GetBody(), 0.015f, 0);
+        NewtonBodyGetForce(c->GetBody(), f);
+        EXPECT_FLOAT_EQ(f[1], k.factor * gravity * m) << k.water - y;
+        EXPECT_FLOAT_EQ(f[0], 0.0f);
+        EXPECT_FLOAT_EQ(f[2], 0.0f);
+    }
+    c->DropTire(0);
+    const NewtonBody* tyre = c->tyres[0]->body;
+    ASSERT_NE(tyre, nullptr);
+    NewtonBodyGetMassMatrix(tyre, &m, &ix, &iy, &iz);
+    NewtonRaceCar::ApplyForceAndTorque(tyre, 0.015f, 0);
+    NewtonBodyGetForce(tyre, f);
+    EXPECT_FLOAT_EQ(f[1], gravity * m);
+    pool->ReturnCar(c);
+}
+
+// The per-frame smoke rule: above speed 2 each smoke tyre that is down, attached and off the
+// road raises one puff a frame, when the setting asks for smokes.
+TEST_F(DrivingTest, SmokePuffsOfTheSmokeTyres)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0));
+    ASSERT_NE(c, nullptr);
+    Step(150);
+    ASSERT_TRUE(AllTyresDown(c));
+    ASSERT_GE(c->smokeTyres.size(), 1u);
+    const auto liveAfterFrame = [&](float speed) {
+        for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
+            if (c->smokeSlots[i] && c->smokeSlots[i]->age >= 0)
+                c->smokeSlots[i]->age = 16;  // frees itself at the next update
+        const f32* front = c->GetMatrix().pointer();
+        const float v[3] = {front[0] * speed, front[1] * speed, front[2] * speed};
+        NewtonBodySetVelocity(c->GetBody(), v);
+        float mat[16];
+        NewtonBodyGetMatrix(c->GetBody(), mat);
+        NewtonRaceCar::SetTransform(c->GetBody(), mat, 0);
+        u32 live = 0;
+        for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
+            if (c->smokeSlots[i] && c->smokeSlots[i]->age == 0)
+                ++live;
+        return live;
+    };
+    const bool smokesBefore = smokes;
+    smokes = true;
+    EXPECT_EQ(liveAfterFrame(2.5f), c->smokeTyres.size());
+    EXPECT_EQ(liveAfterFrame(-2.5f), c->smokeTyres.size());  // backwards too
+    EXPECT_EQ(liveAfterFrame(2.0f), 0u);
+    // The puff is as large as the speed at raising and stands at its tyre's centre.
+    liveAfterFrame(8.0f);
+    const SmokePuff* puff = c->smokeSlots[0];
+    ASSERT_NE(puff, nullptr);
+    EXPECT_NEAR(puff->size, 8.0f, 0.3f);
+    smokes = false;
+    EXPECT_EQ(liveAfterFrame(8.0f), 0u);
+    smokes = true;
+    // A thrown-off smoke tyre raises none.
+    NewtonRaceCar::RaceCarTire* t = c->smokeTyres[0];
+    for (u32 i = 0; i < c->tyres.size(); ++i)
+        if (c->tyres[i] == t)
+            c->DropTire(i);
+    EXPECT_EQ(liveAfterFrame(8.0f), c->smokeTyres.size() - 1);
+    c->Repair();
+    // Smoke tyres on a road raise none.
+    CRoadType type(driver);
+    CMyRoad road(smgr, driver, world);
+    road.roadType = &type;
+    NewtonCollision* slab = NewtonCreateBox(world, 60.0f, 1.0f, 60.0f, roadMaterialGroupID, nullptr);
+    NewtonBody* body = NewtonCreateBody(world, slab);
+    NewtonReleaseCollision(world, slab);
+    NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
+    NewtonBodySetUserData(body, &road);
+    core::matrix4 at;
+    at.setTranslation(core::vector3df(0, -0.2f, 0));
+    NewtonBodySetMatrix(body, at.pointer());
+    Step(150);
+    ASSERT_TRUE(AllTyresDown(c));
+    EXPECT_EQ(liveAfterFrame(8.0f), 0u);
+    EXPECT_TRUE(t->onRoad);
+    pool->ReturnCar(c);
+    c = nullptr;
+    NewtonDestroyBody(world, body);
+    smokes = smokesBefore;
+}
+
+// The skid rule of the per-frame update: while touching, with the horizontal force working
+// against the motion (P = (Fx Vx + Fz Vz) / 1000 below -1), little vertical work
+// (|Fy Vy| / 1000 below 100) and more than 10 frames since the car was last in the air, the
+// skid loop plays at 0.6 min(-P / 900, 1), refreshed at most every 20 ms; otherwise it pauses.
+TEST_F(DrivingTest, SkidSoundRules)
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    testing::internal::CaptureStdout();
+    OpenALSoundEngine* sound = new OpenALSoundEngine();
+    fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    if (!sound->IsInitialized())
+    {
+        delete sound;
+        GTEST_SKIP() << "no OpenAL output";
+    }
+    NewtonRaceCar* c = pool->TakeCar(0);
+    ASSERT_NE(c, nullptr);
+    c->soundEngine = sound;  // the stage's sounds come from it; the car has no engine sound
+    c->Activate(core::vector3df(0, 3.0f, 0), core::vector3df(), "", "", "data/vehicles/sound/skid.wav", 1.0f,
+                nullptr, nullptr, -100.0f, false, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER,
+                NEUTRAL_LENGTH);
+    ASSERT_NE(c->skidSound, nullptr);
+    Step(150);
+    ASSERT_TRUE(AllTyresDown(c));
+    const ALuint source = c->skidSound->GetSource();
+    const auto playing = [&] {
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING;
+    };
+    const auto gain = [&] {
+        ALfloat g = -1;
+        alGetSourcef(source, AL_GAIN, &g);
+        return g;
+    };
+    // One frame with the given force and velocity on the body, after the given game time.
+    const auto frame = [&](const core::vector3df& F, const core::vector3df& V, u32 ms = 30) {
+        currentTick += ms;
+        NewtonBodySetForce(c->GetBody(), &F.X);
+        NewtonBodySetVelocity(c->GetBody(), &V.X);
+        float m[16];
+        NewtonBodyGetMatrix(c->GetBody(), m);
+        NewtonRaceCar::SetTransform(c->GetBody(), m, 0);
+    };
+    const core::vector3df slow(10.0f, 0, 0);
+    frame(core::vector3df(-100000.0f, 0, 0), slow);  // P = -1000: full skid
+    EXPECT_TRUE(playing());
+    EXPECT_FLOAT_EQ(gain(), 0.6f);
+    float p[3];
+    alGetSource3f(source, AL_POSITION, &p[0], &p[1], &p[2]);
+    const core::vector3df point = (c->GetMatrix() * c->soundMatrix).getTranslation();
+    EXPECT_NEAR(p[0], point.X, 0.5f);
+    EXPECT_NEAR(p[1], point.Y, 0.5f);
+    frame(core::vector3df(0, 0, -45000.0f), core::vector3df(0, 0, 10.0f));  // P = -450 along z
+    EXPECT_FLOAT_EQ(gain(), 0.3f);
+    // Within 20 ms of the last refresh nothing changes.
+    frame(core::vector3df(-90000.0f, 0, 0), slow, 10);
+    EXPECT_FLOAT_EQ(gain(), 0.3f);
+    EXPECT_TRUE(playing());
+    // A force along the motion, a small one, or much vertical work: no skid.
+    const struct
+    {
+        core::vector3df F, V;
+    } quiet[] = {{core::vector3df(100000.0f, 0, 0), slow},
+                 {core::vector3df(-99.0f, 0, 0), slow},
+                 {core::vector3df(-100000.0f, -100000.0f, 0), core::vector3df(10.0f, 1.0f, 0)}};
+    for (const auto& q : quiet)
+    {
+        frame(core::vector3df(-100000.0f, 0, 0), slow);
+        ASSERT_TRUE(playing());
+        frame(q.F, q.V);
+        EXPECT_FALSE(playing()) << q.F.X << " " << q.F.Y;
+    }
+    // Within 10 frames of landing the skid waits; the eleventh frame plays it.
+    c->lastAirborneTick = c->frameTick;
+    for (int k = 0; k < 9; ++k)
+    {
+        frame(core::vector3df(-100000.0f, 0, 0), slow);
+        EXPECT_FALSE(playing()) << k;
+    }
+    frame(core::vector3df(-100000.0f, 0, 0), slow);  // 10 frames after the last airborne one
+    EXPECT_FALSE(playing());
+    frame(core::vector3df(-100000.0f, 0, 0), slow);
+    EXPECT_TRUE(playing());
+    pool->ReturnCar(c);
+    delete pool;
+    pool = nullptr;
+    delete sound;
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CGUITexturedSkin.h"
+#include "CGUIPaneSkin.h"
 #include "CImageGUISkin.h"
 
 using namespace irr;
@@ -111,4 +112,85 @@ TEST_F(GuiSkinTest, GameImageSkinConfigNamesEveryPane)
     SImageGUISkinConfig config = LoadGUISkinFromFile(fs, MARONT_SOURCE_DIR "/data/menu_textures/ui/guiskin.cfg");
     ASSERT_TRUE(config.valid);
     EXPECT_EQ(static_cast<u32>(EGPR_COUNT), config.panes.size());
+}
+
+namespace
+{
+//! The pieces cover the rectangle once, without overlap; corners keep their texel size and
+//! every piece's texels lie inside the texture.
+void ExpectWholeCover(const core::array<SPaneSlice>& slices, const core::dimension2du& tex,
+                      const core::rect<s32>& rect)
+{
+    s64 area = 0;
+    for (u32 i = 0; i < slices.size(); ++i)
+    {
+        const SPaneSlice& s = slices[i];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(s.dest.isValid() && s.dest.getArea() > 0);
+        EXPECT_TRUE(s.source.isValid() && s.source.getArea() > 0);
+        core::rect<s32> inside = s.dest;
+        inside.clipAgainst(rect);
+        EXPECT_EQ(inside, s.dest);
+        EXPECT_TRUE(s.source.UpperLeftCorner.X >= 0 && s.source.UpperLeftCorner.Y >= 0 &&
+                    s.source.LowerRightCorner.X <= (s32)tex.Width && s.source.LowerRightCorner.Y <= (s32)tex.Height);
+        area += s.dest.getArea();
+        for (u32 k = 0; k < i; ++k)
+        {
+            core::rect<s32> both = s.dest;
+            both.clipAgainst(slices[k].dest);
+            EXPECT_LE(both.getArea(), 0) << k;
+        }
+    }
+    EXPECT_EQ(area, (s64)rect.getWidth() * rect.getHeight());
+}
+}  // namespace
+
+TEST(PaneSlices, CornersKeptEdgesAndCentreStretched)
+{
+    const core::dimension2du tex(32, 32);
+    const core::rect<s32> rect(100, 200, 300, 260);
+    const core::array<SPaneSlice> s = GetPaneSlices(tex, core::rect<s32>(4, 6, 8, 10), rect);
+    ASSERT_EQ(s.size(), 9u);
+    const s32 dx[4] = {100, 104, 292, 300}, dy[4] = {200, 206, 250, 260};
+    const s32 sx[4] = {0, 4, 24, 32}, sy[4] = {0, 6, 22, 32};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(j * 3 + i);
+            EXPECT_EQ(s[j * 3 + i].dest, core::rect<s32>(dx[i], dy[j], dx[i + 1], dy[j + 1]));
+            EXPECT_EQ(s[j * 3 + i].source, core::rect<s32>(sx[i], sy[j], sx[i + 1], sy[j + 1]));
+        }
+    ExpectWholeCover(s, tex, rect);
+    for (int corner : {0, 2, 6, 8})
+        EXPECT_EQ(s[corner].dest.getSize(), s[corner].source.getSize()) << corner;
+}
+
+TEST(PaneSlices, BordersAreCutToTheTextureAndTheRectangle)
+{
+    const struct
+    {
+        core::dimension2du tex;
+        core::rect<s32> borders, rect;
+        u32 pieces;
+    } cases[] = {
+        {{64, 64}, {10, 10, 10, 10}, {0, 0, 12, 8}, 4},       // a rectangle smaller than the borders
+        {{64, 64}, {10, 10, 10, 10}, {0, 0, 13, 9}, 9},       // one pixel of centre each way
+        {{16, 16}, {8, 8, 8, 8}, {0, 0, 100, 40}, 9},         // borders of half the texture
+        {{16, 16}, {20, 20, 20, 20}, {0, 0, 100, 40}, 9},     // borders beyond the texture
+        {{15, 15}, {7, 7, 7, 7}, {5, 5, 80, 30}, 9},
+        {{1, 1}, {4, 4, 4, 4}, {0, 0, 50, 50}, 1},            // a one-texel texture stretches whole
+        {{32, 32}, {-3, -3, -3, -3}, {10, 10, 60, 60}, 1},    // negative borders count as none
+        {{32, 32}, {0, 6, 0, 6}, {10, 10, 60, 60}, 3},        // top and bottom only
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.tex.Width << " " << c.borders.UpperLeftCorner.X << " "
+                                        << c.rect.getWidth() << "x" << c.rect.getHeight());
+        const core::array<SPaneSlice> s = GetPaneSlices(c.tex, c.borders, c.rect);
+        EXPECT_EQ(s.size(), c.pieces);
+        ExpectWholeCover(s, c.tex, c.rect);
+    }
+    // Nothing to draw on an empty rectangle.
+    EXPECT_EQ(GetPaneSlices(core::dimension2du(32, 32), core::rect<s32>(4, 4, 4, 4), core::rect<s32>(5, 5, 5, 40)).size(),
+              0u);
 }

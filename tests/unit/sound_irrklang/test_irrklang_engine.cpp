@@ -172,6 +172,88 @@ TEST_F(IrrKlangEngine, TrackedLoopPausesResumesAndTakesItsSettings)
     loop->drop();
 }
 
+namespace
+{
+//! The newest OpenAL source of the test's engine (sources are handed out in order).
+ALuint NewestSource()
+{
+    ALuint last = 0;
+    for (ALuint id = 1; id < 4096; ++id)
+        if (alIsSource(id))
+            last = id;
+    return last;
+}
+struct SSourceState
+{
+    ALfloat gain = -1, pitch = -1, reference = -1, position[3] = {-1, -1, -1};
+    ALint relative = -1, looping = -1;
+};
+SSourceState ReadSource(ALuint source)
+{
+    SSourceState s;
+    alGetSourcef(source, AL_GAIN, &s.gain);
+    alGetSourcef(source, AL_PITCH, &s.pitch);
+    alGetSourcef(source, AL_REFERENCE_DISTANCE, &s.reference);
+    alGetSource3f(source, AL_POSITION, &s.position[0], &s.position[1], &s.position[2]);
+    alGetSourcei(source, AL_SOURCE_RELATIVE, &s.relative);
+    alGetSourcei(source, AL_LOOPING, &s.looping);
+    return s;
+}
+}  // namespace
+
+// What the sounds are told reaches their OpenAL sources: the source defaults at the start,
+// then volume, minimum distance, playback speed and position; a 2D sound stays at the
+// listener (relative, at its origin) wherever it is told to go.
+TEST_F(IrrKlangEngine, SettingsReachTheOpenALSource)
+{
+    ISoundSource* src = engine->getSoundSource(longTone.c_str());
+    ASSERT_TRUE(src);
+    src->setDefaultVolume(0.15f);
+    src->setDefaultMinDistance(3.0f);
+    ISound* loop = engine->play3D(src, vec3df(1, 2, 3), true, true, true);
+    ASSERT_TRUE(loop);
+    const ALuint al = NewestSource();
+    SSourceState s = ReadSource(al);
+    EXPECT_FLOAT_EQ(0.15f, s.gain);
+    EXPECT_FLOAT_EQ(3.0f, s.reference);
+    EXPECT_FLOAT_EQ(1.0f, s.pitch);
+    EXPECT_EQ(vec3df(1, 2, 3), vec3df(s.position[0], s.position[1], s.position[2]));
+    EXPECT_EQ(AL_FALSE, s.relative);
+    EXPECT_EQ(AL_TRUE, s.looping);
+
+    loop->setVolume(0.4f);
+    loop->setMinDistance(5.0f);
+    loop->setPlaybackSpeed(1.75f);
+    loop->setPosition(vec3df(-4, 5, -6));
+    s = ReadSource(al);
+    EXPECT_FLOAT_EQ(0.4f, s.gain);
+    EXPECT_FLOAT_EQ(5.0f, s.reference);
+    EXPECT_FLOAT_EQ(1.75f, s.pitch);
+    EXPECT_EQ(vec3df(-4, 5, -6), vec3df(s.position[0], s.position[1], s.position[2]));
+    // Refused values leave the source as it was.
+    loop->setMinDistance(0.0f);
+    EXPECT_FALSE(loop->setPlaybackSpeed(-1.0f));
+    s = ReadSource(al);
+    EXPECT_FLOAT_EQ(5.0f, s.reference);
+    EXPECT_FLOAT_EQ(1.75f, s.pitch);
+
+    ISound* flat = engine->play2D(longTone.c_str(), false, true, true);
+    ASSERT_TRUE(flat);
+    const ALuint al2 = NewestSource();
+    ASSERT_NE(al, al2);
+    s = ReadSource(al2);
+    EXPECT_EQ(AL_TRUE, s.relative);
+    EXPECT_EQ(AL_FALSE, s.looping);
+    EXPECT_EQ(vec3df(0, 0, 0), vec3df(s.position[0], s.position[1], s.position[2]));
+    flat->setPosition(vec3df(9, 9, 9));
+    flat->setVolume(0.7f);
+    s = ReadSource(al2);
+    EXPECT_EQ(vec3df(0, 0, 0), vec3df(s.position[0], s.position[1], s.position[2]));
+    EXPECT_FLOAT_EQ(0.7f, s.gain);
+    flat->drop();
+    loop->drop();
+}
+
 TEST_F(IrrKlangEngine, DropIsNotAStop)
 {
     // A tracked one-shot dropped while it sounds plays to its end, then is freed.

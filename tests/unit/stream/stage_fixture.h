@@ -15,6 +15,11 @@
 #include "Newton.h"
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
+#include "shell/messages.h"
+
+#include <cwchar>
+#include <string>
+#include <vector>
 
 namespace stage_test
 {
@@ -99,6 +104,46 @@ inline void RemoveStage(const StageFiles& s)
     if (std::system(cmd.c_str()) != 0)
         std::printf("could not remove %s\n", s.dir.c_str());
 }
+
+//! Records the timed message's text at every GUI frame that shows it (the loaders redraw the
+//! screen after each progress message); consecutive equal texts are kept once.
+class MessageRecorder : public irr::gui::IGUIElement
+{
+public:
+    MessageRecorder(irr::IrrlichtDevice* device)
+        : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, device->getGUIEnvironment(),
+                                device->getGUIEnvironment()->getRootGUIElement(), -1,
+                                irr::core::rect<irr::s32>(0, 0, 1, 1))
+    {
+        CreateMessageText(device, device->getGUIEnvironment(), 800, 600);
+        irr::gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
+        box = *root->getChildren().getLast();
+        root->bringToFront(this);
+        drop();  // the root holds it
+    }
+    ~MessageRecorder() override { ReleaseMessageText(); }
+    void draw() override
+    {
+        if (box && box->isVisible() && (texts.empty() || texts.back() != box->getText()))
+            texts.push_back(box->getText());
+    }
+    //! The percentages of the "Loading: N%" texts, in order.
+    std::vector<int> Percentages() const
+    {
+        std::vector<int> out;
+        for (const std::wstring& t : texts)
+        {
+            int n = 0;
+            if (std::swscanf(t.c_str(), L"Loading: %d%%", &n) == 1 && t == L"Loading: " + std::to_wstring(n) + L"%")
+                out.push_back(n);
+        }
+        return out;
+    }
+    std::vector<std::wstring> texts;
+
+private:
+    irr::gui::IGUIElement* box = nullptr;
+};
 
 //! Null device, physics world and floating origin for one test.
 class StageTest : public testing::Test

@@ -5,6 +5,8 @@
 
 #include "shell/settings.h"
 #include "stage_fixture.h"
+#include "world/SmallTerrain.h"
+#include "world/map_objects.h"
 
 using namespace irr;
 using stage_test::StageTest;
@@ -266,4 +268,75 @@ TEST_F(StageWorld, AnUnsupportedHeaderStopsInAnOrderlyWay)
     EXPECT_EXIT(BigTerrain(files.bigTerrain.c_str(), device, smgr, driver, world, 0, 0, nullptr,
                            nullptr, 0),
                 testing::ExitedWithCode(1), "fabsf\\(tScale-TERRAIN_SCALE\\)");
+}
+
+// Reading a stage reports its progress: 10, 13, 16 and 20 before the road smoothing, whose own
+// messages lie between 20 and 45 and never go back, then 40, 45 and 48.
+TEST_F(StageWorld, ConstructionShowsItsLoadingProgress)
+{
+    auto* recorder = new stage_test::MessageRecorder(device);
+    messageHistory.clear();
+    BigTerrain* w = MakeWorld(3, 2);
+    ASSERT_TRUE(w->IsComplete());
+    const std::vector<int> p = recorder->Percentages();
+    EXPECT_EQ(p.size(), recorder->texts.size());
+    ASSERT_GE(p.size(), 8u);
+    EXPECT_EQ(std::vector<int>(p.begin(), p.begin() + 4), (std::vector<int>{10, 13, 16, 20}));
+    EXPECT_EQ(std::vector<int>(p.end() - 3, p.end()), (std::vector<int>{40, 45, 48}));
+    EXPECT_GT(p.size(), 7u + 4u);  // the smoothing reported something
+    for (size_t i = 4; i + 3 < p.size(); ++i)
+    {
+        EXPECT_GE(p[i], 20) << i;
+        EXPECT_LE(p[i], 45) << i;
+        EXPECT_GE(p[i], p[i - 1]) << i;
+    }
+    EXPECT_TRUE(messageHistory.empty());
+    recorder->remove();
+    delete w;
+}
+
+// New random objects replace those of every tile of the current window at the new density,
+// and the tiles' visibility is brought up to date at once around the visibility cell.
+TEST_F(StageWorld, RegenerateRandomObjectsRebuildsTheWindowsTiles)
+{
+    BigTerrain* w = MakeWorld(3, 3);
+    w->LoadTileWindow(0, 0, 0, false);
+    ASSERT_EQ(w->smallTerrainsForUpdate.size(), 4u);
+    SObjectPoolIdRepPair pair;
+    pair.poolId = 1;
+    pair.repetitions = 50;
+    w->randomObjects.push_back(pair);
+    w->SetVisibilityLimit(1000.0f);
+    w->visibilityCellX = w->visibilityCellZ = 2;
+    const float wireBefore = obj_wire_size;
+    obj_wire_size = 500.0f;
+
+    w->RegenerateRandomObjects(200);  // the white density map keeps every attempt
+    // The radius of 1000 reaches two whole cells of 500 around the visibility cell (2, 2),
+    // that is the square up to 2500 of tile (0, 0).
+    u32 shown = 0, wrong = 0;
+    for (u32 i = 0; i < w->smallTerrainsForUpdate.size(); ++i)
+    {
+        SmallTerrain* t = w->smallTerrainsForUpdate[i];
+        EXPECT_EQ(t->objects.size(), 100u) << t->tileX << ", " << t->tileZ;
+        for (u32 k = 0; k < t->objects.size(); ++k)
+        {
+            const core::vector3df& at = t->objects[k]->position;
+            const bool near = at.X < 2500.0f && at.Z < 2500.0f;
+            shown += t->objects[k]->visible;
+            wrong += t->objects[k]->visible != near;
+        }
+    }
+    EXPECT_GT(shown, 0u);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(w->GetTile(2, 2), nullptr);  // outside the window: not built by the rebuild
+
+    w->RegenerateRandomObjects(0);
+    for (u32 i = 0; i < w->smallTerrainsForUpdate.size(); ++i)
+    {
+        EXPECT_TRUE(w->smallTerrainsForUpdate[i]->objects.empty());
+        EXPECT_NE(w->smallTerrainsForUpdate[i]->objectWire, nullptr);
+    }
+    obj_wire_size = wireBefore;
+    delete w;
 }

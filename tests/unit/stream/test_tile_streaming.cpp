@@ -349,3 +349,27 @@ TEST_F(StreamTiles, NeighbouringTilesAtDifferentLevelsShareEveryBorderVertex)
     EXPECT_EQ(BorderPoints(w->GetTile(1, 1), false, 2560, &l).size(), 129u);  // its own level 0
     delete w;
 }
+
+// Building the window at once shows "Loading: N%" for every window tile, built or already
+// there, from 55 in steps of 5, drawn at once and kept out of the history.
+TEST_F(StreamTiles, WindowBuiltAtOnceShowsOneProgressMessagePerTile)
+{
+    BigTerrain* w = MakeWorld(3, 3);
+    auto* recorder = new stage_test::MessageRecorder(device);
+    messageHistory.clear();
+    w->LoadTileWindow(1, 1, 0, true);
+    EXPECT_EQ(recorder->Percentages(), (std::vector<int>{55, 60, 65, 70, 75, 80, 85, 90, 95}));
+    EXPECT_EQ(recorder->texts.size(), 9u);
+    recorder->texts.clear();
+    w->LoadTileWindow(1, 1, 0, true);  // nothing to build: the same nine messages
+    EXPECT_EQ(recorder->Percentages(), (std::vector<int>{55, 60, 65, 70, 75, 80, 85, 90, 95}));
+    recorder->texts.clear();
+    w->LoadTileWindow(0, 0, 0, true);  // the map's corner cuts the window to four tiles
+    EXPECT_EQ(recorder->Percentages(), (std::vector<int>{55, 60, 65, 70}));
+    recorder->texts.clear();
+    w->LoadTileWindow(1, 1, 0, false);
+    EXPECT_TRUE(recorder->texts.empty());
+    EXPECT_TRUE(messageHistory.empty());
+    recorder->remove();
+    delete w;
+}

@@ -79,10 +79,75 @@ TEST_F(VehicleTest, PoolSkipsUnusableCarsAndBadLists)
     EXPECT_STREQ(pool->types[2]->carFile, "data/vehicles/rally_car.txt");
     EXPECT_NE(pool->TakeCar(2), nullptr);
 
-    // Inputs of an active car that was never activated reach no joint and break nothing.
-    pool->activeCars[0]->SetHandbrake(0.001f);
-    pool->activeCars[0]->SetThrottle(1.0f);
+    // Inputs of a lent car that was never activated reach no joint and change nothing.
+    NewtonRaceCar* idle = pool->activeCars[0];
+    idle->SetHandbrake(1.0f);
+    idle->SetThrottle(-1.0f);
+    idle->SetSteer(1.0f);
+    idle->automaticGearbox = false;
+    idle->SetGear(3, false);
     pool->ApplyInputs();
     pool->PauseSounds();
     pool->ResumeSounds();
+    EXPECT_EQ(idle->GetJoint(), nullptr);
+    EXPECT_EQ(idle->gear, 3);
+    EXPECT_FALSE(idle->engineRunning);
+    EXPECT_FALSE(idle->brakeLight);
+    EXPECT_FLOAT_EQ(idle->GetHandbrake(), 1.0f);
+}
+
+namespace
+{
+//! A car that records the actuator calls the pool makes, then runs them.
+class RecordingCar : public NewtonRaceCar
+{
+public:
+    using NewtonRaceCar::NewtonRaceCar;
+    void ApplyHandbrake(float h) override
+    {
+        calls += "H" + std::to_string(h).substr(0, 5) + " ";
+        NewtonRaceCar::ApplyHandbrake(h);
+    }
+    void ApplyThrottle(float t) override
+    {
+        calls += "T" + std::to_string(t).substr(0, 4) + " ";
+        NewtonRaceCar::ApplyThrottle(t);
+    }
+    void ApplySteer(float s) override
+    {
+        calls += "S" + std::to_string(s).substr(0, 4) + " ";
+        NewtonRaceCar::ApplySteer(s);
+    }
+    std::string calls;
+};
+}  // namespace
+
+TEST_F(VehicleTest, ApplyInputsRunsTheActuatorsInOrderAndTheHandbrakeAboveItsThreshold)
+{
+    pool = new CVehiclePool(device, smgr, driver, world, nullptr, (tempDir / "none").string().c_str());
+    RecordingCar* a = new RecordingCar(device, smgr, driver, world, nullptr, hull, box, saved, 0,
+                                       "data/vehicles/rally_car.txt", true);
+    RecordingCar* b = new RecordingCar(device, smgr, driver, world, nullptr, hull, box, saved, 0,
+                                       "data/vehicles/rally_car.txt", false);
+    cars.push_back(a);
+    cars.push_back(b);
+    pool->activeCars.push_back(a);
+    pool->activeCars.push_back(nullptr);  // an empty entry is skipped
+    pool->activeCars.push_back(b);
+    a->SetHandbrake(0.001f);
+    a->SetThrottle(0.5f);
+    a->SetSteer(-0.25f);
+    b->SetHandbrake(0.0011f);
+    b->SetThrottle(-1.0f);
+    b->SetSteer(0.75f);
+    a->gear = 0;
+    b->gear = 2;
+    pool->ApplyInputs();
+    EXPECT_EQ(a->calls, "T0.50 S-0.2 ");
+    EXPECT_EQ(b->calls, "H0.001 T-1.0 S0.75 ");
+    // The automatic car took its gear step (neutral becomes first gear); the manual one did not
+    // (a step on a manual gearbox would put it in neutral).
+    EXPECT_EQ(a->gear, 1);
+    EXPECT_EQ(b->gear, 2);
+    pool->activeCars.clear();  // the fixture deletes the cars
 }
