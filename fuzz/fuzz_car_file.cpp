@@ -4,6 +4,7 @@
 // ground, driven (throttle, steering, automatic gears) for a few physics steps with its
 // transform callbacks doing their work, and parked again. Every type name and path must fit
 // its buffer.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                world, nullptr, hull, box, saved, 0, path.c_str(), true);
         if (car->IsUsable() && (car->gears.empty() || !car->node))
             abort();
+        // A usable car was read from finite numbers only.
+        if (car->IsUsable())
+        {
+            bool finite = std::isfinite(car->mass);
+            for (irr::u32 i = 0; i < car->gears.size(); ++i)
+                finite = finite && std::isfinite(car->gears[i].maxTorque) && std::isfinite(car->gears[i].minSpeed);
+            for (irr::u32 i = 0; i < car->tyres.size(); ++i)
+            {
+                const NewtonRaceCar::RaceCarTire* t = car->tyres[i];
+                finite = finite && std::isfinite(t->fileFriction) && std::isfinite(t->tyre_mass) &&
+                         std::isfinite(t->suspension_spring) && std::isfinite(t->suspension_damper) &&
+                         std::isfinite(t->localPosition.X) && std::isfinite(t->localPosition.Y) &&
+                         std::isfinite(t->localPosition.Z);
+            }
+            if (!finite)
+                abort();
+        }
         if (car->IsUsable())
             Drive(world, car);
         delete car;
