@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the big terrain file reader: every name it keeps must fit its buffer,
-// and the name edits the stage world makes on them must stay bounded.
+// the name edits the stage world makes on them must stay bounded, and a file read whole must
+// have given finite numbers only.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,5 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (n.size() > 255)
             std::abort();
     (void)BigTerrainHeaderSupported(out.stHeightmapSize, out.tScale);
+    // A file read whole holds finite numbers only.
+    if (r == EBTR_COMPLETE)
+    {
+        const float values[] = {out.tScale,       out.aiSpeed,       out.frictionMulti, out.vscale,
+                                out.waterHeight,  out.startPos.X,    out.startPos.Y,    out.startOffset.X,
+                                out.startOffset.Y, out.startRot.X,   out.startRot.Y,    out.startRot.Z,
+                                out.endPos.X,     out.endPos.Y};
+        for (float v : values)
+            if (!std::isfinite(v))
+                std::abort();
+        for (irr::u32 i = 0; i < out.checkpoints.size(); ++i)
+            if (!std::isfinite(out.checkpoints[i].X) || !std::isfinite(out.checkpoints[i].Y))
+                std::abort();
+    }
     return 0;
 }

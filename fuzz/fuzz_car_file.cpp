@@ -1,6 +1,10 @@
 // Feeds arbitrary bytes to the car file reader (first byte even) or the vehicle list reader
-// (first byte odd), on the engine's null device and a real physics world. Every car must end
-// usable or not without a crash, and every type name and path must fit its buffer.
+// (first byte odd), on the engine's null device and a real physics world with flat ground.
+// Every car must end usable or not without a crash; a usable car is activated above the
+// ground, driven (throttle, steering, automatic gears) for a few physics steps with its
+// transform callbacks doing their work, and parked again. Every type name and path must fit
+// its buffer.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +14,60 @@
 
 #include <irrlicht.h>
 
+#include <vector>
+
 #include "Newton.h"
+#include "shell/globals.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "vehicle/materials.h"
+
+namespace
+{
+//! A flat height field of 65 x 65 samples 20 apart, centred on the origin.
+void AddGround(NewtonWorld* world)
+{
+    std::vector<unsigned short> heights(65 * 65, 0);
+    std::vector<char> attributes(65 * 65, 0);
+    NewtonCollision* field = NewtonCreateHeightFieldCollision(world, 65, 65, 0, heights.data(),
+                                                              attributes.data(), 20.0f, 1.0f,
+                                                              terrainMaterialGroupID);
+    NewtonBody* ground = NewtonCreateBody(world, field);
+    NewtonReleaseCollision(world, field);
+    NewtonBodySetMaterialGroupID(ground, terrainMaterialGroupID);
+    irr::core::matrix4 m;
+    m.setTranslation(irr::core::vector3df(-640.0f, 0.0f, -640.0f));
+    NewtonBodySetMatrix(ground, m.pointer());
+}
+
+//! Activates the car, drives it as the frame loop and the vehicle pool do, and parks it.
+void Drive(NewtonWorld* world, NewtonRaceCar* car)
+{
+    car->Activate(irr::core::vector3df(0, 1.5f, 0), irr::core::vector3df(0, 30, 0), "", "", "", 1.0f,
+                  nullptr, nullptr, -100.0f, false, 0, 0.5f, 0.28572f, 0.33334f, 0.33334f);  // neutral set-up
+    if (!car->IsActive())
+        abort();  // a usable car is always activated
+    car->StartEngine();
+    car->SetThrottle(1.0f);
+    car->SetSteer(0.5f);
+    for (int i = 0; i < 40; ++i)
+    {
+        currentTick += 15;
+        physicsStepsLeft = 1;  // every step is the frame's last: the transform callbacks work
+        if (i == 30)
+            car->SetHandbrake(1.0f);
+        if (car->GetHandbrake() > 0.001f)
+            car->ApplyHandbrake(car->GetHandbrake());
+        car->ApplyThrottle(car->GetThrottle());
+        car->ApplySteer(car->GetSteer());
+        car->SetGear(-2, false);
+        NewtonUpdate(world, 0.015f);
+    }
+    car->Deactivate();
+    if (car->IsActive())
+        abort();
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static NewtonWorld* world = [] {
         NewtonWorld* w = NewtonCreate(nullptr, nullptr);
         SetupMaterials(w, nullptr);
+        AddGround(w);
         return w;
     }();
     if (size < 1)
@@ -44,6 +99,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                world, nullptr, hull, box, saved, 0, path.c_str(), true);
         if (car->IsUsable() && (car->gears.empty() || !car->node))
             abort();
+        // A usable car was read from finite numbers only.
+        if (car->IsUsable())
+        {
+            bool finite = std::isfinite(car->mass);
+            for (irr::u32 i = 0; i < car->gears.size(); ++i)
+                finite = finite && std::isfinite(car->gears[i].maxTorque) && std::isfinite(car->gears[i].minSpeed);
+            for (irr::u32 i = 0; i < car->tyres.size(); ++i)
+            {
+                const NewtonRaceCar::RaceCarTire* t = car->tyres[i];
+                finite = finite && std::isfinite(t->fileFriction) && std::isfinite(t->tyre_mass) &&
+                         std::isfinite(t->suspension_spring) && std::isfinite(t->suspension_damper) &&
+                         std::isfinite(t->localPosition.X) && std::isfinite(t->localPosition.Y) &&
+                         std::isfinite(t->localPosition.Z);
+            }
+            if (!finite)
+                abort();
+        }
+        if (car->IsUsable())
+            Drive(world, car);
         delete car;
         if (hull)
             NewtonReleaseCollision(world, hull);

@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 using namespace irr;
 
 namespace
 {
+//! Skin files are small; anything larger is refused rather than read into memory.
+constexpr long MAX_SKIN_FILE_SIZE = 1 << 20;
+
 gui::IGUISkin* MakeBase(gui::IGUIEnvironment* env, gui::EGUI_SKIN_TYPE type)
 {
     gui::IGUISkin* s = env ? env->createSkin(type) : nullptr;
@@ -21,6 +25,114 @@ gui::EGUI_SKIN_TYPE BaseType(const core::stringc& name)
     if (name == "burning")
         return gui::EGST_BURNING_SKIN;
     return gui::EGST_WINDOWS_CLASSIC;
+}
+
+//! Walks text as the engine's XML reader does and tells whether that reader stays inside it.
+//! The engine's scans for the end of a tag name, an attribute name, a closing tag, a
+//! declaration or a comment do not stop at the end of the text, and a comment or character
+//! data shorter than its own brackets gives a string of negative length: a file cut inside
+//! any of them would be read far past its end. Skin files are 8-bit text: a file with a zero
+//! byte or a 16- or 32-bit byte order mark is refused too.
+bool EngineXmlReadStaysInside(const char* text, size_t size)
+{
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+    if (std::memchr(text, 0, size) || (size >= 2 && ((t[0] == 0xFF && t[1] == 0xFE) ||
+                                                     (t[0] == 0xFE && t[1] == 0xFF))))
+        return false;
+    size_t p = size >= 3 && t[0] == 0xEF && t[1] == 0xBB && t[2] == 0xBF ? 3 : 0;
+    auto c = [&](size_t i) { return i < size ? text[i] : '\0'; };
+    auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+    // Each scan below that the engine makes without looking for the end fails here at the end.
+    auto until = [&](char stop) {
+        while (c(p) != stop)
+            if (p++ >= size)
+                return false;
+        return true;
+    };
+    while (p < size)
+    {
+        while (c(p) != '<' && c(p))
+            ++p;
+        if (!c(p))
+            return true;
+        ++p;
+        if (c(p) == '/' || c(p) == '?')
+        {
+            if (!until('>'))
+                return false;
+            ++p;
+        }
+        else if (c(p) == '!' && c(p + 1) == '[')
+        {
+            // Character data: eight characters skipped, then up to "]]>".
+            for (int k = 0; c(p) && k < 8; ++k)
+                ++p;
+            const size_t begin = p;
+            while (c(p))
+            {
+                const bool end = c(p) == '>' && c(p - 1) == ']' && c(p - 2) == ']';
+                ++p;
+                if (end)
+                {
+                    if (p - 3 < begin)
+                        return false;
+                    break;
+                }
+            }
+        }
+        else if (c(p) == '!')
+        {
+            // A comment: up to the '>' that balances the '<' before it.
+            const size_t begin = ++p;
+            for (int depth = 1; depth;)
+            {
+                if (p >= size)
+                    return false;
+                depth += c(p) == '<' ? 1 : (c(p) == '>' ? -1 : 0);
+                ++p;
+            }
+            if (p < begin + 5)
+                return false;
+        }
+        else
+        {
+            // An element: its name, then attributes up to '>' or '/'.
+            while (c(p) != '>' && !space(c(p)))
+                if (p++ >= size)
+                    return false;
+            while (c(p) != '>')
+            {
+                if (p >= size)
+                    return false;
+                if (space(c(p)))
+                {
+                    ++p;
+                    continue;
+                }
+                if (c(p) == '/')
+                {
+                    ++p;
+                    break;
+                }
+                while (!space(c(p)) && c(p) != '=')
+                    if (p++ >= size)
+                        return false;
+                ++p;
+                while (c(p) != '"' && c(p) != '\'' && c(p))
+                    ++p;
+                if (!c(p))
+                    return true;  // the engine stops at the end here
+                const char quote = c(p++);
+                while (c(p) != quote && c(p))
+                    ++p;
+                if (!c(p))
+                    return true;
+                ++p;
+            }
+            ++p;
+        }
+    }
+    return true;
 }
 
 s32 IntAttr(io::IXMLReader* xml, const wchar_t* name, s32 fallback)
@@ -40,7 +152,33 @@ CGUITexturedSkin::CGUITexturedSkin(gui::IGUIEnvironment* env, io::IFileSystem* f
 
 bool CGUITexturedSkin::setSkin(const io::path& skinFile)
 {
-    io::IXMLReader* xml = FileSystem ? FileSystem->createXMLReader(skinFile) : nullptr;
+    // The file is read whole and checked before the engine's XML reader parses it from memory.
+    io::IReadFile* file = FileSystem ? FileSystem->createAndOpenFile(skinFile) : nullptr;
+    const long size = file ? file->getSize() : -1;
+    if (!file || size < 0 || size > MAX_SKIN_FILE_SIZE)
+    {
+        if (file)
+            file->drop();
+        printf("gui skin file unable to open: %s\n", core::stringc(skinFile).c_str());
+        return false;
+    }
+    char* text = new char[size + 1];
+    const s32 got = file->read(text, static_cast<u32>(size));
+    file->drop();
+    const size_t length = got > 0 ? static_cast<size_t>(got) : 0;
+    text[length] = 0;
+    if (!EngineXmlReadStaysInside(text, length))
+    {
+        delete[] text;
+        printf("gui skin file is cut short or not text: %s\n", core::stringc(skinFile).c_str());
+        return false;
+    }
+    io::IReadFile* memory = FileSystem->createMemoryReadFile(text, static_cast<s32>(length), skinFile, true);
+    io::IXMLReader* xml = memory ? FileSystem->createXMLReader(memory) : nullptr;
+    if (memory)
+        memory->drop();
+    else
+        delete[] text;
     if (!xml)
     {
         printf("gui skin file unable to open: %s\n", core::stringc(skinFile).c_str());

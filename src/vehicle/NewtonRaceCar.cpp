@@ -7,6 +7,7 @@
 
 #include "effects/shaders.h"
 #include "race/node_lists.h"
+#include "shell/data_scan.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "vehicle/car_sounds.h"
@@ -192,7 +193,7 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
 
     // 3. Mesh, texture and engine sound names.
     char meshName[NAME_SIZE] = {}, textureName[NAME_SIZE] = {}, soundName[NAME_SIZE] = {};
-    int ret = fscanf(file, "mesh: %255s\ntexture: %255s\nenginesound: %255s\n", meshName,
+    int ret = ScanFinite(file, "mesh: %255s\ntexture: %255s\nenginesound: %255s\n", meshName,
                      textureName, soundName);
     if (ret != 3)
         return fail(ret);
@@ -232,11 +233,11 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
 
     // 8. Scale and the base rotation.
     core::vector3df v;
-    ret = fscanf(file, "scale: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
+    ret = ScanFinite(file, "scale: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
     if (ret != 3)
         return fail(ret);
     node->setScale(v);
-    ret = fscanf(file, "rotation: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
+    ret = ScanFinite(file, "rotation: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
     if (ret != 3)
         return fail(ret);
     baseMatrix = RotationDegrees(v);
@@ -271,14 +272,14 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
 
     // 12. Chassis values and the gear table.
     int gearCount = 0;
-    if ((ret = fscanf(file, "mass: %f\n", &mass)) != 1 ||
-        (ret = fscanf(file, "engine_centre_of_mass: %f\n", &engine_centre_of_mass)) != 1 ||
-        (ret = fscanf(file, "centre_of_mass: %f\n", &centre_of_mass)) != 1 ||
-        (ret = fscanf(file, "num_of_tyres: %d\n", &num_of_tyres)) != 1 ||
-        (ret = fscanf(file, "chassis_rotation_limit: %f\n", &chassis_rotation_limit)) != 1 ||
-        (ret = fscanf(file, "chassis_rotation_rate: %f\n", &chassis_rotation_rate)) != 1 ||
-        (ret = fscanf(file, "max_brake_force: %f\n", &max_brake_force)) != 1 ||
-        (ret = fscanf(file, "max_gears: %d\n", &gearCount)) != 1)
+    if ((ret = ScanFinite(file, "mass: %f\n", &mass)) != 1 ||
+        (ret = ScanFinite(file, "engine_centre_of_mass: %f\n", &engine_centre_of_mass)) != 1 ||
+        (ret = ScanFinite(file, "centre_of_mass: %f\n", &centre_of_mass)) != 1 ||
+        (ret = ScanFinite(file, "num_of_tyres: %d\n", &num_of_tyres)) != 1 ||
+        (ret = ScanFinite(file, "chassis_rotation_limit: %f\n", &chassis_rotation_limit)) != 1 ||
+        (ret = ScanFinite(file, "chassis_rotation_rate: %f\n", &chassis_rotation_rate)) != 1 ||
+        (ret = ScanFinite(file, "max_brake_force: %f\n", &max_brake_force)) != 1 ||
+        (ret = ScanFinite(file, "max_gears: %d\n", &gearCount)) != 1)
         return fail(ret);
     if (num_of_tyres < 0 || num_of_tyres > MAX_TYRES || gearCount < 1 || gearCount > MAX_GEARS ||
         !(mass > 0.0f))
@@ -291,18 +292,18 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
     }
     float a[MAX_GEARS], b[MAX_GEARS];
     for (int i = 0; i < gearCount; ++i)
-        if ((ret = fscanf(file, "gear: %f %f\n", &a[i], &b[i])) != 2)
+        if ((ret = ScanFinite(file, "gear: %f %f\n", &a[i], &b[i])) != 2)
             return fail(ret);
     gears = BuildGearTable(a, b, gearCount, mass);
 
     // 13. Gear change time and steering.
-    if ((ret = fscanf(file, "change_gear_time: %d\n", &change_gear_time)) != 1 ||
-        (ret = fscanf(file, "max_steer_angle: %f\n", &max_steer_angle)) != 1 ||
-        (ret = fscanf(file, "max_steer_rate: %f\n", &max_steer_rate)) != 1)
+    if ((ret = ScanFinite(file, "change_gear_time: %d\n", &change_gear_time)) != 1 ||
+        (ret = ScanFinite(file, "max_steer_angle: %f\n", &max_steer_angle)) != 1 ||
+        (ret = ScanFinite(file, "max_steer_rate: %f\n", &max_steer_rate)) != 1)
         return fail(ret);
     steerStep = max_steer_rate * 0.25f;
-    if ((ret = fscanf(file, "engine_steer_div: %f\n", &engine_steer_div)) != 1 ||
-        (ret = fscanf(file, "torque_multi: %f\n", &torque_multi)) != 1)
+    if ((ret = ScanFinite(file, "engine_steer_div: %f\n", &engine_steer_div)) != 1 ||
+        (ret = ScanFinite(file, "torque_multi: %f\n", &torque_multi)) != 1)
         return fail(ret);
 
     // 14. Camera view points: position offset, then target offset.
@@ -310,10 +311,10 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
     {
         char label[NAME_SIZE];
         core::vector3df p;
-        if ((ret = fscanf(file, "%255s %f %f %f\n", label, &p.X, &p.Y, &p.Z)) != 4)
+        if ((ret = ScanFinite(file, "%255s %f %f %f\n", label, &p.X, &p.Y, &p.Z)) != 4)
             return fail(ret);
         viewPositions[i].setTranslation(p);
-        if ((ret = fscanf(file, "%255s %f %f %f\n", label, &p.X, &p.Y, &p.Z)) != 4)
+        if ((ret = ScanFinite(file, "%255s %f %f %f\n", label, &p.X, &p.Y, &p.Z)) != 4)
             return fail(ret);
         viewTargets[i].setTranslation(p);
     }
@@ -325,6 +326,8 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
         tyres.push_back(new RaceCarTire(smgr, driver, this, i, file, ok));
         if (!ok)
         {
+            // The tyre's own line has no path: this one names the file.
+            printf("error reading %s: tyre block %d\n", carFile, i + 1);
             tyresRead = false;
             return true;
         }
@@ -492,10 +495,10 @@ NewtonRaceCar::RaceCarTire::RaceCarTire(scene::ISceneManager* smgr, video::IVide
     };
 
     char label[NAME_SIZE] = {}, name[NAME_SIZE] = {};
-    int ret = fscanf(file, "%255s\n", label);
+    int ret = ScanFinite(file, "%255s\n", label);
     if (ret != 1)
         { fail(ret, 1); return; }
-    ret = fscanf(file, "tyre_mesh: %255s\n", name);
+    ret = ScanFinite(file, "tyre_mesh: %255s\n", name);
     if (ret != 1)
         { fail(ret, 2); return; }
     scene::IAnimatedMesh* mesh = smgr->getMesh(name);
@@ -512,7 +515,7 @@ NewtonRaceCar::RaceCarTire::RaceCarTire(scene::ISceneManager* smgr, video::IVide
     offsetObject->node = node;
     offsetObject->dynamic = true;
 
-    ret = fscanf(file, "tyre_texture: %255s\n", name);
+    ret = ScanFinite(file, "tyre_texture: %255s\n", name);
     if (ret != 1)
         { fail(ret, 3); return; }
     if (cg_shaders)
@@ -521,11 +524,11 @@ NewtonRaceCar::RaceCarTire::RaceCarTire(scene::ISceneManager* smgr, video::IVide
     SetLayer(node, 1, dirtTextures[core::clamp(car->dirtLevel, 0, MAX_DIRT_LEVEL)]);
 
     core::vector3df v;
-    ret = fscanf(file, "tyre_scale: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
+    ret = ScanFinite(file, "tyre_scale: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
     if (ret != 3)
         { fail(ret, 4); return; }
     node->setScale(v);
-    ret = fscanf(file, "tyre_rotation: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
+    ret = ScanFinite(file, "tyre_rotation: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
     if (ret != 3)
         { fail(ret, 7); return; }
     rotation = RotationDegrees(v);
@@ -534,11 +537,11 @@ NewtonRaceCar::RaceCarTire::RaceCarTire(scene::ISceneManager* smgr, video::IVide
     width = (bb.MaxEdge.Z - bb.MinEdge.Z) * node->getScale().Z;
     radius = (bb.MaxEdge.Y - bb.MinEdge.Y) * node->getScale().Y * 0.5f;
 
-    ret = fscanf(file, "tyre_local_position: %f, %f, %f\n", &localPosition.X, &localPosition.Y,
+    ret = ScanFinite(file, "tyre_local_position: %f, %f, %f\n", &localPosition.X, &localPosition.Y,
                  &localPosition.Z);
     if (ret != 3)
         { fail(ret, 5); return; }
-    ret = fscanf(file,
+    ret = ScanFinite(file,
                  "tyre_mass: %f\nfriction: %f\nsuspension_length: %f\nsuspension_spring: %f\n"
                  "suspension_damper: %f\n",
                  &tyre_mass, &fileFriction, &fileSuspensionLength, &suspension_spring,
@@ -556,7 +559,7 @@ NewtonRaceCar::RaceCarTire::RaceCarTire(scene::ISceneManager* smgr, video::IVide
     for (int i = 0; i < 4; ++i)
     {
         int member = 0;
-        ret = fscanf(file, lines[i], &member);
+        ret = ScanFinite(file, lines[i], &member);
         if (ret != 1)
             { fail(ret, 5); return; }
         if (member > 0)

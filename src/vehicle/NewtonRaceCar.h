@@ -11,7 +11,8 @@
 //
 // The car file is a plain text file of fixed lines ("mesh: ...", "scale: ...", ..., the gear
 // lines, twelve pairs of camera view points, then one block per tyre), read top to bottom; a
-// line that does not scan ends the reading with a console line and leaves the car unusable.
+// line that does not scan, or gives a number that is not finite (nan, inf), ends the reading
+// with a console line naming the file and leaves the car unusable.
 //
 // Ownership: the car owns its tyres, its sounds, its smoke puffs, its joint and body, its offset
 // objects and its own copy of the mesh (so one car's dents are its own). The hull and box

@@ -9,6 +9,7 @@
 #include "Newton.h"
 #include "os_thread.h"
 #include "shell/MapReaderThread.h"
+#include "shell/data_scan.h"
 #include "shell/fatal_error.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
@@ -110,7 +111,7 @@ E_BIG_TERRAIN_READ ReadBigTerrainFile(FILE* f, SBigTerrainFile& out, int* failed
         return at;
     };
 
-    ret = std::fscanf(f, "%u x %f\n", &out.stHeightmapSize, &out.tScale);
+    ret = ScanFinite(f, "%u x %f\n", &out.stHeightmapSize, &out.tScale);
     if (ret != 2)
         return fail(EBTR_HEADER);
 
@@ -129,24 +130,29 @@ E_BIG_TERRAIN_READ ReadBigTerrainFile(FILE* f, SBigTerrainFile& out, int* failed
     if (!ScanTokens(f, sounds, 3, &ret))
         return fail(EBTR_SOUNDS);
 
-    if ((ret = std::fscanf(f, "speed: %f\n", &out.aiSpeed)) != 1 ||
-        (ret = std::fscanf(f, "friction_multi: %f\n", &out.frictionMulti)) != 1 ||
-        (ret = std::fscanf(f, "vscale: %f\n", &out.vscale)) != 1 ||
-        (ret = std::fscanf(f, "water_height: %f\n", &out.waterHeight)) != 1 ||
-        (ret = std::fscanf(f, "start_pos: %f %f\n", &out.startPos.X, &out.startPos.Y)) != 2 ||
-        (ret = std::fscanf(f, "start_offset: %f %f\n", &out.startOffset.X, &out.startOffset.Y)) !=
+    if ((ret = ScanFinite(f, "speed: %f\n", &out.aiSpeed)) != 1 ||
+        (ret = ScanFinite(f, "friction_multi: %f\n", &out.frictionMulti)) != 1 ||
+        (ret = ScanFinite(f, "vscale: %f\n", &out.vscale)) != 1 ||
+        (ret = ScanFinite(f, "water_height: %f\n", &out.waterHeight)) != 1 ||
+        (ret = ScanFinite(f, "start_pos: %f %f\n", &out.startPos.X, &out.startPos.Y)) != 2 ||
+        (ret = ScanFinite(f, "start_offset: %f %f\n", &out.startOffset.X, &out.startOffset.Y)) !=
             2 ||
-        (ret = std::fscanf(f, "start_rot: %f %f %f\n", &out.startRot.X, &out.startRot.Y,
+        (ret = ScanFinite(f, "start_rot: %f %f %f\n", &out.startRot.X, &out.startRot.Y,
                            &out.startRot.Z)) != 3)
         return fail(EBTR_VALUES);
 
     // Checkpoints until "end_pos:" or the first record that does not scan three values.
+    // A record whose x or z is not a finite number refuses the file.
     for (;;)
     {
         char label[256] = {};
         float x = 0.0f, z = 0.0f;
-        if (std::fscanf(f, "%255s %f %f\n", label, &x, &z) != 3)
+        if ((ret = ScanFinite(f, "%255s %f %f\n", label, &x, &z)) != 3)
+        {
+            if (ScanMetNotFinite())
+                return fail(EBTR_CHECKPOINTS);
             break;
+        }
         if (std::strcmp(label, "end_pos:") == 0)
         {
             out.endPos.set(x, z);
@@ -372,6 +378,8 @@ void BigTerrain::Construct(const char* file, u32, u32)
     startRot = data.startRot;
 
     // 13. Checkpoints and the end.
+    if (stoppedAt(EBTR_CHECKPOINTS))
+        return;
     for (u32 i = 0; i < data.checkpoints.size(); ++i)
         checkpoints.push_back(core::vector3df(data.checkpoints[i].X, 0.0f, data.checkpoints[i].Y));
     endPos.set(data.endPos.X, 0.0f, data.endPos.Y);

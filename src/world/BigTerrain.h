@@ -91,6 +91,7 @@ enum E_BIG_TERRAIN_READ
     EBTR_OTHER_FILES,    //!< sky, road or objects file name did not scan
     EBTR_SOUNDS,         //!< a car sound name did not scan
     EBTR_VALUES,         //!< one of speed ... start_rot did not scan
+    EBTR_CHECKPOINTS,    //!< a checkpoint or the end is not a finite number
     EBTR_MAP             //!< the overview-map record did not scan
 };
 

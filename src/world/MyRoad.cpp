@@ -9,6 +9,7 @@
 #include "CHeightMapTerrain.h"
 #include "Newton.h"
 #include "effects/shaders.h"
+#include "shell/data_scan.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "vehicle/materials.h"
@@ -61,7 +62,7 @@ bool CRoadType::Read(FILE* f)
         texture = driver->getTexture(name);
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
     }
-    if (fscanf(f, "friction_multi: %f\n", &frictionMulti) != 1)
+    if (ScanFinite(f, "friction_multi: %f\n", &frictionMulti) != 1)
     {
         printf("error reading firction multiplier from road type file\n");
         return false;
@@ -75,7 +76,7 @@ bool CRoadType::Read(FILE* f)
     for (u32 i = 0; i < count; ++i)
     {
         core::vector2df p;
-        if (fscanf(f, "%f %f\n", &p.X, &p.Y) != 2 || !std::isfinite(p.X) || !std::isfinite(p.Y))
+        if (ScanFinite(f, "%f %f\n", &p.X, &p.Y) != 2)
         {
             printf("error reading %d. slice point from road type file\n", (int)i);
             return false;
@@ -240,7 +241,7 @@ bool CMyRoad::ReadRoad(FILE* f, BigTerrain* stage)
     for (u32 i = 0; i < count; ++i)
     {
         f32 x = 0.0f, z = 0.0f;
-        if (fscanf(f, "%f %f\n", &x, &z) != 2 || !std::isfinite(x) || !std::isfinite(z))
+        if (ScanFinite(f, "%f %f\n", &x, &z) != 2)
         {
             printf("error reading %d. base point from road file\n", (int)i);
             return false;

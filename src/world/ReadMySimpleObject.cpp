@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "shell/data_scan.h"
+
 using namespace irr;
 
 namespace
@@ -49,10 +51,10 @@ scene::IAnimatedMesh* ReadMySimpleObject(const char* file)
     unsigned int red = 0, green = 0, blue = 0;
     for (u32 i = 0; i < numOfVertices; ++i)
     {
-        errno = 0;
-        ret = fscanf(f, "%d %f %f %f %f %f %u %u %u\n", &ignored, &x, &y, &z, &u, &v, &red,
-                     &green, &blue);
-        if (ret < 1)
+        ret = ScanFinite(f, "%d %f %f %f %f %f %u %u %u\n", &ignored, &x, &y, &z, &u, &v, &red,
+                         &green, &blue);
+        // A position or texture coordinate that is not finite refuses the mesh.
+        if (ret < 1 || ScanMetNotFinite())
         {
             buffer->drop();
             return readError(f, file, ret);

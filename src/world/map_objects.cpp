@@ -1,9 +1,11 @@
 #include "world/map_objects.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "shell/data_scan.h"
 #include "shell/settings.h"
 #include "world/BigTerrain.h"
 #include "world/pools.h"
@@ -92,9 +94,36 @@ float ObjectWire::CellSize()
     return obj_wire_size < MIN_CELL_SIZE ? MIN_CELL_SIZE : obj_wire_size;
 }
 
+namespace
+{
+//! The obj_wire_size last reported as replaced (its bits, with bit 32 set); 0 for none.
+std::atomic<u64> reportedCellSize{0};
+
+//! Says once per setting value that the grids use another cell size than obj_wire_size.
+void ReportReplacedCellSize(float used)
+{
+    const float wanted = obj_wire_size;
+    if (wanted == used)
+        return;
+    u32 bits = 0;
+    std::memcpy(&bits, &wanted, sizeof bits);
+    const u64 key = (1ull << 32) | bits;
+    if (reportedCellSize.exchange(key) == key)
+        return;
+    if (wanted > 0.0f && std::isfinite(wanted))
+        printf("obj_wire_size %g is below %g: the visibility grids use cells of %g\n", wanted,
+               MIN_CELL_SIZE, used);
+    else
+        printf("obj_wire_size %g is zero, negative or not finite: the visibility grids use "
+               "cells of %g\n",
+               wanted, used);
+}
+}  // namespace
+
 ObjectWire::ObjectWire(float width, float depth, float ox, float oz) : originX(ox), originZ(oz)
 {
     const float size = CellSize();
+    ReportReplacedCellSize(size);
     cellsX = CellIndex(width, 0.0f, size) + 1;
     cellsZ = CellIndex(depth, 0.0f, size) + 1;
     if (cellsX < 1)
@@ -176,9 +205,12 @@ void ReadObjectsFile(const char* file, BigTerrain* owner, ObjectWire* wire,
         if (strcmp(tag, "fix:") == 0 || strcmp(tag, "iti:") == 0)
         {
             float x = 0.0f, z = 0.0f;
-            ok = fscanf(f, "%f %f", &x, &z) == 2;
-            // A position that is not a finite number places nothing.
-            const bool placed = ok && std::isfinite(x) && std::isfinite(z);
+            const bool placed = ScanFinite(f, "%f %f", &x, &z) == 2;
+            // A position that is not a finite number places nothing; the records after it stay.
+            const bool notFinite = !placed && ScanMetNotFinite();
+            ok = placed || notFinite;
+            if (notFinite)
+                printf("objects file %s: %s %s skipped\n", file, tag, name);
             if (placed && tag[0] == 'f')
             {
                 const int type = FindObjectType(name);
@@ -216,8 +248,16 @@ void ReadObjectsFile(const char* file, BigTerrain* owner, ObjectWire* wire,
         }
         else
         {
-            int count = 0;
-            ok = fscanf(f, "%d", &count) == 1;
+            // Read wide, so that a count beyond the int range is bounded like any other.
+            long long count = 0;
+            ok = fscanf(f, "%lld", &count) == 1;
+            if (ok && (count < 0 || count > MAX_RANDOM_OBJECTS_PER_TILE))
+            {
+                const int bounded = count < 0 ? 0 : MAX_RANDOM_OBJECTS_PER_TILE;
+                printf("objects file %s: %s asks for %lld random objects per tile, using %d\n",
+                       file, name, count, bounded);
+                count = bounded;
+            }
             if (ok)
             {
                 const int type = FindObjectType(name);
@@ -225,7 +265,7 @@ void ReadObjectsFile(const char* file, BigTerrain* owner, ObjectWire* wire,
                 {
                     SObjectPoolIdRepPair pair;
                     pair.poolId = type;
-                    pair.repetitions = count;
+                    pair.repetitions = (int)count;
                     randomObjects.push_back(pair);
                 }
             }

@@ -59,6 +59,10 @@ public:
     float distance = 0.0f;  //!< route length from the first point
 };
 
+//! Random objects one record may ask of a tile at density 100; the objects file reader bounds
+//! each count to [0, this] (with a console line), so the count at any density fits an int.
+constexpr int MAX_RANDOM_OBJECTS_PER_TILE = 100000;
+
 //! A random-object record: object type and count per tile at density 100.
 struct SObjectPoolIdRepPair
 {

@@ -11,6 +11,7 @@
 #include "Newton.h"
 #include "effects/shaders.h"
 #include "race/node_lists.h"
+#include "shell/data_scan.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "vehicle/materials.h"
@@ -521,7 +522,17 @@ int ObjectPoolSize(int index, int rep, int poolSize)
 }
 
 // Every "%s" below reads at most 255 characters into a 256-byte buffer; a longer word leaves
-// its rest unread, the record then fails to scan whole and ends the file.
+// its rest unread, the record then fails to scan whole and ends the file. A record with a
+// number that is not finite ends the file too, with a line that names it.
+
+namespace
+{
+void ReportNotFiniteRecord(const char* kind, const char* file, int record)
+{
+    if (ScanMetNotFinite())
+        printf("%s file %s: record %d refused, reading stops there\n", kind, file, record);
+}
+}  // namespace
 
 void ReadObjectTypes(const char* file, scene::ISceneManager* smgr, video::IVideoDriver* driver,
                      NewtonWorld* world)
@@ -535,9 +546,10 @@ void ReadObjectTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
     char name[256], tex[256];
     core::vector3df rot, sca, box, ofs;
     int cat, wrp, rep;
-    for (int i = 0;; ++i)
+    int i = 0;
+    for (;; ++i)
     {
-        const int n = fscanf(f,
+        const int n = ScanFinite(f,
                              "nam: %255s\ntex: %255s\nrot: %f, %f, %f\nsca: %f, %f, %f\nbox: %f, %f, %f\n"
                              "ofs: %f, %f, %f\ncat: %d\nwrp: %d\nrep: %d\n",
                              name, tex, &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X, &box.Y,
@@ -548,6 +560,7 @@ void ReadObjectTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
                            TYPE_KIND_OBJECT, tex, 0, rot, sca, box, ofs, cat, wrp != 0);
         RedrawScreen();
     }
+    ReportNotFiniteRecord("object type", file, i + 1);
     fclose(f);
 }
 
@@ -586,11 +599,13 @@ void ReadTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideoDr
     char design[256], bark[256], leaf[256], billboard[256];
     core::vector3df rot, sca, box, ofs;
     int cat;
-    while (fscanf(f,
+    int record = 1;
+    for (; ScanFinite(f,
                   "%255s\n%255s\n%255s\n%255s\nrot: %f, %f, %f\nsca: %f, %f, %f\nbox: %f, %f, %f\n"
                   "ofs: %f, %f, %f\ncat: %d\n",
                   design, bark, leaf, billboard, &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X,
-                  &box.Y, &box.Z, &ofs.X, &ofs.Y, &ofs.Z, &cat) == 17)
+                  &box.Y, &box.Z, &ofs.X, &ofs.Y, &ofs.Z, &cat) == 17;
+         ++record)
     {
         STreeDesign* d = new STreeDesign();
         d->generator = new CTreeGenerator(smgr);
@@ -614,6 +629,7 @@ void ReadTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideoDr
                            (int)treeDesigns.size() - 1, rot, sca, box, ofs, cat, false);
         RedrawScreen();
     }
+    ReportNotFiniteRecord("treetypes", file, record);
     fclose(f);
 }
 
@@ -632,12 +648,14 @@ void ReadMyTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
     core::vector3df lfo, rot, sca, box, ofs;
     core::dimension2df lfs;
     int cat;
-    while (fscanf(f,
+    int record = 1;
+    for (; ScanFinite(f,
                   "%255s\n%255s\n%255s\nlfo: %f, %f, %f\nlfs: %f, %f\nrot: %f, %f, %f\n"
                   "sca: %f, %f, %f\nbox: %f, %f, %f\nofs: %f, %f, %f\ncat: %d\n",
                   trunk, trunkTex, leafTex, &lfo.X, &lfo.Y, &lfo.Z, &lfs.Width, &lfs.Height, &rot.X,
                   &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X, &box.Y, &box.Z, &ofs.X, &ofs.Y,
-                  &ofs.Z, &cat) == 21)
+                  &ofs.Z, &cat) == 21;
+         ++record)
     {
         SMyTreeDesign* d = new SMyTreeDesign();
         d->trunkTexture = TextureOf(driver, trunkTex);
@@ -649,6 +667,7 @@ void ReadMyTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
                            (int)myTreeDesigns.size() - 1, rot, sca, box, ofs, cat, false);
         RedrawScreen();
     }
+    ReportNotFiniteRecord("my treetypes", file, record);
     fclose(f);
 }
 

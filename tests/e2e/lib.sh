@@ -60,10 +60,12 @@ expect_in_order() {
 # Runs the program (maront or maront_irrklang) under a virtual display in the folder $2: it
 # starts, draws frames, closes when its window is closed as a window manager would, exits 0,
 # and prints its shutdown lines in order. Leaves out.log in the folder for further checks.
-# Needs BUILD and SRC.
+# An optional third argument names a function that is given the game folder to change before
+# the run. Needs BUILD and SRC.
 start_and_close() {
-  local program="$1" work="$2"
+  local program="$1" work="$2" prepare="${3:-}"
   make_game_dir "$work/game" resolution=800x600 auto_resolution=0 driver_type=opengl shadow_map_size=256
+  [ -z "$prepare" ] || "$prepare" "$work/game"
 
   cat > "$work/run.sh" <<INNER
 set -euo pipefail

@@ -8,6 +8,7 @@
 #include "CImageGUISkin.h"
 
 using namespace irr;
+using namespace std::string_literals;
 
 namespace
 {
@@ -27,6 +28,15 @@ protected:
         std::string path = std::string(::testing::TempDir()) + name;
         FILE* f = std::fopen(path.c_str(), "w");
         std::fputs(text, f);
+        std::fclose(f);
+        return path;
+    }
+    //! Writes every byte of text, zeros included.
+    std::string WriteBytes(const char* name, const std::string& text)
+    {
+        std::string path = std::string(::testing::TempDir()) + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
         return path;
     }
@@ -75,6 +85,43 @@ TEST_F(GuiSkinTest, TexturedSkinRefusesMissingAndForeignFiles)
                                                    "</guiskin>\n").c_str()));
     EXPECT_EQ(nullptr, skin->getPaneTexture(EGPR_BUTTON));
     EXPECT_EQ(video::SColor(0x80112233), skin->getColor(gui::EGDC_WINDOW));
+    skin->drop();
+}
+
+TEST_F(GuiSkinTest, TexturedSkinRefusesAFileCutInsideItsMarkup)
+{
+    // The engine's XML reader reads past the end of a file that stops inside a tag name, after an
+    // attribute, inside a closing tag, a declaration or a comment, and makes a string of
+    // negative length from a comment or character data shorter than its brackets.
+    const struct { const char* name; std::string text; } cut[] = {
+        {"cut_name.xml", "<guiskin>\n<pa"s},
+        {"cut_tag.xml", "<guiskin>\n<colour name=\"window\" value=\"ff000000\""s},
+        {"cut_closing.xml", "<guiskin>\n</guisk"s},
+        {"cut_declaration.xml", "<?xml version=\"1.0"s},
+        {"cut_comment.xml", "<guiskin>\n<!-- a comment that never ends"s},
+        {"short_comment.xml", "<guiskin><!></guiskin>"s},
+        {"short_cdata.xml", "<guiskin><![CDATA]]></guiskin>"s},
+        {"zero_byte.xml", "<guiskin>\0</guiskin>"s},
+        {"utf16.xml", "\xff\xfe<\0g\0"s},
+    };
+    CGUITexturedSkin* skin = new CGUITexturedSkin(env, fs);
+    for (const auto& c : cut)
+    {
+        const std::string path = WriteBytes(c.name, c.text);
+        testing::internal::CaptureStdout();
+        const bool read = skin->setSkin(path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "gui skin file is cut short or not text: " + path + "\n");
+        EXPECT_FALSE(read) << c.name;
+    }
+    // Cut inside a quoted value, the engine stops at the end by itself: what came before stays.
+    EXPECT_TRUE(skin->setSkin(Write("cut_value.xml", "<guiskin>\n<colour name=\"window\" value=\"ff0a0b0c\"/>\n"
+                                                     "<pane role=\"button\" texture=\"x").c_str()));
+    EXPECT_EQ(video::SColor(0xff0a0b0c), skin->getColor(gui::EGDC_WINDOW));
+    // Quotes and '>' inside comments, and an apostrophe in the text, are no markup to close.
+    EXPECT_TRUE(skin->setSkin(Write("comments.xml", "<guiskin>\n<!-- the engine's \"skin\" > -->\n"
+                                                    "it's text\n<colour name=\"window\" value=\"ff010203\"/>\n"
+                                                    "</guiskin>\n").c_str()));
+    EXPECT_EQ(video::SColor(0xff010203), skin->getColor(gui::EGDC_WINDOW));
     skin->drop();
 }
 

@@ -158,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "!!!!! verInd >= numOfVertices: 70000 > 1"},
         RefusedCase{"too_many_vertices", "vertices 65537\n0 0 0 0 0 0 1 1 1\n",
                     "65537 vertices, at most 65536"},
-        RefusedCase{"huge_vertex_count", "vertices 4294967295\n", "at most 65536"}),
+        RefusedCase{"huge_vertex_count", "vertices 4294967295\n", "at most 65536"},
+        RefusedCase{"nan_position", "vertices 1\n0 0 nan 0 0 0 1 1 1\npolygons 0\n",
+                    "not a finite number: value 3 of a line is nan"},
+        RefusedCase{"inf_texture_coordinate", "vertices 1\n0 0 0 0 inf 0 1 1 1\npolygons 0\n",
+                    "not a finite number: value 5 of a line is inf"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadMySimpleObject, MissingFileGivesNullAndItsLine)

@@ -98,6 +98,38 @@ TEST(BigTerrainFile, ACheckpointListEndingInAShortRecordLeavesTheEndAtZero)
     EXPECT_EQ(d.endPos, core::vector2df(0, 0));
 }
 
+TEST(BigTerrainFile, ANumberThatIsNotFiniteRefusesTheFileAtItsRecord)
+{
+    // ret: the values of the record before the one that is not finite.
+    const struct
+    {
+        const char* record;
+        const char* replacement;
+        E_BIG_TERRAIN_READ expected;
+        int ret;
+    } cases[] = {
+        {"128 x 20\n", "128 x nan\n", EBTR_HEADER, 1},
+        {"speed: 75\n", "speed: inf\n", EBTR_VALUES, 0},
+        {"water_height: 12.5\n", "water_height: -nan\n", EBTR_VALUES, 0},
+        {"start_pos: 100 200\n", "start_pos: 100 1e40\n", EBTR_VALUES, 1},
+        {"start_rot: 0 45 0\n", "start_rot: 0 45 infinity\n", EBTR_VALUES, 2},
+        {"cp2: 900 200\n", "cp2: nan 200\n", EBTR_CHECKPOINTS, 1},
+        {"end_pos: 1000 1100\n", "end_pos: 1000 inf\n", EBTR_CHECKPOINTS, 2},
+    };
+    for (const auto& c : cases)
+    {
+        std::string s = GOOD;
+        s.replace(s.find(c.record), std::strlen(c.record), c.replacement);
+        SBigTerrainFile d;
+        int ret = 99;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Read(s, d, &ret), c.expected) << c.replacement;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("not a finite number: "),
+                  std::string::npos) << c.replacement;
+        EXPECT_EQ(ret, c.ret) << c.replacement;
+    }
+}
+
 TEST(BigTerrainFile, OverLongNamesAreCutAtTheirBuffer)
 {
     std::string s = GOOD;

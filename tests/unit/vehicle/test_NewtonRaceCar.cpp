@@ -147,6 +147,44 @@ TEST_F(VehicleTest, MissingShortAndZeroTyreFiles)
     EXPECT_FALSE(Build(Write("long.txt", longName))->IsUsable());
 }
 
+TEST_F(VehicleTest, ANumberThatIsNotFiniteLeavesTheCarUnusableAndNamesTheFile)
+{
+    // Each case replaces the first line that starts with its key.
+    const struct { const char* key; const char* line; } cases[] = {
+        {"scale:", "scale: 1.0, nan, 1.0"},
+        {"rotation:", "rotation: 0, 0, inf"},
+        {"mass:", "mass: inf"},
+        {"centre_of_mass:", "centre_of_mass: nan"},
+        {"max_brake_force:", "max_brake_force: -inf"},
+        {"gear:", "gear: 7200 nan"},
+        {"max_steer_angle:", "max_steer_angle: 1e39"},
+        {"torque_multi:", "torque_multi: nan"},
+        {"camera_target:", "camera_target: 1 nan 0"},
+        {"tyre_scale:", "tyre_scale: 0.3, 0.3, inf"},
+        {"tyre_local_position:", "tyre_local_position: nan, 0.69, -0.71"},
+        {"friction:", "friction: nan"},
+        {"suspension_spring:", "suspension_spring: inf"},
+        {"suspension_damper:", "suspension_damper: nan"},
+    };
+    const std::string text = Slurp(RALLY);
+    for (const auto& c : cases)
+    {
+        ReleaseShared();
+        std::string t = text;
+        const size_t at = t.find(std::string("\n") + c.key) + 1;
+        ASSERT_NE(at, 0u) << c.key;
+        t.replace(at, t.find('\n', at) - at, c.line);
+        const std::string path = Write("not_finite.txt", t);
+        testing::internal::CaptureStdout();
+        NewtonRaceCar* car = Build(path);
+        fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(car->IsUsable()) << c.line;
+        EXPECT_NE(out.find("not a finite number: "), std::string::npos) << c.line << ": " << out;
+        EXPECT_NE(out.find("error reading " + path), std::string::npos) << c.line << ": " << out;
+    }
+}
+
 TEST_F(VehicleTest, SmokePuffLifeCycle)
 {
     NewtonRaceCar* c = Build(RALLY);

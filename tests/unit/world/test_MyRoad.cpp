@@ -132,6 +132,14 @@ TEST_F(Roads, TypeFileReadsEveryTypeAndEndsWithItsTwoLines)
          "error reading 1. slice point from road type file\n"},
         {"rt_indices.txt", "texture: a.png\nfriction_multi: 1\nnum_of_slice_points: 0\nnum_of_slice_indices: 2\n0\n",
          "error reading 1. slice index from road type file\n"},
+        {"rt_friction_nan.txt", "texture: a.png\nfriction_multi: nan\n",
+         "not a finite number: \"friction_multi:\" value 1 is nan\n"
+         "error reading firction multiplier from road type file\n"},
+        {"rt_friction_inf.txt", "texture: a.png\nfriction_multi: 1e39\n",
+         "not a finite number: \"friction_multi:\" value 1 is inf\n"
+         "error reading firction multiplier from road type file\n"},
+        {"rt_point_inf.txt", "texture: a.png\nfriction_multi: 1\nnum_of_slice_points: 2\n1 2\n-inf 0\n",
+         "not a finite number: value 1 of a line is -inf\nerror reading 1. slice point from road type file\n"},
     };
     for (const auto& b : bad)
     {
@@ -279,6 +287,7 @@ TEST_F(Roads, RoadFileKeepsTheRoadsReadBeforeAFault)
         {"roads_short.txt", "num_of_roads: 2\ntype: 1\nnum_of_base_points: 1\n0 0\ntype: 1\nnum_of_base_points: 3\n1 1\n2\n",
          false, 1, "error reading 1. base point from road file\nerror reading road from file: %s \n"},
         {"roads_nan.txt", "num_of_roads: 1\ntype: 1\nnum_of_base_points: 1\nnan 0\n", false, 0,
+         "not a finite number: value 1 of a line is nan\n"
          "error reading 0. base point from road file\nerror reading road from file: %s \n"},
         {"roads_type.txt", "num_of_roads: 1\ntipe: 1\n", false, 0,
          "error reading type from road file\nerror reading road from file: %s \n"},

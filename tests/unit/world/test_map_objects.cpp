@@ -1,6 +1,7 @@
 // Map objects: the visibility grid, the objects file reader and the AI route.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,6 +52,30 @@ TEST_F(Grid, SizeIsTruncatedPlusOneAndBadCellSizesDoNotDivideByZero)
         EXPECT_TRUE(g.AddObject(p.position, &p));
         g.UpdateVisibility(100, 100, 300, false);
         EXPECT_TRUE(p.visible);
+    }
+}
+
+TEST_F(Grid, ACellSizeThatIsReplacedIsReportedOncePerValue)
+{
+    const struct { float size; const char* line; } cases[] = {
+        {10.0f, "obj_wire_size 10 is below 32: the visibility grids use cells of 32\n"},
+        {0.0f, "obj_wire_size 0 is zero, negative or not finite: the visibility grids use cells of 128\n"},
+        {-5.0f, "obj_wire_size -5 is zero, negative or not finite: the visibility grids use cells of 128\n"},
+        {std::nanf(""), "obj_wire_size nan is zero, negative or not finite: the visibility grids use cells of 128\n"},
+        {INFINITY, "obj_wire_size inf is zero, negative or not finite: the visibility grids use cells of 128\n"},
+        {32.0f, ""},
+        {500.0f, ""},
+    };
+    for (const auto& c : cases)
+    {
+        obj_wire_size = c.size;
+        testing::internal::CaptureStdout();
+        {
+            ObjectWire first(2560, 2560, 0, 0);
+            ObjectWire second(2560, 2560, 2560, 0);  // the same value again says nothing
+        }
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.size;
     }
 }
 
@@ -217,7 +242,10 @@ TEST_F(ObjectsFile, ShortMissingAndGarbledFilesKeepWhatWasReadBefore)
         {"objects_long.txt", "fix: " + std::string(2000, 'h') + " 1 2\nfix: house 5 5\n", 0, 0, 0,
          "objects file unexpectedly ended: "},
         {"objects_empty.txt", "", 0, 0, 0, ""},
-        {"objects_nan.txt", "fix: house nan 5\nfix: ai_point inf 0\niti: left 1 nan\nfix: house 1 1\n", 1, 0, 0, ""},
+        {"objects_nan.txt", "fix: house nan 5\nfix: ai_point inf 0\niti: left 1 nan\nfix: house 1 1\n", 1, 0, 0,
+         "not a finite number: value 1 of a line is nan\nobjects file %s: fix: house skipped\n"
+         "not a finite number: value 1 of a line is inf\nobjects file %s: fix: ai_point skipped\n"
+         "not a finite number: value 2 of a line is nan\nobjects file %s: iti: left skipped\n"},
     };
     for (const auto& c : cases)
     {
@@ -230,12 +258,39 @@ TEST_F(ObjectsFile, ShortMissingAndGarbledFilesKeepWhatWasReadBefore)
         EXPECT_EQ(fixed.size() - f0, c.fixed) << c.name;
         EXPECT_EQ(ai.size() - a0, c.ai) << c.name;
         EXPECT_EQ(random.size(), c.random) << c.name;
-        EXPECT_EQ(out, c.line.empty() ? "" : c.line + path + "\n") << c.name;
+        std::string expected = c.line;
+        if (expected.find("%s") == std::string::npos && !expected.empty())
+            expected += path + "\n";
+        for (size_t at; (at = expected.find("%s")) != std::string::npos;)
+            expected.replace(at, 2, path);
+        EXPECT_EQ(out, expected) << c.name;
     }
     testing::internal::CaptureStdout();
     delete wire;
     Read("/nonexistent/objects.txt");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "objects file unable to open: /nonexistent/objects.txt\n");
+}
+
+TEST_F(ObjectsFile, ARandomObjectCountIsBoundedWithALine)
+{
+    const std::string path = WriteFile("objects_counts.txt",
+                                       "ran: house 2000000000\nran: big_house 99999999999\nran: house -5\n"
+                                       "ran: big_house 100000\nran: house 0\n");
+    testing::internal::CaptureStdout();
+    Read(path);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "objects file " + path + ": house asks for 2000000000 random objects per tile, using 100000\n"
+              "objects file " + path + ": big_house asks for 99999999999 random objects per tile, using 100000\n"
+              "objects file " + path + ": house asks for -5 random objects per tile, using 0\n");
+    ASSERT_EQ(random.size(), 5u);
+    const int expected[] = {MAX_RANDOM_OBJECTS_PER_TILE, MAX_RANDOM_OBJECTS_PER_TILE, 0,
+                            MAX_RANDOM_OBJECTS_PER_TILE, 0};
+    for (u32 i = 0; i < random.size(); ++i)
+    {
+        EXPECT_EQ(random[i].repetitions, expected[i]) << i;
+        // Every count stays within int at the highest density.
+        EXPECT_LE(100LL * random[i].repetitions, (long long)INT32_MAX);
+    }
 }
 
 TEST(AIRoute, OnePointOrPointsInOnePlaceGiveLengthAndTimesZero)

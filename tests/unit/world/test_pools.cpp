@@ -238,6 +238,48 @@ TEST_F(Pools, TypeFilesStopAtTheFirstRecordThatIsNotWhole)
               "itiner type file unable to open: /nonexistent\n");
 }
 
+TEST_F(Pools, ATypeRecordWithANumberThatIsNotFiniteEndsTheFileWithALine)
+{
+    const std::string mesh = CubeMesh();
+    const std::string object = "nam: " + mesh + "\ntex: null\nrot: 0, 90, 0\nsca: 2, 2, 2\n"
+                               "box: 1, 1, 1\nofs: 0, 0, 0\ncat: 1\nwrp: 0\nrep: -50\n";
+    std::string bad = object;
+    bad.replace(bad.find("sca: 2, 2, 2"), 12, "sca: 2, nan, 2");
+    ReleasePools();
+    const std::string objects = WriteFile("objects_nan.txt", bad + object);
+    testing::internal::CaptureStdout();
+    ReadObjectTypes(objects.c_str(), smgr, driver, world);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "not a finite number: \"sca:\" value 2 is nan\nobject type file " + objects +
+                  ": record 1 refused, reading stops there\n");
+    EXPECT_EQ(objectPools.size(), 0u);
+
+    const std::string tree = std::string(MARONT_SOURCE_DIR) + "/data/trees/oak.xml\nbark.png\nleaf.png\nbb.png\nrot: 0, 0, 0\n"
+                             "sca: 1, 1, 1\nbox: 1, 4, 1\nofs: 0, 2, 0\ncat: 1\n";
+    std::string badTree = tree;
+    badTree.replace(badTree.find("ofs: 0, 2, 0"), 12, "ofs: 0, inf, 0");
+    const std::string trees = WriteFile("trees_nan.txt", tree + badTree + tree);
+    testing::internal::CaptureStdout();
+    ReadTreeTypes(trees.c_str(), smgr, driver, device, world);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "not a finite number: \"ofs:\" value 2 is inf\ntreetypes file " + trees +
+                  ": record 2 refused, reading stops there\n"),
+              std::string::npos);
+    EXPECT_EQ(treeDesigns.size(), 1u);
+
+    const std::string myTree = "trunk.mso\ntrunk.png\nleaf.png\nlfo: 0, 3, 0\nlfs: 2, 2\nrot: 0, 0, 0\n"
+                               "sca: 1, 1, 1\nbox: 1, 4, 1\nofs: 0, 2, 0\ncat: 1\n";
+    std::string badMyTree = myTree;
+    badMyTree.replace(badMyTree.find("lfs: 2, 2"), 9, "lfs: nan, 2");
+    const std::string myTrees = WriteFile("mytrees_nan.txt", badMyTree);
+    testing::internal::CaptureStdout();
+    ReadMyTreeTypes(myTrees.c_str(), smgr, driver, device, world);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "not a finite number: \"lfs:\" value 1 is nan\nmy treetypes file " + myTrees +
+                  ": record 1 refused, reading stops there\n");
+    EXPECT_EQ(myTreeDesigns.size(), 0u);
+}
+
 TEST_F(Pools, TreeTypesBuildBranchingTreesWithLeavesAndBoxBodies)
 {
     const std::string design = std::string(MARONT_SOURCE_DIR) + "/data/trees/oak.xml";
