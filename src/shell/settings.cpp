@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -404,7 +405,7 @@ const char* DriverWord(E_DRIVER_TYPE type)
 }
 
 // Reads the value of one known key; false when nothing could be converted.
-bool ReadValue(SettingsScanner& scan, const SettingEntry& e)
+bool ReadValue(SettingsScanner& scan, const SettingEntry& e, const char* path)
 {
     switch (e.kind) {
     case Kind::FLOAT: {
@@ -412,6 +413,13 @@ bool ReadValue(SettingsScanner& scan, const SettingEntry& e)
         float v;
         if (!scan.Float(v))
             return false;
+        if (!std::isfinite(v)) {
+            // nan or inf would pass every rule below and reach the camera, the physics or
+            // the visibility grid; the value in force stays and reading goes on.
+            std::printf("settings file %s: %s is not a finite number, keeping %g\n", path, e.key,
+                        static_cast<double>(*value));
+            return true;
+        }
         *value = e.floatRule(v);
         return true;
     }
@@ -532,7 +540,7 @@ void ReadSettings(const char* path)
         const SettingEntry* entry = FindSetting(token);
         if (!entry)
             continue;  // the value token is taken as the next key and skipped the same way
-        if (!ReadValue(scan, *entry))
+        if (!ReadValue(scan, *entry, path))
             break;
     }
     object_visibility_limit = obj_wire_size * obj_wire_mult;

@@ -295,6 +295,35 @@ TEST_F(Settings, UnparsableValueEndsTheReadingButStillDerives)
     EXPECT_FALSE(full_screen);
 }
 
+// nan and inf are numbers to the reader but would reach the camera planes, the physics and
+// the visibility grid as they are: each keeps the value in force, says so, and reading goes on.
+TEST_F(Settings, NumbersThatAreNotFiniteKeepTheValueInForceAndReadingGoesOn)
+{
+    struct
+    {
+        const char* text;
+        const float* value;
+        float expected;
+    } cases[] = {
+        {"far_value: nan\ndifficulty: 3\n", &far_value, 2400.0f},
+        {"gravity: inf\ndifficulty: 3\n", &gravity, -30.0f},
+        {"obj_wire_size: -inf\ndifficulty: 3\n", &obj_wire_size, 128.0f},
+        {"obj_wire_mult: nan\ndifficulty: 3\n", &obj_wire_mult, 4.0f},
+        {"near_value: 0.25\nnear_value: NAN\ndifficulty: 3\n", &near_value, 0.25f},
+    };
+    for (const auto& c : cases)
+    {
+        ResetSettingsToDefaults();
+        testing::internal::CaptureStdout();
+        Read(c.text);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(*c.value, c.expected) << c.text;
+        EXPECT_EQ(difficulty, 3) << c.text;
+        EXPECT_NE(out.find("is not a finite number"), std::string::npos) << c.text << out;
+        EXPECT_TRUE(std::isfinite(object_visibility_limit)) << c.text;
+    }
+}
+
 TEST_F(Settings, AliasAndCaseChangesAreWrittenInTheirOwnForm)
 {
     Read("use_demage: no\ndriver_type: OpenGL\n");
@@ -405,7 +434,7 @@ TEST_F(Settings, OverLongTokensAreBoundedAndReadingGoesOn)
     EXPECT_EQ(std::string(player_name), std::string(255, 'n'));
     EXPECT_EQ(std::string(server_name), std::string(255, 's'));
     EXPECT_FALSE(light);
-    EXPECT_TRUE(std::isinf(far_value));
+    EXPECT_EQ(far_value, 2400.0f);  // 1e400 overflows to inf: the value in force stays
     EXPECT_EQ(difficulty, 1);
 }
 
