@@ -26,8 +26,8 @@ SMenuColumn MenuColumn(u32 screenHeight)
 
 SPreviewOrbit PreviewOrbit(const core::aabbox3df& carBox, float fovY, float aspect)
 {
-    // The circle of a car the size of the small rally car: radius 4, 1.7 up, looking down by
-    // about 23 degrees; larger cars move the camera out along the same slant.
+    // The camera looks down by about 23 degrees (a circle of radius 4, 1.7 up) from 1.1 times the
+    // distance at which the car's bounding sphere fills the narrower field of view, at least 4.
     const float slant = std::atan2(1.7f, 4.0f);
     const float halfFov = 0.5f * (aspect < 1.0f ? 2.0f * std::atan(std::tan(0.5f * fovY) * aspect) : fovY);
     const float sphere = carBox.getExtent().getLength() * 0.5f;
