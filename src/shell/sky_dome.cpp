@@ -12,6 +12,8 @@ float SkyDomeRadius(float farValue, float nearValue)
     return r > 0.0f ? r : SKY_DOME_RADIUS;
 }
 
+float MinViewDistance(float nearValue) { return std::max(nearValue + 1.0f, 2.5f * nearValue); }
+
 void FitSkyDome(irr::scene::ISceneNode* dome, float farValue, float nearValue)
 {
     if (!dome)

@@ -16,5 +16,9 @@ constexpr float SKY_DOME_RADIUS = 1000.0f;
 //! are not cut either.
 float SkyDomeRadius(float farValue, float nearValue);
 
+//! The shortest view distance the options give for a near plane: past the near plane by 1 (a far
+//! plane at or before it makes the projection degenerate) and by enough for the whole dome.
+float MinViewDistance(float nearValue);
+
 //! Scales the dome (built at SKY_DOME_RADIUS) to SkyDomeRadius; a null dome is left alone.
 void FitSkyDome(irr::scene::ISceneNode* dome, float farValue, float nearValue);

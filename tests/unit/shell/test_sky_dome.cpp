@@ -22,6 +22,16 @@ TEST(SkyDome, FitsBetweenTheNearAndTheFarPlane)
         EXPECT_LE(r, SKY_DOME_RADIUS);
     }
     EXPECT_FLOAT_EQ(SKY_DOME_RADIUS, SkyDomeRadius(2400.0f, nearValue));
+    // The shortest view distance of the options leaves room for the dome at any near plane.
+    for (float n : {0.1f, 0.5f, 1.0f, 2.0f, 5.0f, 20.0f})
+    {
+        const float f = MinViewDistance(n);
+        EXPECT_GE(f, n + 1.0f);
+        const float r = SkyDomeRadius(f, n);
+        EXPECT_LT(r, f) << n;
+        EXPECT_GT(r * facet * corner, n) << n;
+    }
+    EXPECT_FLOAT_EQ(1.5f, MinViewDistance(0.5f));
 }
 
 TEST(SkyDome, ScalesTheDomeNode)
