@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The sky is drawn whole at the shortest view distance the options give (the view-distance bar
-# at 0 sets the near plane + 1): a stage run with the post effects on, whose scene target is
+# at 0 sets the larger of the near plane + 1 and 2.5 times it): a stage run with the post effects on, whose scene target is
 # cleared yellow, and with them off, cleared blue, shows no pixel of either clearing colour.
 set -euo pipefail
 BUILD="$1"; SRC="$2"
@@ -9,7 +9,7 @@ BUILD="$1"; SRC="$2"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 near=$(sed -n 's/^near_value: //p' "$SRC/data/settings.txt")
-far=$(awk -v n="$near" 'BEGIN { printf "%f", n + 1 }')
+far=$(awk -v n="$near" 'BEGIN { f = n + 1; if (2.5 * n > f) f = 2.5 * n; printf "%f", f }')
 
 run_stage() {
   local name="$1"; shift
