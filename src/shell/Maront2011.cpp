@@ -26,6 +26,7 @@
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/sky_dome.h"
 #include "shell/startup.h"
 #ifdef MARONT_IRRKLANG
 #include "sound_irrklang/irrklang_sounds.h"
@@ -379,7 +380,9 @@ void StartGame(SShell& shell)
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
 
     // 37-38. Sky dome, sun and lens flares.
-    skyDome = smgr->addSkyDomeSceneNode(LoadTexture(driver, "data/skys/skydome.jpg"), 16, 8, 0.95f, 2.0f, 1000.0f);
+    skyDome = smgr->addSkyDomeSceneNode(LoadTexture(driver, "data/skys/skydome.jpg"), 16, 8, 0.95f, 2.0f,
+                                        SKY_DOME_RADIUS);
+    FitSkyDome(skyDome, far_value, near_value);
     for (u32 i = 0; i < skyDome->getMaterialCount(); ++i)
     {
         video::SMaterial& m = skyDome->getMaterial(i);

@@ -229,6 +229,7 @@ public:
 
     irr::video::ITexture* previewTexture = nullptr;
     NewtonRaceCar* previewCar = nullptr;
+    irr::core::vector3df previewTarget;  //!< where the preview camera aims: the car's centre
     irr::gui::IGUIStaticText* vehicleNameText = nullptr;
     irr::gui::IGUIImage* previewImage = nullptr;
     int enterState = -1;
@@ -248,6 +249,10 @@ private:
     void RemoveWindowElement(irr::gui::IGUIElement* element);
     void ChangePreviewCar();
     void ActivatePreview();
+    //! Circles the preview camera around the preview car at a distance that shows it whole.
+    void FitPreviewCamera();
+    //! Sizes the vehicle name label to the name, right-aligned above the preview.
+    void PlaceVehicleName();
 
     bool OnKeyEvent(const irr::SEvent::SKeyInput& key);
     bool OnMouseEvent(const irr::SEvent::SMouseInput& mouse);

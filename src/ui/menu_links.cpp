@@ -26,6 +26,15 @@ bool NextStageOffered()
            static_cast<u32>(loadedStage + 1) < stages.size() && stages[loadedStage + 1];
 }
 
+int StageCount()
+{
+    int n = 0;
+    for (u32 i = 0; i < stages.size(); ++i)
+        if (stages[i])
+            ++n;
+    return n;
+}
+
 int VehicleTypeCount() { return vehiclePool ? vehiclePool->GetTypeCount() : 0; }
 
 core::stringw VehicleTypeName(int type) { return vehiclePool ? vehiclePool->GetTypeName(type) : core::stringw(); }
@@ -45,13 +54,55 @@ void ActivatePreviewCar(NewtonRaceCar* c)
     c->Activate(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), "", "", "", 0.8f, skyDome, currentShadowMap,
                 30.3f, false, 0, 0.5f, 0.28572f, 0.33334f, 0.33334f);
     c->PauseSounds();
+    ShowCarNodes(c, false);
 }
+
+namespace
+{
+template <class F>
+void ForCarNodes(NewtonRaceCar* c, F f)
+{
+    if (!c)
+        return;
+    if (c->node)
+        f(c->node);
+    for (u32 i = 0; i < c->tyres.size(); ++i)
+        if (c->tyres[i] && c->tyres[i]->node)
+            f(c->tyres[i]->node);
+}
+}  // namespace
+
+void ShowCarNodes(NewtonRaceCar* c, bool visible)
+{
+    ForCarNodes(c, [visible](scene::ISceneNode* n) { n->setVisible(visible); });
+}
+
+core::aabbox3df CarNodesBox(NewtonRaceCar* c)
+{
+    bool first = true;
+    core::aabbox3df box(0, 0, 0, 0, 0, 0);
+    ForCarNodes(c, [&](scene::ISceneNode* n) {
+        n->updateAbsolutePosition();
+        const core::aabbox3df b = n->getTransformedBoundingBox();
+        if (first)
+            box = b;
+        else
+            box.addInternalBox(b);
+        first = false;
+    });
+    return box;
+}
+
 void RenderCarNodes(NewtonRaceCar* previewCar)
 {
     if (!previewCar)
         return;
-    previewCar->RegisterNodes();
+    // Drawn straight away, not registered with the scene manager: a node registered here would
+    // stay in the render lists of the frame's scene and be drawn there a second time.
+    ShowCarNodes(previewCar, true);
+    ForCarNodes(previewCar, [](scene::ISceneNode* n) { n->updateAbsolutePosition(); });
     previewCar->RenderNodes();
+    ShowCarNodes(previewCar, false);
 }
 
 void ApplyTirePressure(float x)

@@ -24,6 +24,8 @@ extern irr::gui::IGUIStaticText* introText; //!< the start-up text shown with th
 bool NextStageOffered();
 //! The stage world exists and the player has crossed its end line.
 bool StageEnded();
+//! Stages in the stage list.
+int StageCount();
 
 // ---- vehicle pool and the preview car ---------------------------------------------------------
 int VehicleTypeCount();
@@ -32,7 +34,13 @@ NewtonRaceCar* TakePreviewCar(int type);
 void ReturnPreviewCar(NewtonRaceCar* car);
 //! Makes the car live at the origin for the preview: neutral set-up, no sounds, not offset.
 void ActivatePreviewCar(NewtonRaceCar* car);
+//! Draws the car's body and tyres with the driver's current view. The preview car's nodes are
+//! shown only while they are drawn here, so the live scene behind the menu never draws it.
 void RenderCarNodes(NewtonRaceCar* car);
+//! Shows or hides the car's body and tyres in the scene.
+void ShowCarNodes(NewtonRaceCar* car, bool visible);
+//! The box around the car's body and tyres as they stand, in the scene's frame.
+irr::core::aabbox3df CarNodesBox(NewtonRaceCar* car);
 
 // ---- the player's car set-up ----------------------------------------------------------------
 void ApplyTirePressure(float x);

@@ -10,6 +10,13 @@
 
 using namespace irr;
 
+namespace
+{
+//! The help text: near-white on a dark opaque pane.
+const video::SColor HELP_PANE_COLOUR(255, 34, 38, 46);
+const video::SColor HELP_TEXT_COLOUR(255, 240, 240, 232);
+}  // namespace
+
 void eventreceiver_menu::OpenMainMenu()
 {
     if (mainMenuOpen || stageLoading > 0 || currentWindow)
@@ -55,17 +62,23 @@ void eventreceiver_menu::OpenMainMenu()
         {MENU_ID_HELP, 10, true},
         {MENU_ID_QUIT, 12, true},
     };
-    s32 y = FirstButtonY(c, hidden);
+    int shown = 0;
+    for (const SButtonRow& row : rows)
+        shown += row.made ? 1 : 0;
+    // The column ends above the HUD's text box at the lower left, which shows during a race.
+    const s32 hudTop = static_cast<s32>(screenHeight) - HUD_BOX_HEIGHT;
+    const SColumnPlace place = PlaceMenuColumn(c, hidden, shown, hudTop - c.gap);
+    s32 y = place.firstY;
     for (const SButtonRow& row : rows)
     {
         if (!row.made)
             continue;
-        gui::IGUIButton* b =
-            guienv->addButton(core::rect<s32>(c.left, y, c.left + c.width, y + c.buttonHeight), window, row.id, L"");
+        gui::IGUIButton* b = guienv->addButton(core::rect<s32>(c.left, y, c.left + c.width, y + place.buttonHeight),
+                                               window, row.id, L"");
         b->setImage(menuTextures[row.texture]);
         b->setScaleImage(true);
         b->setUseAlphaChannel(true);
-        y += c.pitch;
+        y += place.pitch;
     }
     RebuildFocusList();
     PlaySound(openWindowSound);
@@ -83,12 +96,20 @@ void eventreceiver_menu::OpenHelpWindow()
                                                 MENU_ID_HELP_WINDOW);
     helpWindow = currentWindow = window;
     guienv->setFocus(window);
+    // An opaque pane under the text: the skin's windows are translucent, and the menu's buttons
+    // behind would show through the key list.
+    const core::rect<s32> client = window->getClientRect();
+    gui::IGUITab* pane = guienv->addTab(client, window, -1);
+    pane->setDrawBackground(true);
+    pane->setBackgroundColor(HELP_PANE_COLOUR);
+    pane->setTabStop(false);
     gui::IGUITab* area = guienv->addTab(core::rect<s32>(40, 40, W - 160, H - 140), window, MENU_ID_HELP_AREA);
     // Text and list are as wide as their clipping areas (40 .. W - 160), so nothing of them, nor
     // the list's own scroll bar, is cut off at the area's right edge.
     helpText = guienv->addStaticText(L" ", core::rect<s32>(0, 0, W - 200, H - 180), false, true, area,
                                      MENU_ID_HELP_TEXT, false);
-    helpText->setText(HelpText());
+    helpText->setText(HelpText(StageCount()).c_str());
+    helpText->setOverrideColor(HELP_TEXT_COLOUR);
     const s32 th = helpText->getTextHeight();
     const s32 d = th - (H - 180);
     helpTextTop = 0;

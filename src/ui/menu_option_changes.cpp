@@ -10,6 +10,7 @@
 #include "shell/globals.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
+#include "shell/sky_dome.h"
 #include "shell/sound_openal.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
@@ -61,10 +62,10 @@ bool eventreceiver_menu::OnOptionScrollBar(s32 id, gui::IGUIScrollBar* bar)
         SetNumber(visibilityText, static_cast<s32>(object_visibility_limit));
         break;
     case MENU_ID_VIEW_DISTANCE:
-        // A far plane at or before the near plane makes the projection degenerate.
-        far_value = core::max_(static_cast<float>(p), near_value + 1.0f);
+        far_value = core::max_(static_cast<float>(p), MinViewDistance(near_value));
         if (activeCamera)
             activeCamera->setFarValue(far_value);
+        FitSkyDome(skyDome, far_value, near_value);
         SetNumber(viewDistanceText, static_cast<s32>(far_value));
         break;
     case MENU_ID_DENSITY:

@@ -166,7 +166,8 @@ void eventreceiver_menu::OpenOptionsWindow()
     const s32 alpha = static_cast<s32>(guienv->getSkin()->getColor(gui::EGDC_WINDOW).getAlpha());
     transparencyText = r.ScrollRow(10, L"Transparency", MENU_ID_TRANSPARENCY, 255, 1, 5, alpha, Number(alpha));
     r.Check(50, L"Smoke", MENU_ID_SMOKE, smokes, L"Hello");
-    viewDistanceText = r.ScrollRow(90, L"View distance", MENU_ID_VIEW_DISTANCE, 10000, 10, 50, static_cast<s32>(far_value),
+    viewDistanceText = r.ScrollRow(90, L"View distance", MENU_ID_VIEW_DISTANCE, 10000, VIEW_DISTANCE_SMALL_STEP,
+                                   VIEW_DISTANCE_LARGE_STEP, static_cast<s32>(far_value),
                                    Number(static_cast<s32>(far_value)));
     r.Wide(130, L"Object settings");
     const float cells = obj_wire_size > 0 ? (bigWorld ? TileSize() : 2000.0f) / obj_wire_size : 2.0f;
@@ -189,27 +190,32 @@ void eventreceiver_menu::OpenOptionsWindow()
     resolutionCombo = r.Combo(r.Control(55), MENU_ID_RESOLUTION);
     resolutionCombo->addItem(L"Auto detect - Optimal");
     resolutionCombo->addItem(L"Auto detect - Highest");
-    s32 resolutionItem = 0;
-    if (auto_resolution == 1)
-        resolutionItem = 1;
+    std::vector<SVideoModeEntry> modeList;
     if (video::IVideoModeList* modes = device ? device->getVideoModeList() : nullptr)
     {
         for (s32 i = 0; i < modes->getVideoModeCount(); ++i)
         {
             const core::dimension2d<u32> size = modes->getVideoModeResolution(i);
-            const s32 depth = modes->getVideoModeDepth(i);
-            core::stringw t;
-            t += static_cast<s32>(size.Width);
-            t += L"x";
-            t += static_cast<s32>(size.Height);
-            t += L"x";
-            t += depth;
-            resolutionCombo->addItem(t.c_str());
-            if (auto_resolution == 0 && static_cast<s32>(size.Width) == resolution[0] &&
-                static_cast<s32>(size.Height) == resolution[1] && depth == display_bits)
-                resolutionItem = i + 2;
+            modeList.push_back({static_cast<int>(size.Width), static_cast<int>(size.Height),
+                                modes->getVideoModeDepth(i)});
         }
     }
+    auto modeText = [](int width, int height, int depth) {
+        core::stringw t;
+        t += width;
+        t += L"x";
+        t += height;
+        t += L"x";
+        t += depth;
+        return t;
+    };
+    for (const SVideoModeEntry& m : modeList)
+        resolutionCombo->addItem(modeText(m.width, m.height, m.depth).c_str());
+    // A fixed resolution the device does not list (a window on a desktop of another depth) is
+    // shown as it stands; choosing it again changes nothing.
+    const s32 resolutionItem = ResolutionItem(auto_resolution, resolution[0], resolution[1], display_bits, modeList);
+    if (resolutionItem == static_cast<s32>(modeList.size()) + 2)
+        resolutionCombo->addItem(modeText(resolution[0], resolution[1], display_bits).c_str());
     Select(resolutionCombo, resolutionItem);
 
     r.Label(75, L"Anti aliasing");

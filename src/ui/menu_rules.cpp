@@ -1,5 +1,8 @@
 #include "ui/menu_rules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
@@ -19,6 +22,54 @@ SMenuColumn MenuColumn(u32 screenHeight)
     c.pitch = c.buttonHeight + c.gap;
     c.top = static_cast<s32>(s * 330);
     return c;
+}
+
+SPreviewOrbit PreviewOrbit(const core::aabbox3df& carBox, float fovY, float aspect)
+{
+    // The camera looks down by about 23 degrees (a circle of radius 4, 1.7 up) from 1.1 times the
+    // distance at which the car's bounding sphere fills the narrower field of view, at least 4.
+    const float slant = std::atan2(1.7f, 4.0f);
+    const float halfFov = 0.5f * (aspect < 1.0f ? 2.0f * std::atan(std::tan(0.5f * fovY) * aspect) : fovY);
+    const float sphere = carBox.getExtent().getLength() * 0.5f;
+    const float d = std::max(4.0f, 1.1f * sphere / std::sin(halfFov));
+    SPreviewOrbit o;
+    o.target = carBox.getCenter();
+    o.centre = o.target + core::vector3df(0, d * std::sin(slant), 0);
+    o.radius = d * std::cos(slant);
+    return o;
+}
+
+SColumnPlace PlaceMenuColumn(const SMenuColumn& c, int hidden, int shown, s32 bottom)
+{
+    SColumnPlace p{FirstButtonY(c, hidden), c.buttonHeight, c.pitch};
+    if (shown <= 0)
+        return p;
+    const s32 need = shown * c.buttonHeight + (shown - 1) * c.gap;
+    if (p.firstY + need <= bottom)
+        return p;
+    const s32 room = bottom - c.top;
+    if (need <= room)
+    {
+        p.firstY = bottom - need;
+        return p;
+    }
+    const double k = room > 0 ? static_cast<double>(room) / need : 0.0;
+    p.firstY = c.top;
+    p.buttonHeight = static_cast<s32>(c.buttonHeight * k);
+    p.pitch = p.buttonHeight + static_cast<s32>(c.gap * k);
+    return p;
+}
+
+int ResolutionItem(int autoResolution, int width, int height, int bits, const std::vector<SVideoModeEntry>& modes)
+{
+    if (autoResolution == 2)
+        return 0;
+    if (autoResolution == 1)
+        return 1;
+    for (size_t i = 0; i < modes.size(); ++i)
+        if (modes[i].width == width && modes[i].height == height && modes[i].depth == bits)
+            return static_cast<int>(i) + 2;
+    return static_cast<int>(modes.size()) + 2;
 }
 
 int MainMenuHiddenCount(bool haveCar, bool saveExists, bool nextStageOffered)
@@ -341,15 +392,19 @@ void NameFromEditText(const wchar_t* text, char* out, int size)
     out[n] = 0;
 }
 
-const wchar_t* HelpText()
+core::stringw HelpText(int stageCount)
 {
-    return L"-----------\n"
+    core::stringw race = L"You race ";
+    race += stageCount;
+    race += stageCount == 1 ? L" stage" : L" stages";
+    race += L" against the time and against the other competitors.\n";
+    core::stringw t = L"-----------\n"
            L" THE GAME\n"
            L"-----------\n"
            L"\n"
-           L"A 3D rally-raid game.\n"
-           L"You race 14 stages against the time and against the other competitors.\n"
-           L"The stages are based on real-world map data, and every stage starts in the morning.\n"
+           L"A 3D rally-raid game.\n";
+    t += race;
+    t += L"The stages are based on real-world map data, and every stage starts in the morning.\n"
            L"On long drives it may get dark (with the high effects detail).\n"
            L"\n"
            L"------\n"
@@ -413,4 +468,5 @@ const wchar_t* HelpText()
            L"\n"
            L"Enjoy the game!\n"
            L"\n";
+    return t;
 }

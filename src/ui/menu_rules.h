@@ -22,6 +22,42 @@ int MainMenuHiddenCount(bool haveCar, bool saveExists, bool nextStageOffered);
 //! y of the first button for a column with n hidden buttons.
 inline irr::s32 FirstButtonY(const SMenuColumn& c, int hidden) { return c.top + c.gap + (hidden * c.pitch) / 2; }
 
+//! The preview camera's circle for a car of the given bounding box: the camera aims at the box's
+//! centre from far enough that the box's bounding sphere fits the narrower field of view.
+struct SPreviewOrbit
+{
+    irr::core::vector3df centre;  //!< centre of the circle
+    irr::core::vector3df target;  //!< aim point
+    float radius;
+};
+SPreviewOrbit PreviewOrbit(const irr::core::aabbox3df& carBox, float fovY, float aspect);
+
+//! The HUD's text box (damage, speed, time) begins this many pixels above the screen's bottom.
+constexpr irr::s32 HUD_BOX_HEIGHT = 86;
+
+//! Where a column of `shown` buttons goes when it must end above `bottom` (the HUD box during a
+//! race): centred as FirstButtonY gives while it fits, else moved up but not above the column's
+//! top, else with buttons and gaps shrunk alike until it fits.
+struct SColumnPlace
+{
+    irr::s32 firstY, buttonHeight, pitch;
+};
+SColumnPlace PlaceMenuColumn(const SMenuColumn& c, int hidden, int shown, irr::s32 bottom);
+
+//! The view-distance scroll bar's steps: an arrow click and a click in its track.
+constexpr irr::s32 VIEW_DISTANCE_SMALL_STEP = 100;
+constexpr irr::s32 VIEW_DISTANCE_LARGE_STEP = 1000;
+
+//! One entry of the device's video-mode list.
+struct SVideoModeEntry
+{
+    int width, height, depth;
+};
+//! The resolution list's item for the settings in force: 0 "Auto detect - Optimal" (2), 1
+//! "Auto detect - Highest" (1), i + 2 for mode i equal to the fixed resolution and depth (0);
+//! a fixed resolution not in the list gives modes.size() + 2, the item the window adds for it.
+int ResolutionItem(int autoResolution, int width, int height, int bits, const std::vector<SVideoModeEntry>& modes);
+
 // ---- ENTER key state -------------------------------------------------------------------------
 
 int EnterStatePressed(int state);
@@ -86,7 +122,8 @@ irr::core::stringw BuildOverallText(const std::vector<SStandingsEntry>& rows);
 
 // ---- help ------------------------------------------------------------------------------------
 
-const wchar_t* HelpText();
+//! The help window's text; stageCount is the number of stages in the stage list.
+irr::core::stringw HelpText(int stageCount);
 
 //! Blanks become underscores; the wide text is converted into out (at most size - 1 bytes,
 //! never cut inside a character; characters without a narrow form become '?').

@@ -11,6 +11,11 @@
 
 using namespace irr;
 
+namespace
+{
+const video::SColor PREVIEW_BACKDROP(255, 62, 70, 84);
+}
+
 void eventreceiver_menu::OpenVehicleSelect()
 {
     if (vehicleOpen || stageLoading > 0 || !currentWindow || currentWindow != mainMenuWindow)
@@ -43,21 +48,12 @@ void eventreceiver_menu::OpenVehicleSelect()
     vehicleNameText = guienv->addStaticText(VehicleTypeName(carType).c_str(),
                                             core::rect<s32>(x, c.top - 20, x + 300, c.top - 4), false, false, window,
                                             -1, true);
-    core::rect<s32> r = vehicleNameText->getRelativePosition();
-    r.LowerRightCorner.X = r.UpperLeftCorner.X + vehicleNameText->getTextWidth();
-    vehicleNameText->setRelativePosition(r);
+    PlaceVehicleName();
 
     previewImage = guienv->addImage(core::rect<s32>(x, c.top, W - c.left, H - c.left), window, -1, L"bg_frame_select");
     previewImage->setScaleImage(true);
     previewImage->setUseAlphaChannel(true);
 
-    if (previewCamera && smgr)
-    {
-        scene::ISceneNodeAnimator* a = smgr->createFlyCircleAnimator(core::vector3df(0, 1.7f, 0), 4.0f, 0.001f,
-                                                                     core::vector3df(0, 1, 0), 0.0f, 0.0f);
-        previewCamera->addAnimator(a);
-        a->drop();
-    }
     currentShadowMap = menuShadowTexture;
     previewCar = TakePreviewCar(carType);
     ActivatePreview();
@@ -73,6 +69,33 @@ void eventreceiver_menu::ActivatePreview()
         ActivatePreviewCar(previewCar);
     if (previewImage)
         previewImage->setImage(previewCar ? previewTexture : nullptr);
+    FitPreviewCamera();
+}
+
+void eventreceiver_menu::FitPreviewCamera()
+{
+    if (!previewCamera || !smgr)
+        return;
+    previewCamera->removeAnimators();
+    // Without a car the circle of a small car is kept, so the camera still moves as before.
+    const core::aabbox3df box = previewCar ? CarNodesBox(previewCar) : core::aabbox3df(-2, 0, -1, 2, 1.5f, 1);
+    const SPreviewOrbit o = PreviewOrbit(box, previewCamera->getFOV(), previewCamera->getAspectRatio());
+    previewTarget = o.target;
+    scene::ISceneNodeAnimator* a =
+        smgr->createFlyCircleAnimator(o.centre, o.radius, 0.001f, core::vector3df(0, 1, 0), 0.0f, 0.0f);
+    previewCamera->addAnimator(a);
+    a->drop();
+}
+
+void eventreceiver_menu::PlaceVehicleName()
+{
+    if (!vehicleNameText)
+        return;
+    // Right-aligned above the preview: the window's painted title runs along its left part.
+    const SMenuColumn c = MenuColumn(screenHeight);
+    const s32 right = static_cast<s32>(screenWidth) - c.left;
+    const s32 w = vehicleNameText->getTextWidth();
+    vehicleNameText->setRelativePosition(core::rect<s32>(right - w, c.top - 20, right, c.top - 4));
 }
 
 void eventreceiver_menu::ChangePreviewCar()
@@ -80,9 +103,7 @@ void eventreceiver_menu::ChangePreviewCar()
     if (vehicleNameText)
     {
         vehicleNameText->setText(VehicleTypeName(carType).c_str());
-        core::rect<s32> r = vehicleNameText->getRelativePosition();
-        r.LowerRightCorner.X = r.UpperLeftCorner.X + vehicleNameText->getTextWidth();
-        vehicleNameText->setRelativePosition(r);
+        PlaceVehicleName();
     }
     if (previewCar)
         ReturnPreviewCar(previewCar);
@@ -96,8 +117,9 @@ void eventreceiver_menu::RenderPreview()
         FlushClosedWindows();
     if (!previewCar || !previewTexture || !driver || !previewCamera || !smgr)
         return;
-    driver->setRenderTarget(previewTexture, true, true, video::SColor(0x00FF0000));
-    previewCamera->setTarget(core::vector3df(0, 0, 0));
+    // An opaque backdrop: the preview shows the car alone, never the scene behind the menu.
+    driver->setRenderTarget(previewTexture, true, true, PREVIEW_BACKDROP);
+    previewCamera->setTarget(previewTarget);
     previewCamera->setFarValue(far_value);
     smgr->setActiveCamera(previewCamera);
     previewCamera->OnAnimate(device->getTimer()->getTime());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -71,6 +72,27 @@ TEST_F(GuiSkinTest, TexturedSkinReadsTheGameSkinFile)
     env->addButton(core::rect<s32>(10, 40, 100, 70), w, -1, L"b");
     env->drawAll();
     EXPECT_EQ(skin, env->getSkin());
+}
+
+// A window loses its active title colour when the focus leaves it (a click beside it): both
+// caption colours of the game's skin must stand out from its title bar's picture.
+TEST_F(GuiSkinTest, GameSkinCaptionsReadOnTheTitleBar)
+{
+    CGUITexturedSkin* skin = new CGUITexturedSkin(env, fs);
+    ASSERT_TRUE(skin->setSkin(MARONT_SOURCE_DIR "/data/menu_textures/guiskin.xml"));
+    video::IImage* bar =
+        device->getVideoDriver()->createImageFromFile(MARONT_SOURCE_DIR "/data/menu_textures/skin/titlebar.png");
+    ASSERT_NE(nullptr, bar) << "run tools/make_data data first";
+    double sum = 0;
+    const core::dimension2du size = bar->getDimension();
+    for (u32 y = 0; y < size.Height; ++y)
+        for (u32 x = 0; x < size.Width; ++x)
+            sum += bar->getPixel(x, y).getLuminance();
+    const double barLuminance = sum / (size.Width * size.Height);
+    bar->drop();
+    for (gui::EGUI_DEFAULT_COLOR c : {gui::EGDC_ACTIVE_CAPTION, gui::EGDC_INACTIVE_CAPTION})
+        EXPECT_GT(std::abs(barLuminance - skin->getColor(c).getLuminance()), 80.0) << c;
+    skin->drop();
 }
 
 TEST_F(GuiSkinTest, TexturedSkinRefusesMissingAndForeignFiles)

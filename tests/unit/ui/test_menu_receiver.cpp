@@ -441,3 +441,55 @@ TEST_F(MenuReceiverTest, JoystickButtonsActOncePerPress)
     Joystick(0, 4500);
     EXPECT_EQ(MENU_ID_NEW_GAME, FocusedId());
 }
+
+TEST_F(MenuReceiverTest, OptionsShowTheSettingsInForce)
+{
+    // The settings file holds a fixed 1024 x 768 x 32, which the device's list does not offer.
+    auto_resolution = 0;
+    resolution[0] = 1024;
+    resolution[1] = 768;
+    display_bits = 32;
+    menu->OpenOptionsWindow();
+    auto* box = static_cast<gui::IGUIComboBox*>(Find(MENU_ID_RESOLUTION));
+    ASSERT_NE(nullptr, box);
+    EXPECT_STREQ(L"1024x768x32", box->getItem(box->getSelected()));
+    Select(MENU_ID_RESOLUTION, box->getSelected());  // choosing it again keeps it
+    EXPECT_EQ(0, auto_resolution);
+    EXPECT_EQ(1024, resolution[0]);
+    EXPECT_EQ(32, display_bits);
+    // The view distance's arrows move it by a visible step.
+    auto* view = static_cast<gui::IGUIScrollBar*>(Find(MENU_ID_VIEW_DISTANCE));
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(VIEW_DISTANCE_SMALL_STEP, view->getSmallStep());
+    EXPECT_GE(view->getSmallStep(), 100);
+    EXPECT_GT(view->getLargeStep(), view->getSmallStep());
+}
+
+TEST_F(MenuReceiverTest, HelpTextIsOpaqueAndCountsTheStageList)
+{
+    SStage one, two;
+    stages.clear();
+    stages.push_back(&one);
+    stages.push_back(&two);
+    for (int i = 2; i < MAX_STAGES; ++i)
+        stages.push_back(nullptr);
+    menu->OpenHelpWindow();
+    stages.clear();
+    ASSERT_NE(nullptr, menu->helpText);
+    EXPECT_NE(-1, core::stringw(menu->helpText->getText()).find(L"You race 2 stages"));
+    // Under the text an opaque pane covers the window's client area.
+    const core::rect<s32> text = menu->helpText->getParent()->getAbsolutePosition();
+    bool opaque = false;
+    for (gui::IGUIElement* child : menu->helpWindow->getChildren())
+        if (child->getType() == gui::EGUIET_TAB)
+        {
+            auto* tab = static_cast<gui::IGUITab*>(child);
+            if (tab->isDrawingBackground() && tab->getBackgroundColor().getAlpha() == 255 &&
+                tab->getAbsolutePosition().isRectCollided(text) &&
+                tab->getAbsolutePosition().getArea() >= text.getArea())
+                opaque = true;
+        }
+    EXPECT_TRUE(opaque);
+    EXPECT_EQ(255u, menu->helpText->getOverrideColor().getAlpha());
+    EXPECT_TRUE(menu->helpText->isOverrideColorEnabled());
+}

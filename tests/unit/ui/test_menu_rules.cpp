@@ -3,6 +3,7 @@
 #include "race/time_text.h"
 #include "ui/menu_rules.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace irr;
@@ -30,6 +31,65 @@ TEST(MenuRules, HiddenButtonsCentreTheColumn)
     // Without a car the column starts lower than with one.
     const SMenuColumn col = MenuColumn(768);
     EXPECT_GT(FirstButtonY(col, 6), FirstButtonY(col, 1));
+}
+
+TEST(MenuRules, MenuColumnEndsAboveTheHudBox)
+{
+    // The in-race menu with a save file and the next stage offered holds nine or ten buttons.
+    for (u32 h : {480u, 600u, 768u, 1080u, 1368u})
+    {
+        const SMenuColumn c = MenuColumn(h);
+        const s32 bottom = static_cast<s32>(h) - HUD_BOX_HEIGHT - c.gap;
+        for (int shown : {9, 10})
+        {
+            const SColumnPlace p = PlaceMenuColumn(c, 10 - shown, shown, bottom);
+            EXPECT_GE(p.firstY, c.top) << h << " " << shown;
+            EXPECT_LE(p.firstY + (shown - 1) * p.pitch + p.buttonHeight, bottom) << h << " " << shown;
+            EXPECT_GT(p.buttonHeight, 0);
+            EXPECT_GT(p.pitch, p.buttonHeight - 1);
+        }
+        // A short column that fits keeps its centred place and size.
+        const SColumnPlace four = PlaceMenuColumn(c, 6, 4, bottom);
+        EXPECT_EQ(FirstButtonY(c, 6), four.firstY);
+        EXPECT_EQ(c.buttonHeight, four.buttonHeight);
+        EXPECT_EQ(c.pitch, four.pitch);
+    }
+}
+
+TEST(MenuRules, ResolutionListShowsTheSettingInForce)
+{
+    const std::vector<SVideoModeEntry> modes = {{800, 600, 24}, {1024, 768, 24}, {1024, 768, 32}};
+    struct Case { int autoRes, w, h, bits, item; };
+    const Case cases[] = {
+        {2, 1024, 768, 32, 0}, {1, 1024, 768, 32, 1}, {0, 1024, 768, 32, 4}, {0, 800, 600, 24, 2},
+        {0, 800, 600, 32, 5},  // not listed: the item added for it, not "Optimal"
+        {0, 1280, 720, 32, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.item, ResolutionItem(c.autoRes, c.w, c.h, c.bits, modes)) << c.autoRes << " " << c.w << "x" << c.bits;
+    EXPECT_EQ(2, ResolutionItem(0, 1024, 768, 32, {}));
+}
+
+TEST(MenuRules, PreviewOrbitShowsTheWholeCar)
+{
+    const float fov = core::PI / 2.5f;
+    // The rally car (4.2 x 1.5 x 1.75) keeps the small circle; the truck (6.1 x 2.7 x 2.2) gets a
+    // wider one. Both are aimed at their centre, and from anywhere on the circle the car's
+    // bounding sphere lies inside the field of view.
+    const core::aabbox3df cars[] = {core::aabbox3df(-2.1f, 0, -0.875f, 2.1f, 1.5f, 0.875f),
+                                    core::aabbox3df(-3.2f, 0, -1.1f, 2.9f, 2.7f, 1.1f)};
+    for (const core::aabbox3df& box : cars)
+    {
+        const SPreviewOrbit o = PreviewOrbit(box, fov, 1.0f);
+        EXPECT_TRUE(o.target.equals(box.getCenter()));
+        const float d = std::sqrt(o.radius * o.radius + (o.centre.Y - o.target.Y) * (o.centre.Y - o.target.Y));
+        const float sphere = box.getExtent().getLength() * 0.5f;
+        EXPECT_LT(sphere / d, std::sin(fov / 2)) << box.getExtent().X;
+        EXPECT_GE(o.radius, 3.6f);
+    }
+    EXPECT_GT(PreviewOrbit(cars[1], fov, 1.0f).radius, PreviewOrbit(cars[0], fov, 1.0f).radius + 1.0f);
+    // A wide, low picture narrows nothing; a tall one fits the car into its narrower width.
+    EXPECT_GT(PreviewOrbit(cars[1], fov, 0.5f).radius, PreviewOrbit(cars[1], fov, 1.0f).radius);
 }
 
 TEST(MenuRules, EnterActsOnceAndNotForAStrokeFromStartUp)
@@ -244,9 +304,17 @@ TEST(MenuRules, NamesGetUnderscoresAndFitTheBuffer)
     EXPECT_STREQ("ab?", small);
 }
 
+TEST(MenuRules, HelpTextCountsTheStagesOfTheList)
+{
+    const core::stringw two = HelpText(2);
+    EXPECT_NE(-1, two.find(L"You race 2 stages against the time"));
+    EXPECT_EQ(-1, two.find(L"14"));
+    EXPECT_NE(-1, core::stringw(HelpText(1)).find(L"You race 1 stage against"));
+}
+
 TEST(MenuRules, HelpTextSections)
 {
-    const core::stringw t = HelpText();
+    const core::stringw t = HelpText(2);
     const wchar_t* heads[] = {L"-----------\n THE GAME\n-----------\n\n", L"------\n KEYS\n------\n\n",
                               L"---------\n ADVICES\n---------\n\n", L"-------------\n NAVIGATION\n-------------\n\n",
                               L"-------------\n ROADBLOCKS\n-------------\n\n", L"----------\n CONTACT\n----------\n\n"};
