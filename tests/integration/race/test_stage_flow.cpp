@@ -293,4 +293,75 @@ TEST_F(StageFlow, FreeCameraAcrossMenusAndTheEndOfTheGame)
     EXPECT_EQ(smgr->getActiveCamera(), carCamera);
     EXPECT_EQ(car, nullptr);
 }
+// The player drives the first stage with the manual gearbox and leaves the car in neutral, with
+// the handbrake on, the wheel turned and the lights on. The pool lends that car to the next
+// stage's rival of the same type, who must get it as a new car: automatic gearbox, first gear,
+// no inputs; it drives off at its pace without a stuck reset.
+TEST_F(StageFlow, ARivalGetsThePlayersOldCarAsANewCar)
+{
+    const std::string list = Write("two_stages.txt",
+                                   "data/bigterrains/test_stage/stage.txt\n310\nOne EOM\n"
+                                   "data/bigterrains/test_stage/stage.txt\n310\nTwo EOM\n");
+    ReadStageList(list.c_str(), device, driver, smgr, device->getGUIEnvironment(), world, nullptr);
+    ReleaseCompetitors();
+    competitors.push_back(new SCompetitor(301, "Pool", "R", "R", "T", 0, 100, true));
+    gear_type = 'm';
+    carType = 0;
+
+    StartStage(0, nullptr);
+    ASSERT_NE(car, nullptr);
+    EXPECT_FALSE(car->automaticGearbox);
+    NewtonRaceCar* playersCar = car;
+    car->SetGear(0, false);
+    car->SetHandbrake(1.0f);
+    car->SetSteer(0.7f);
+    car->SetThrottle(0.4f);
+    car->SwitchLights();
+    bigWorld->Update(bigWorld->startPos.X, bigWorld->startPos.Z, density_objects, false, false);
+    bigWorld->currentTime = 1;
+    for (u32 i = 0; i < bigWorld->checkpoints.size(); ++i)
+        bigWorld->Update(bigWorld->checkpoints[i].X, bigWorld->checkpoints[i].Z, density_objects, false, false);
+    bigWorld->Update(bigWorld->endPos.X, bigWorld->endPos.Z, density_objects, false, false);
+    ASSERT_TRUE(bigWorld->raceEnded);
+
+    ++currentStage;
+    StartStage(currentStage, nullptr);
+    ASSERT_NE(raceEngine, nullptr);
+    ASSERT_EQ(raceEngine->starters.size(), 2u);
+    SStarter* rival = raceEngine->starters[1];  // the player won the first stage
+    ASSERT_TRUE(rival->competitor->aiControlled);
+    ASSERT_EQ(rival->competitor->vehicleType, carType);
+    ASSERT_FALSE(raceEngine->route.points.empty());
+    const SRoutePoint& first = raceEngine->route.points[0];
+    core::vector3df camera(first.x, 0, first.z);
+    u32 now = 1000000;
+    for (int s = 0; s < 300 && !rival->hasCar; ++s)
+    {
+        now += 1000;
+        raceEngine->Update(now, camera, playerCompetitor, 1);
+    }
+    ASSERT_TRUE(rival->hasCar);
+    ASSERT_EQ(rival->aiCar, playersCar);  // the car most recently given back
+    NewtonRaceCar* c = rival->aiCar;
+    EXPECT_TRUE(c->automaticGearbox);
+    EXPECT_EQ(c->gear, 1);
+    EXPECT_FLOAT_EQ(c->GetSteer(), 0.0f);
+    EXPECT_FLOAT_EQ(c->clutch, 0.0f);
+    EXPECT_EQ(c->headlights, 0);
+
+    // 20 s of 16 ms frames with the camera over the rival's car.
+    const core::vector3df from = c->GetMatrix().getTranslation() + offsetManager->GetOffset();
+    const float pace = rival->speedFactor;
+    for (int frame = 0; frame < 1250; ++frame)
+    {
+        now += 16;
+        raceEngine->Update(now, camera, playerCompetitor, 1);
+        Step(1);
+        ASSERT_TRUE(rival->hasCar);
+        camera = c->GetMatrix().getTranslation() + offsetManager->GetOffset();
+    }
+    EXPECT_EQ(rival->competitor->stagePenalty, 0u);
+    EXPECT_GT(c->gear, 1);
+    EXPECT_GT(camera.getDistanceFrom(from), 0.6f * pace * 20.0f);
+}
 }  // namespace
