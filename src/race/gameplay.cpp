@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -458,10 +459,41 @@ void StartStage(int index, SGameState* state)
     stageLoading = 0;
 }
 
+namespace
+{
+//! Takes the running stage's times out of a competitor's totals: the run-down of EndGame has
+//! finished every rival, adding its stage time to its overall time and its stage penalty to its
+//! total penalty; the player's finish added its stage time.
+void UndoStageTimes(SCompetitor* c)
+{
+    if (!c)
+        return;
+    if (c->lastStageTime != 0)
+    {
+        c->overallTime -= std::min(c->overallTime, c->lastStageTime);
+        c->totalPenalty -= std::min(c->totalPenalty, c->stagePenalty);
+    }
+    c->lastStageTime = 0;
+    c->stagePenalty = 0;
+}
+}  // namespace
+
 void RestartStage()
 {
     stageStartMode = 1;
     currentStage = loadedStage;
+    // The stage starts again as it started before: no time of the abandoned run counts, and the
+    // start order is the stage's own, not the abandoned run's result.
+    core::array<SCompetitor*> startOrder;
+    if (raceEngine)
+        for (u32 i = 0; i < raceEngine->starters.size(); ++i)
+            startOrder.push_back(raceEngine->starters[i]->competitor);
+    EndGame();
+    for (u32 i = 0; i < competitors.size(); ++i)
+        UndoStageTimes(competitors[i]);
+    UndoStageTimes(playerCompetitor);
+    if (!startOrder.empty())
+        stageStandingsCompetitors = startOrder;
     StartStage(loadedStage, nullptr);
 }
 

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
@@ -68,6 +69,8 @@ protected:
         difficulty = 2;
         gear_type = 'a';
         stageStartMode = 1;
+        currentStage = loadedStage = 0;
+        globalTime = 0;
         carType = 0;
         savePath = (tempDir / "save1.txt").string();
     }
@@ -292,6 +295,80 @@ TEST_F(StageFlow, FreeCameraAcrossMenusAndTheEndOfTheGame)
     EXPECT_EQ(activeCamera, carCamera);
     EXPECT_EQ(smgr->getActiveCamera(), carCamera);
     EXPECT_EQ(car, nullptr);
+}
+// Restarting a stage after the first counts only the last run: the overall times and total
+// penalties are those the stage started with, and the start order is the stage's own, however
+// often it is restarted; the run that is then finished adds its times once. The player misses
+// the checkpoints of the first stage and starts the second last, so rivals finish the second
+// stage already in its fast-forward.
+TEST_F(StageFlow, RestartedStageCountsOnce)
+{
+    const std::string list = Write("two_stages.txt",
+                                   "data/bigterrains/test_stage/stage.txt\n310\nOne EOM\n"
+                                   "data/bigterrains/test_stage/stage.txt\n310\nTwo EOM\n");
+    ReadStageList(list.c_str(), device, driver, smgr, device->getGUIEnvironment(), world, nullptr);
+    StartStage(0, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    bigWorld->Update(bigWorld->startPos.X, bigWorld->startPos.Z, density_objects, false, false);
+    bigWorld->currentTime = 100;
+    bigWorld->Update(bigWorld->endPos.X, bigWorld->endPos.Z, density_objects, false, false);
+    ASSERT_TRUE(bigWorld->raceEnded);
+    ++currentStage;
+    StartStage(currentStage, nullptr);
+    ASSERT_NE(raceEngine, nullptr);
+
+    struct SBefore
+    {
+        SCompetitor* c;
+        u32 overall, penalties;
+    };
+    std::vector<SBefore> before;
+    core::array<SCompetitor*> order;
+    //! What a competitor had before the running stage: its totals less this stage's finish.
+    auto atStageStart = [](const SCompetitor* c) {
+        const bool done = c->lastStageTime != 0;
+        return SBefore{const_cast<SCompetitor*>(c), c->overallTime - c->lastStageTime,
+                       c->totalPenalty - (done ? c->stagePenalty : 0u)};
+    };
+    SStarter* onTheStage = nullptr;
+    for (u32 i = 0; i < raceEngine->starters.size(); ++i)
+    {
+        SStarter* st = raceEngine->starters[i];
+        before.push_back(atStageStart(st->competitor));
+        order.push_back(st->competitor);
+        if (!onTheStage && st->competitor->aiControlled && st->runTime == 0)
+            onTheStage = st;
+    }
+    ASSERT_GT(before.size(), 2u);
+    ASSERT_NE(raceEngine->starters[0]->competitor->lastStageTime, 0u);  // finished in the fast-forward
+    ASSERT_NE(onTheStage, nullptr);
+    for (int restart = 0; restart < 2; ++restart)
+    {
+        SCOPED_TRACE(restart);
+        // A rival still on the stage picks up a penalty in the run that is abandoned.
+        onTheStage->competitor->stagePenalty += 60;
+        RestartStage();
+        ASSERT_NE(raceEngine, nullptr);
+        EXPECT_EQ(loadedStage, 1);
+        ASSERT_EQ(raceEngine->starters.size(), order.size());
+        for (u32 i = 0; i < before.size(); ++i)
+        {
+            EXPECT_EQ(raceEngine->starters[i]->competitor, order[i]) << i;
+            const SBefore now = atStageStart(before[i].c);
+            EXPECT_EQ(now.overall, before[i].overall) << i;
+            EXPECT_EQ(now.penalties, before[i].penalties) << i;
+        }
+        onTheStage = nullptr;
+        for (u32 i = 0; i < raceEngine->starters.size() && !onTheStage; ++i)
+            if (raceEngine->starters[i]->competitor->aiControlled && raceEngine->starters[i]->runTime == 0)
+                onTheStage = raceEngine->starters[i];
+        ASSERT_NE(onTheStage, nullptr);
+    }
+    EXPECT_EQ(globalTime, 700u);  // 100 s and two missed checkpoints, once
+    EndGame();
+    for (u32 i = 0; i < before.size(); ++i)
+        if (before[i].c->aiControlled)
+            EXPECT_EQ(before[i].c->overallTime, before[i].overall + before[i].c->lastStageTime) << i;
 }
 // The player drives the first stage with the manual gearbox and leaves the car in neutral, with
 // the handbrake on, the wheel turned and the lights on. The pool lends that car to the next
