@@ -262,7 +262,14 @@ void StartStage(int index, SGameState* state)
         printf("stage cannot start: the saved game has no race engine\n");
         return;
     }
-    // The stage needs a car: refuse before the running stage is touched.
+    // The stage needs its map and a car: refuse before the running stage is touched.
+    SStageExtent extent;
+    if (!ReadStageExtent(stages[index]->path, extent))
+    {
+        printf("stage %d cannot start: its stage map does not read: %s\n", index + 1, stages[index]->path);
+        ShowMessage(L"The stage map could not be loaded.", 5, false, true);
+        return;
+    }
     if (!ReservePlayerCar(carType))
     {
         RefuseStart();

@@ -5,6 +5,7 @@
 // the running stage.
 #include "../../vehicle_fixture.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -188,8 +189,8 @@ TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
     EXPECT_EQ(car, playerCar);
     EXPECT_EQ(bigWorld->currentTime, 77u);
 
-    // A record whose checkpoints do not match the stage map cannot be restored: the stage
-    // starts again from its beginning instead.
+    // A record whose checkpoints do not fit the stage map is refused before anything of the
+    // running race is touched; so is one whose car stands at NaN.
     std::string other = text.str();
     const size_t cp = other.find("cpsize: 2\n");
     ASSERT_NE(cp, std::string::npos);
@@ -197,14 +198,35 @@ TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
     const size_t second = other.find("cptimes[1]");
     ASSERT_NE(second, std::string::npos);
     other.erase(second, other.find('\n', second) + 1 - second);
-    const std::string mismatched = Write("mismatched.txt", other);
-    ASSERT_TRUE(LoadGame(mismatched.c_str()));
-    ASSERT_NE(bigWorld, nullptr);
-    EXPECT_FALSE(bigWorld->raceStarted);
-    EXPECT_EQ(bigWorld->currentTime, 0u);
-    EXPECT_TRUE(HistoryHas(L"The saved game does not fit this stage"));
-    ASSERT_NE(raceEngine, nullptr);
-    EXPECT_EQ(loadedRaceEngine, nullptr);
+    std::string nan = text.str();
+    nan.replace(0, nan.find('\n'), "carpos: nan nan nan");
+    const u32 rivals = raceEngine->starters.size();
+    for (const std::string& damaged : {other, nan})
+    {
+        const std::string file = Write("damaged.txt", damaged);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(LoadGame(file.c_str()));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("savegame " + file + " refused"), std::string::npos) << out;
+        EXPECT_EQ(bigWorld, running);
+        EXPECT_EQ(raceEngine, race);
+        EXPECT_EQ(car, playerCar);
+        EXPECT_EQ(raceEngine->starters.size(), rivals);
+        EXPECT_TRUE(bigWorld->raceStarted);
+        EXPECT_EQ(bigWorld->currentTime, 77u);
+        EXPECT_EQ(loadedRaceEngine, nullptr);
+        EXPECT_TRUE(std::isfinite(offsetManager->GetOffset().X));
+    }
+
+    // A stage whose map does not read cannot start, and the running stage goes on.
+    delete stages[1];
+    stages[1] = new SStage();
+    std::snprintf(stages[1]->path, sizeof stages[1]->path, "%s", "/nonexistent/stage.txt");
+    StartStage(1, nullptr);
+    EXPECT_EQ(bigWorld, running);
+    EXPECT_EQ(raceEngine, race);
+    EXPECT_EQ(car, playerCar);
+    EXPECT_EQ(loadedStage, 0);
 }
 // The player finishes the first stage through every checkpoint in one second; the next stage
 // (started as the main menu's next-stage button does) adds that time to the event time, starts
@@ -367,8 +389,12 @@ TEST_F(StageFlow, RestartedStageCountsOnce)
     EXPECT_EQ(globalTime, 700u);  // 100 s and two missed checkpoints, once
     EndGame();
     for (u32 i = 0; i < before.size(); ++i)
+    {
         if (before[i].c->aiControlled)
+        {
             EXPECT_EQ(before[i].c->overallTime, before[i].overall + before[i].c->lastStageTime) << i;
+        }
+    }
 }
 // The player drives the first stage with the manual gearbox and leaves the car in neutral, with
 // the handbrake on, the wheel turned and the lights on. The pool lends that car to the next
