@@ -226,6 +226,23 @@ TEST_F(LoadRefusal, BadAndMismatchedFilesKeepTheRunningRace)
         {"starter at infinity", with([](SGameState&) {}, starterLine("1.000000 inf 3.000000"))},
         {"starter off the map", with([](SGameState&) {}, starterLine("1e30 2.000000 3.000000"))},
         {"route distance NaN", with([](SGameState&) {}, starterLine("1.000000 2.000000 nan"))},
+        // Spellings of numbers that the line scanner takes, met while fuzzing the loader.
+        {"car at -nan", [&] {
+             std::string t = good + block;
+             t.replace(0, t.find('\n'), "carpos: -nan 5.0 200.0");
+             return t;
+         }()},
+        {"car at a hexadecimal 2^40", [&] {
+             std::string t = good + block;
+             t.replace(0, t.find('\n'), "carpos: 0x1p40 5.0 200.0");
+             return t;
+         }()},
+        {"tyre pressure INFINITY", [&] {
+             std::string t = good + block;
+             const size_t at = t.find("car_pressure_multi: ");
+             t.replace(at, t.find('\n', at) - at, "car_pressure_multi: INFINITY");
+             return t;
+         }()},
         {"a competitor twice", with([](SGameState&) {},
                                     "current_time: 50\nstarters: 2\n"
                                     "starter[0]: 7 0 0 0 0 0 10 0 3 1.0 2.0 3.0\n"
