@@ -343,7 +343,9 @@ bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
     aiCar->SetSteer(c.steer);
     aiCar->SetThrottle(c.throttle);
 
-    routeDistance += speedFactor / 10.0f;
+    // The simulated distance grows by the time driven (a second brings eleven driving steps,
+    // the per-second one and ten ticks), so the simulation goes on from its own pace.
+    routeDistance += speedFactor * static_cast<float>(elapsed) / 1000.0f;
     return true;
 }
 

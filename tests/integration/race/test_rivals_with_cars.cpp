@@ -162,6 +162,23 @@ TEST_F(RivalsWithCars, DrivesARouteThatTurnsBothWaysAtItsPace)
     EXPECT_NE(pool->TakeCar(0), nullptr);  // back in the pool
 }
 
+// While a rival drives, its simulated route distance grows at its pace in race time (eleven
+// driving steps a second in 16 ms frames), so the simulation goes on from where it would be.
+TEST_F(RivalsWithCars, SimulatedDistanceKeepsItsPaceWhileDriven)
+{
+    Second(core::vector3df(0, 0, 0));
+    ASSERT_TRUE(starter->hasCar);
+    const float from = starter->routeDistance;
+    const u32 start = now;
+    while (now - start < 5000)
+    {
+        now += 16;
+        engine->Update(now, core::vector3df(0, 0, 0), nullptr, 1);
+    }
+    ASSERT_TRUE(starter->hasCar);
+    EXPECT_NEAR(starter->routeDistance - from, 5.0f * starter->speedFactor, 0.3f * starter->speedFactor);
+}
+
 TEST_F(RivalsWithCars, RunDownGivesTheCarBackAndFinishes)
 {
     Second(core::vector3df(0, 0, 0));
