@@ -90,8 +90,6 @@ struct SStarter
     float startBonus = 0.0f;
     float pacedDistance = 0.0f;  //!< route distance the simulated pace gives while a car is driven
     irr::u32 pacedAt = 0;        //!< the engine's update time when pacedDistance was last advanced
-    float lastHeading = 0.0f;    //!< heading of the car at the driving step before
-    irr::u32 headingAt = 0;      //!< update time of that step; 0 for none
     bool unknownTypeReported = false;  //!< the console has been told of a vehicle type that does not exist
 
 private:

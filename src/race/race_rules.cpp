@@ -31,9 +31,8 @@ constexpr float BRAKE_SPAN = 30.0f;
 constexpr float MAX_FOOT_BRAKE = 0.6f;
 //! Steering beyond which the foot brake is let off.
 constexpr float BRAKE_STEER_LIMIT = 0.35f;
-//! Degrees off the point for full lock; seconds of the turn rate taken off that angle.
+//! Degrees off the point for full lock.
 constexpr float STEER_SPAN = 60.0f;
-constexpr float YAW_DAMPING_SECONDS = 0.5f;
 //! Full lock up to this speed (km/h); above it the lock falls by 1 per LOCK_FADE_SPEED km/h to MIN_LOCK.
 constexpr float FULL_LOCK_SPEED = 8.0f;
 constexpr float LOCK_FADE_SPEED = 30.0f;
@@ -134,7 +133,7 @@ float RivalTargetSpeed(float pace, float lag)
     return units / physicsSecondsPerRaceSecond * RIVAL_KMH;
 }
 
-SAiControls AiControls(float target, float v, float d1, float d2, float e, float yawRate)
+SAiControls AiControls(float target, float v, float d1, float d2, float e)
 {
     SAiControls c;
     // Slow for the bend after the next point while near it, and while heading far off it.
@@ -154,11 +153,10 @@ SAiControls AiControls(float target, float v, float d1, float d2, float e, float
     else if (-below > BRAKE_MARGIN)
         c.throttle = -std::min(MAX_FOOT_BRAKE, (-below - BRAKE_MARGIN) / BRAKE_SPAN);
 
-    // Towards the point, damped by the turn already under way so that the car does not swing
-    // past the point's direction; while turning hard, part throttle keeps the tail behind.
-    const float aim = d1 - YAW_DAMPING_SECONDS * yawRate;
+    // Towards the point, with less lock the faster the car goes; while turning hard, part
+    // throttle keeps the tail behind.
     const float lock = core::clamp(1.0f - (std::fabs(v) - FULL_LOCK_SPEED) / LOCK_FADE_SPEED, MIN_LOCK, 1.0f);
-    c.steer = core::clamp(aim / STEER_SPAN, -lock, lock);
+    c.steer = core::clamp(d1 / STEER_SPAN, -lock, lock);
     if (std::fabs(c.steer) > 0.5f)
         c.throttle = std::min(c.throttle, HARD_TURN_THROTTLE);
     // The foot brake works on the steered tyres: braking in a turn would take the steering away,

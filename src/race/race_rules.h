@@ -36,12 +36,11 @@ struct SAiControls
     float handbrake = 0.0f;
 };
 //! The rival's controls from its target speed, speed v (km/h), the angle d1 to the next point,
-//! the angle d2 of the segment after it (degrees, -180..180), the distance e to the point and
-//! the rate at which its heading turns (degrees per second).
+//! the angle d2 of the segment after it (degrees, -180..180) and the distance e to the point.
 //! The throttle follows the target (the foot brake, a negative throttle, well above it); the
 //! target is lowered for a sharp bend ahead or a heading far off the point, and the handbrake
 //! stays off, so a rival slows for a bend instead of spinning through it.
-SAiControls AiControls(float target, float v, float d1, float d2, float e, float yawRate = 0.0f);
+SAiControls AiControls(float target, float v, float d1, float d2, float e);
 //! Highest speed (km/h) a rival takes into a turn of `turn` degrees (0..180).
 float CornerSpeed(float turn);
 //! The speed (km/h) a driven rival aims at: its simulated pace (route units per race second)

@@ -258,7 +258,6 @@ bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
     // the car's place along the route; the rival aims at the simulated pace plus what it lags.
     const u32 elapsed = std::min<u32>(engine->updateTime - pacedAt, 1000u);
     pacedAt = engine->updateTime;
-    headingAt = 0;
     pacedDistance += speedFactor * static_cast<float>(elapsed) / 1000.0f;
     const float along = RouteDistanceAlong(pts, progress, posX, posZ);
     pacedDistance = core::clamp(pacedDistance, along - MAX_PACE_LEAD, along + MAX_PACE_LAG);
@@ -328,17 +327,7 @@ bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
     float d2 = a2 - heading;
     NormalizeAngle180(d1);
     NormalizeAngle180(d2);
-    // The turn rate from the heading of the step before (none at the first step with the car).
-    float yawRate = 0.0f;
-    if (engine->updateTime > headingAt && headingAt != 0)
-    {
-        float turned = heading - lastHeading;
-        NormalizeAngle180(turned);
-        yawRate = turned * 1000.0f / static_cast<float>(engine->updateTime - headingAt);
-    }
-    lastHeading = heading;
-    headingAt = engine->updateTime;
-    const SAiControls c = AiControls(target, v, d1, d2, e, yawRate);
+    const SAiControls c = AiControls(target, v, d1, d2, e);
     aiCar->SetHandbrake(c.handbrake);
     aiCar->SetSteer(c.steer);
     aiCar->SetThrottle(c.throttle);

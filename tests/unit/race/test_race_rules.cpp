@@ -84,9 +84,6 @@ TEST(RaceRules, RivalControls)
     EXPECT_FLOAT_EQ(AiControls(50, 5, 90, 0, 100).steer, 1.0f);
     EXPECT_FLOAT_EQ(AiControls(50, 5, -90, 0, 100).steer, -1.0f);
     EXPECT_LT(AiControls(50, 40, 90, 0, 100).steer, 0.5f);
-    // A turn already under way steers less; one the wrong way, more.
-    EXPECT_LT(AiControls(50, 5, 20, 0, 100, 20).steer, AiControls(50, 5, 20, 0, 100).steer);
-    EXPECT_GT(AiControls(50, 5, 20, 0, 100, -20).steer, AiControls(50, 5, 20, 0, 100).steer);
     // Far off the point: slowed down, never the handbrake, and no foot brake while steering
     // hard (it works on the steered tyres).
     SAiControls c = AiControls(200, 5, 45, 0, 100);
