@@ -92,6 +92,7 @@ bool RaceEngine::Update(u32 now, const core::vector3df& camera, SCompetitor* pla
 {
     if (finished)
         return false;
+    updateTime = now;
     const bool normal = mode == 1;
     const u32 second = now / 1000;
     const u32 tenth = now / 100;

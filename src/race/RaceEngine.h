@@ -88,6 +88,9 @@ struct SStarter
     float routeDistance = 0.0f;
     float speedFactor = 0.0f;
     float startBonus = 0.0f;
+    float pacedDistance = 0.0f;  //!< route distance the simulated pace gives while a car is driven
+    irr::u32 pacedAt = 0;        //!< the engine's update time when pacedDistance was last advanced
+    bool unknownTypeReported = false;  //!< the console has been told of a vehicle type that does not exist
 
 private:
     bool DriveCar(irr::u32 second, const irr::core::vector3df& camera, bool normal);
@@ -139,6 +142,7 @@ public:
     irr::u32 lastTenth = 0;
     irr::u32 currentTime = 0;
     bool finished = false;
+    irr::u32 updateTime = 0;  //!< `now` of the latest update, milliseconds
     SRaceRoute route;
     irr::scene::ISceneManager* smgr = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -261,7 +262,14 @@ void StartStage(int index, SGameState* state)
         printf("stage cannot start: the saved game has no race engine\n");
         return;
     }
-    // The stage needs a car: refuse before the running stage is touched.
+    // The stage needs its map and a car: refuse before the running stage is touched.
+    SStageExtent extent;
+    if (!ReadStageExtent(stages[index]->path, extent))
+    {
+        printf("stage %d cannot start: its stage map does not read: %s\n", index + 1, stages[index]->path);
+        ShowMessage(L"The stage map could not be loaded.", 5, false, true);
+        return;
+    }
     if (!ReservePlayerCar(carType))
     {
         RefuseStart();
@@ -458,10 +466,41 @@ void StartStage(int index, SGameState* state)
     stageLoading = 0;
 }
 
+namespace
+{
+//! Takes the running stage's times out of a competitor's totals: the run-down of EndGame has
+//! finished every rival, adding its stage time to its overall time and its stage penalty to its
+//! total penalty; the player's finish added its stage time.
+void UndoStageTimes(SCompetitor* c)
+{
+    if (!c)
+        return;
+    if (c->lastStageTime != 0)
+    {
+        c->overallTime -= std::min(c->overallTime, c->lastStageTime);
+        c->totalPenalty -= std::min(c->totalPenalty, c->stagePenalty);
+    }
+    c->lastStageTime = 0;
+    c->stagePenalty = 0;
+}
+}  // namespace
+
 void RestartStage()
 {
     stageStartMode = 1;
     currentStage = loadedStage;
+    // The stage starts again as it started before: no time of the abandoned run counts, and the
+    // start order is the stage's own, not the abandoned run's result.
+    core::array<SCompetitor*> startOrder;
+    if (raceEngine)
+        for (u32 i = 0; i < raceEngine->starters.size(); ++i)
+            startOrder.push_back(raceEngine->starters[i]->competitor);
+    EndGame();
+    for (u32 i = 0; i < competitors.size(); ++i)
+        UndoStageTimes(competitors[i]);
+    UndoStageTimes(playerCompetitor);
+    if (!startOrder.empty())
+        stageStandingsCompetitors = startOrder;
     StartStage(loadedStage, nullptr);
 }
 

@@ -122,3 +122,27 @@ bool WriteGameStateLines(FILE* file, const SGameState& state, const irr::core::v
 //! The game lines of a saved game, parsed into a record; false (with the console line) on a
 //! short or garbled file. The race-engine block follows when `raceEngineFlag` is 1.
 bool ReadGameStateLines(FILE* file, const char* path, SGameState& state, int& raceEngineFlag);
+
+//! What a stage start and a saved game are checked against before the running stage is
+//! touched: whether the stage's big terrain file and height map read, its checkpoints, and the
+//! extent of its map (absolute x from 0 to `width`, z from 0 to `depth`, heights up to `top`).
+struct SStageExtent
+{
+    irr::u32 checkpoints = 0;
+    float width = 0.0f;
+    float depth = 0.0f;
+    float top = 0.0f;
+};
+//! Reads the extent of the stage whose big terrain file is `stagePath`; false with a console
+//! line when the file or its height map does not read.
+bool ReadStageExtent(const char* stagePath, SStageExtent& out);
+
+struct SRaceEngineBlock;
+//! Reads a whole saved game from an open file and checks it: the stage it names is in the stage
+//! list and its map reads (`extents`, one per stage of the list, when given; else read with
+//! ReadStageExtent), its checkpoints fit that stage, every number is finite, the car and the
+//! starters stand on the stage map, the set-up values are within their option ranges (0..1),
+//! and every competitor number is known and named once. False with console lines naming the file
+//! at the first fault. Nothing of the running game changes.
+bool ReadSavedGame(FILE* file, const char* path, SGameState& state, SRaceEngineBlock& block,
+                   const SStageExtent* extents = nullptr);

@@ -37,7 +37,16 @@ struct SAiControls
 };
 //! The rival's controls from its target speed, speed v (km/h), the angle d1 to the next point,
 //! the angle d2 of the segment after it (degrees, -180..180) and the distance e to the point.
+//! The throttle follows the target (the foot brake, a negative throttle, well above it); the
+//! target is lowered for a sharp bend ahead or a heading far off the point, and the handbrake
+//! stays off, so a rival slows for a bend instead of spinning through it.
 SAiControls AiControls(float target, float v, float d1, float d2, float e);
+//! Highest speed (km/h) a rival takes into a turn of `turn` degrees (0..180).
+float CornerSpeed(float turn);
+//! The speed (km/h) a driven rival aims at: its simulated pace (route units per race second)
+//! as car speed, plus `lag` (route units it is behind the distance that pace gives since it took
+//! the car; negative when ahead) made up over a few seconds. Between half and twice the pace.
+float RivalTargetSpeed(float pace, float lag);
 
 //! Penalty seconds of the player's car reset.
 irr::u32 ResetPenalty(int difficulty);

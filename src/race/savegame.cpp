@@ -5,10 +5,14 @@
 // (RaceEngine::Save). Writer and reader use the same formats in the same order.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
+
+#include "CHeightMap.h"
 
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
@@ -62,6 +66,24 @@ void MakeParentFolder(const char* path)
     mkdir(folder.c_str(), 0755);
 }
 
+//! Heights a saved car may stand at below the ground's lowest and above its highest point.
+constexpr float HEIGHT_MARGIN = 1000.0f;
+
+bool Finite(const core::vector3df& v)
+{
+    return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+}
+
+bool OnTheMap(float x, float z, const SStageExtent& e)
+{
+    return x >= 0.0f && x <= e.width && z >= 0.0f && z <= e.depth;
+}
+
+bool InOptionRange(float v)
+{
+    return v >= 0.0f && v <= 1.0f;  // false for NaN too
+}
+
 SCompetitor* FindSavedCompetitor(int num)
 {
     for (u32 i = 0; i < competitors.size(); ++i)
@@ -72,7 +94,89 @@ SCompetitor* FindSavedCompetitor(int num)
     return nullptr;
 }
 
+//! The consistency rules of a parsed saved game against the stage it names; false with the
+//! console line of the first fault.
+bool CheckSavedGame(const char* path, const SGameState& s, const SRaceEngineBlock& block,
+                    const SStageExtent& extent)
+{
+    auto refuse = [path](const char* why, double a = 0.0, double b = 0.0) {
+        printf("savegame %s refused: ", path);
+        printf(why, a, b);
+        printf("\n");
+        return false;
+    };
+    if (!Finite(s.carpos) || !Finite(s.carrot))
+        return refuse("the car's position or rotation is not a number");
+    if (!OnTheMap(s.carpos.X, s.carpos.Z, extent) || s.carpos.Y < -HEIGHT_MARGIN ||
+        s.carpos.Y > extent.top + HEIGHT_MARGIN)
+        return refuse("the car's position %g, %g is off the stage map", s.carpos.X, s.carpos.Z);
+    const float multis[4] = {s.car_pressure_multi, s.car_ss_multi, s.car_sd_multi, s.car_sl_multi};
+    for (float m : multis)
+        if (!InOptionRange(m))
+            return refuse("a car set-up value %g is outside 0 to 1", m);
+    if (s.cpTime.size() != extent.checkpoints || s.cpTimed.size() != extent.checkpoints)
+        return refuse("it has %g checkpoints, the stage %g", s.cpTime.size(), extent.checkpoints);
+    if (s.cps < 0 || static_cast<u32>(s.cps) > extent.checkpoints)
+        return refuse("%g checkpoints left of %g", s.cps, extent.checkpoints);
+    for (u32 i = 0; i < block.starters.size(); ++i)
+    {
+        const SStarterRecord& r = block.starters[i];
+        if (!std::isfinite(r.posX) || !std::isfinite(r.posZ) || !std::isfinite(r.routeDistance))
+            return refuse("starter %g has a position or route distance that is not a number", i);
+        if (!OnTheMap(r.posX, r.posZ, extent))
+            return refuse("starter %g stands off the stage map", i);
+        if (!FindSavedCompetitor(r.num))
+        {
+            printf("error reading save file num %d not found in raceState\n", r.num);
+            printf("error reading %s ret %d errno %d\n", path, 1, errno);
+            return false;
+        }
+        for (u32 j = 0; j < i; ++j)
+            if (block.starters[j].num == r.num)
+                return refuse("competitor %g starts twice", r.num);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool ReadStageExtent(const char* stagePath, SStageExtent& out)
+{
+    out = SStageExtent();
+    FILE* f = std::fopen(stagePath, "r");
+    if (!f)
+    {
+        printf("big terrain file unable to open: %s\n", stagePath);
+        return false;
+    }
+    SBigTerrainFile data;
+    int failed = 0;
+    const E_BIG_TERRAIN_READ read = ReadBigTerrainFile(f, data, &failed);
+    std::fclose(f);
+    if (read != EBTR_COMPLETE || !BigTerrainHeaderSupported(data.stHeightmapSize, data.tScale))
+    {
+        printf("stage map %s does not read (ret %d)\n", stagePath, failed);
+        return false;
+    }
+    // The stage world's rule: a two-character extension is the text height-map format.
+    const core::stringc& hm = data.heightmapFile;
+    const bool text = hm.size() >= 3 && hm[hm.size() - 3] == '.';
+    CHeightMap* map = createHeightMap();
+    const bool loaded = text ? map->loadText(hm.c_str(), nullptr) : map->loadBinary(hm.c_str(), nullptr);
+    const u32 tilesX = map->getWidth() / SMALLTERRAIN_HEIGHTMAP_SIZE;
+    const u32 tilesZ = map->getHeight() / SMALLTERRAIN_HEIGHTMAP_SIZE;
+    map->drop();
+    if (!loaded || tilesX == 0 || tilesZ == 0)
+    {
+        printf("stage map %s: its height map %s does not read\n", stagePath, hm.c_str());
+        return false;
+    }
+    out.checkpoints = data.checkpoints.size();
+    out.width = static_cast<float>(tilesX) * TILE_SIZE;
+    out.depth = static_cast<float>(tilesZ) * TILE_SIZE;
+    out.top = 65535.0f * std::fabs(data.vscale);
+    return true;
+}
 
 bool WriteGameStateLines(FILE* f, const SGameState& s, const core::vector3df& offset, int& ret)
 {
@@ -143,6 +247,12 @@ bool SaveGame(const char* path)
         printf("error writing %s ret %d errno %d\n", path, ret, errno);
         ok = false;
     }
+    // The new file is on the disk before it takes the old one's name.
+    if (ok && (std::fflush(f) != 0 || fsync(fileno(f)) != 0))
+    {
+        printf("error writing %s ret %d errno %d\n", path, -1, errno);
+        ok = false;
+    }
     if (std::fclose(f) != 0 && ok)
     {
         printf("error writing %s ret %d errno %d\n", path, -1, errno);
@@ -200,6 +310,38 @@ bool ReadGameStateLines(FILE* f, const char* path, SGameState& s, int& raceEngin
     return true;
 }
 
+bool ReadSavedGame(FILE* f, const char* path, SGameState& parsed, SRaceEngineBlock& block,
+                   const SStageExtent* extents)
+{
+    int flag = 0;
+    if (!ReadGameStateLines(f, path, parsed, flag))
+        return false;
+    if (flag != 1)
+    {
+        printf("error reading %s ret %d errno %d\n", path, 1, errno);
+        return false;
+    }
+    if (!ReadRaceEngineBlock(f, block))
+    {
+        // The block reports its own line first; the file's line follows, as for the flag.
+        printf("error reading %s ret %d errno %d\n", path, 1, errno);
+        return false;
+    }
+    const int stage = parsed.current_stage;
+    if (stage < 0 || stage >= MAX_STAGES || static_cast<u32>(stage) >= stages.size() || !stages[stage])
+    {
+        printf("savegame %s names stage %d, which is not in the stage list\n", path, stage);
+        return false;
+    }
+    SStageExtent read;
+    if (!extents && !ReadStageExtent(stages[stage]->path, read))
+    {
+        printf("savegame %s refused: the map of stage %d does not read\n", path, stage + 1);
+        return false;
+    }
+    return CheckSavedGame(path, parsed, block, extents ? extents[stage] : read);
+}
+
 bool LoadGame(const char* path)
 {
     FILE* f = std::fopen(path, "r");
@@ -210,36 +352,12 @@ bool LoadGame(const char* path)
     }
     // Read and check everything before the running game is touched.
     SGameState parsed;
-    int flag = 0;
     SRaceEngineBlock block;
-    bool ok = ReadGameStateLines(f, path, parsed, flag);
-    if (ok && flag != 1)
-    {
-        printf("error reading %s ret %d errno %d\n", path, 1, errno);
-        ok = false;
-    }
-    if (ok && !ReadRaceEngineBlock(f, block))
-    {
-        // The block reports its own line first; the file's line follows, as for the flag.
-        printf("error reading %s ret %d errno %d\n", path, 1, errno);
-        ok = false;
-    }
+    const bool ok = ReadSavedGame(f, path, parsed, block);
     std::fclose(f);
     if (!ok)
         return false;
     const int stage = parsed.current_stage;
-    if (stage < 0 || stage >= MAX_STAGES || static_cast<u32>(stage) >= stages.size() || !stages[stage])
-    {
-        printf("savegame %s names stage %d, which is not in the stage list\n", path, stage);
-        return false;
-    }
-    for (u32 i = 0; i < block.starters.size(); ++i)
-        if (!FindSavedCompetitor(block.starters[i].num))
-        {
-            printf("error reading save file num %d not found in raceState\n", block.starters[i].num);
-            printf("error reading %s ret %d errno %d\n", path, 1, errno);
-            return false;
-        }
     if (!ReservePlayerCar(parsed.car_type))
     {
         printf("savegame %s cannot be loaded: no car of vehicle type %d\n", path, parsed.car_type);

@@ -1,5 +1,6 @@
 #include "race/RaceEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -30,6 +31,9 @@ constexpr float KMH = 1.6f;
 constexpr float CAR_LIFT = 1.7f;
 constexpr float REPAIR_THRESHOLD = 20.0f;
 constexpr int FONT_LABEL = 20;
+//! Route units a driven rival may lag behind or lead its simulated pace; beyond, the pace waits.
+constexpr float MAX_PACE_LAG = 150.0f;
+constexpr float MAX_PACE_LEAD = 150.0f;
 
 float TakeRadius() { return far_value / 3.0f; }
 float ReleaseRadius() { return far_value / 3.0f + 400.0f; }
@@ -45,6 +49,19 @@ float DistanceXZ(float ax, float az, float bx, float bz)
 {
     const float dx = ax - bx, dz = az - bz;
     return std::sqrt(dx * dx + dz * dz);
+}
+
+//! Route distance of the point nearest to (x, z) on the segment that ends at point i.
+float RouteDistanceAlong(const core::array<SRoutePoint>& pts, int i, float x, float z)
+{
+    if (i <= 0 || i >= static_cast<int>(pts.size()))
+        return i <= 0 || pts.empty() ? 0.0f : pts[pts.size() - 1].distance;
+    const SRoutePoint& a = pts[i - 1];
+    const SRoutePoint& b = pts[i];
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float len2 = dx * dx + dz * dz;
+    const float t = len2 > 0.0f ? core::clamp(((x - a.x) * dx + (z - a.z) * dz) / len2, 0.0f, 1.0f) : 1.0f;
+    return a.distance + (b.distance - a.distance) * t;
 }
 
 void DropLabelOffset(OffsetObject*& entry)
@@ -237,9 +254,14 @@ bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
     float heading = aiCar->GetHeading();
     NormalizeAngle360(heading);
     const float v = aiCar->GetSpeed() * KMH;
-    const float s = static_cast<float>(competitor->strength);
-    const float target = (engine->route.aiSpeed - 25.0f - 5.0f * static_cast<float>(difficulty)) *
-                         (s + pointBonus + startBonus) / 100.0f;
+    // The pace: the distance the simulation would have covered since the car was taken, against
+    // the car's place along the route; the rival aims at the simulated pace plus what it lags.
+    const u32 elapsed = std::min<u32>(engine->updateTime - pacedAt, 1000u);
+    pacedAt = engine->updateTime;
+    pacedDistance += speedFactor * static_cast<float>(elapsed) / 1000.0f;
+    const float along = RouteDistanceAlong(pts, progress, posX, posZ);
+    pacedDistance = core::clamp(pacedDistance, along - MAX_PACE_LEAD, along + MAX_PACE_LAG);
+    const float target = RivalTargetSpeed(speedFactor, pacedDistance - along);
 
     // Stuck handling: a soft reset first, a hard one after two soft resets in 500 moving steps.
     if (std::fabs(v) < STUCK_SPEED)
@@ -310,7 +332,9 @@ bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
     aiCar->SetSteer(c.steer);
     aiCar->SetThrottle(c.throttle);
 
-    routeDistance += speedFactor / 10.0f;
+    // The simulated distance grows by the time driven (a second brings eleven driving steps,
+    // the per-second one and ten ticks), so the simulation goes on from its own pace.
+    routeDistance += speedFactor * static_cast<float>(elapsed) / 1000.0f;
     return true;
 }
 
@@ -318,11 +342,24 @@ void SStarter::UpdateCar()
 {
     if (!vehiclePool)
         return;
-    NewtonRaceCar* taken = vehiclePool->TakeCar(competitor->vehicleType);
+    const int type = competitor->vehicleType;
+    if (type < 0 || type >= vehiclePool->GetTypeCount())
+    {
+        if (!unknownTypeReported)
+            printf("competitor %d has vehicle type %d, which does not exist: it stays simulated\n",
+                   competitor->num, type);
+        unknownTypeReported = true;
+        return;
+    }
+    NewtonRaceCar* taken = vehiclePool->TakeCar(type);
     if (!taken)
         return;
     aiCar = taken;
     hasCar = true;
+    pacedDistance = routeDistance;
+    pacedAt = engine->updateTime;
+    // Rivals shift with the automatic gearbox, whatever the player chose.
+    aiCar->automaticGearbox = true;
     const core::array<SRoutePoint>& pts = engine->route.points;
     const int n = static_cast<int>(pts.size());
     const float h = bigWorld ? bigWorld->GetHeight(posX, posZ) : 0.0f;

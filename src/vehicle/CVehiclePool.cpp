@@ -150,6 +150,8 @@ NewtonRaceCar* CVehiclePool::TakeCar(int typeIndex)
         if (!car->IsUsable())
             continue;
         free.erase(i);
+        // Whoever drove it last, it goes out as a new car of its type.
+        car->ResetDriverState();
         activeCars.push_back(car);
         return car;
     }

@@ -163,6 +163,9 @@ public:
                   irr::video::ITexture* shadowTexture, float waterLevel, bool registerOffset,
                   int dirt, float tyrePressure, float spring, float damper, float length);
     void Deactivate();
+    //! Puts the driver's state back to a new car's: automatic gearbox, first gear, no clutch,
+    //! handbrake, throttle or steering, lights off. The pool does it before it lends a car.
+    void ResetDriverState();
     bool IsActive() const { return body != nullptr; }
     //! The car file was read completely: the car may be lent and activated.
     bool IsUsable() const { return usable; }

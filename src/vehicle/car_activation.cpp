@@ -227,6 +227,25 @@ void NewtonRaceCar::Deactivate()
     nameLabel = nullptr;
 }
 
+void NewtonRaceCar::ResetDriverState()
+{
+    automaticGearbox = true;
+    gear = 1;
+    clutch = 0.0f;
+    handbrake = 0.0f;
+    throttle = throttleInput = 0.0f;
+    steer = steerTarget = 0.0f;
+    headlights = 0;
+    lightNode = 0;
+    if (lightFollowNode)
+        lightFollowNode->setVisible(false);
+    if (brakeLight || textureSlot != 0)
+    {
+        brakeLight = false;
+        SetBodyTexture(0);
+    }
+}
+
 // ---- physics callbacks -----------------------------------------------------------------------
 
 void NewtonRaceCar::ApplyForceAndTorque(const NewtonBody* b, float, int)

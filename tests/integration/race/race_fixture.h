@@ -64,6 +64,8 @@ protected:
         difficulty = 2;
         gear_type = 'a';
         stageStartMode = 1;
+        currentStage = loadedStage = 0;
+        globalTime = 0;
         carType = 0;
         savePath = (tempDir / "save1.txt").string();
     }

@@ -3,6 +3,7 @@
 // resets and repairs with their penalties.
 #include "../../vehicle_fixture.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "race/RaceEngine.h"
@@ -74,8 +75,46 @@ protected:
     u32 now = 100000;
 };
 
-TEST_F(RivalsWithCars, TakesACarNearTheCameraAndGivesItBackFarAway)
+//! Distance from (x, z) to the polyline of the route's points.
+float DistanceToRoute(const SRaceRoute& route, float x, float z)
 {
+    float best = 1e30f;
+    for (u32 i = 1; i < route.points.size(); ++i)
+    {
+        const SRoutePoint& a = route.points[i - 1];
+        const SRoutePoint& b = route.points[i];
+        const core::line2df seg(a.x, a.z, b.x, b.z);
+        const core::vector2df p(x, z);
+        best = std::min(best, static_cast<float>(seg.getClosestPoint(p).getDistanceFrom(p)));
+    }
+    return best;
+}
+
+// Left, right, right, left: a rival near the camera takes a car, follows every bend of the
+// route at about its simulated pace without a stuck reset, and far from the camera gives the
+// car back and goes on from where it got to.
+TEST_F(RivalsWithCars, DrivesARouteThatTurnsBothWaysAtItsPace)
+{
+    SRaceRoute route;
+    const float corners[][2] = {{0, 0}, {250, 0}, {250, 250}, {500, 250}, {500, -50}, {750, -50}};
+    float length = 0.0f;
+    for (u32 i = 0; i < sizeof corners / sizeof corners[0]; ++i)
+    {
+        SRoutePoint p;
+        p.x = corners[i][0];
+        p.z = corners[i][1];
+        if (i > 0)
+            length += core::vector2df(p.x, p.z).getDistanceFrom(
+                core::vector2df(corners[i - 1][0], corners[i - 1][1]));
+        p.distance = length;
+        route.points.push_back(p);
+    }
+    route.length = length;
+    route.stageTime = 80;  // 1350 units: about 17 route units per race second
+    engine->SetRoute(route);
+    const float pace = starter->speedFactor;
+    ASSERT_GT(pace, 10.0f);
+
     Second(core::vector3df(0, 0, 0));
     ASSERT_TRUE(starter->hasCar);
     ASSERT_NE(starter->aiCar, nullptr);
@@ -84,23 +123,36 @@ TEST_F(RivalsWithCars, TakesACarNearTheCameraAndGivesItBackFarAway)
     ASSERT_NE(starter->label, nullptr);
     EXPECT_TRUE(starter->label->isVisible());
 
-    // Driven on the flat ground for a few seconds: it moves along the route.
-    for (int s = 0; s < 6; ++s)
+    // 16 ms frames of one physics step, the camera over the car, until the last bend is passed.
+    const u32 taken = now;
+    float farthest = 0.0f, maxZ = -1e9f, minZAfterMax = 1e9f;
+    core::vector3df camera(0, 0, 0);
+    while (starter->progress < 5 && now - taken < 150000)
     {
-        for (int t = 0; t < 9; ++t)
-        {
-            Tick(core::vector3df(0, 0, 0));
-            Step(6);
-        }
-        Second(core::vector3df(0, 0, 0));
-        Step(6);
+        now += 16;
+        engine->Update(now, camera, nullptr, 1);
+        Step(1);
+        ASSERT_TRUE(starter->hasCar) << "gave the car back at " << starter->posX << ", " << starter->posZ;
+        camera = starter->aiCar->GetMatrix().getTranslation();
+        farthest = std::max(farthest, DistanceToRoute(route, camera.X, camera.Z));
+        maxZ = std::max(maxZ, camera.Z);
+        if (maxZ > 200.0f)
+            minZAfterMax = std::min(minZAfterMax, camera.Z);
     }
-    ASSERT_TRUE(starter->hasCar);
-    EXPECT_GT(starter->aiCar->GetThrottle(), 0.0f);
-    EXPECT_GT(starter->posX, 5.0f);
-    const float drivenTo = starter->posX;
+    ASSERT_EQ(starter->progress, 5) << "stopped at " << camera.X << ", " << camera.Z;
+    EXPECT_GT(maxZ, 230.0f);         // up the first bend
+    EXPECT_LT(minZAfterMax, -30.0f);  // and down past the start line after the third
+    EXPECT_LT(farthest, 50.0f);  // bends cut or run wide, never off the route
+    EXPECT_EQ(rival->stagePenalty, 0u);
+    // At its pace: the simulated rival would have needed this long to the fifth point.
+    const float simulated = route.points[4].distance / pace;
+    const float driven = static_cast<float>(now - taken) / 1000.0f;
+    EXPECT_GT(driven, 0.8f * simulated);
+    EXPECT_LT(driven, 1.25f * simulated);
+    EXPECT_GT(starter->aiCar->gear, 0);
 
     // Far from the camera it gives the car back and goes on from the car's place.
+    const float drivenTo = starter->posX;
     Second(core::vector3df(10000, 0, 0));
     EXPECT_FALSE(starter->hasCar);
     EXPECT_EQ(starter->aiCar, nullptr);
@@ -108,6 +160,23 @@ TEST_F(RivalsWithCars, TakesACarNearTheCameraAndGivesItBackFarAway)
     EXPECT_FALSE(starter->label->isVisible());
     EXPECT_NEAR(starter->posX, drivenTo, 20.0f);
     EXPECT_NE(pool->TakeCar(0), nullptr);  // back in the pool
+}
+
+// While a rival drives, its simulated route distance grows at its pace in race time (eleven
+// driving steps a second in 16 ms frames), so the simulation goes on from where it would be.
+TEST_F(RivalsWithCars, SimulatedDistanceKeepsItsPaceWhileDriven)
+{
+    Second(core::vector3df(0, 0, 0));
+    ASSERT_TRUE(starter->hasCar);
+    const float from = starter->routeDistance;
+    const u32 start = now;
+    while (now - start < 5000)
+    {
+        now += 16;
+        engine->Update(now, core::vector3df(0, 0, 0), nullptr, 1);
+    }
+    ASSERT_TRUE(starter->hasCar);
+    EXPECT_NEAR(starter->routeDistance - from, 5.0f * starter->speedFactor, 0.3f * starter->speedFactor);
 }
 
 TEST_F(RivalsWithCars, RunDownGivesTheCarBackAndFinishes)

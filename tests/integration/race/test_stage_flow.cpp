@@ -5,8 +5,10 @@
 // the running stage.
 #include "race_fixture.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using namespace irr;
 
@@ -93,8 +95,8 @@ TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
     EXPECT_EQ(car, playerCar);
     EXPECT_EQ(bigWorld->currentTime, 77u);
 
-    // A record whose checkpoints do not match the stage map cannot be restored: the stage
-    // starts again from its beginning instead.
+    // A record whose checkpoints do not fit the stage map is refused before anything of the
+    // running race is touched; so is one whose car stands at NaN.
     std::string other = text.str();
     const size_t cp = other.find("cpsize: 2\n");
     ASSERT_NE(cp, std::string::npos);
@@ -102,14 +104,35 @@ TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
     const size_t second = other.find("cptimes[1]");
     ASSERT_NE(second, std::string::npos);
     other.erase(second, other.find('\n', second) + 1 - second);
-    const std::string mismatched = Write("mismatched.txt", other);
-    ASSERT_TRUE(LoadGame(mismatched.c_str()));
-    ASSERT_NE(bigWorld, nullptr);
-    EXPECT_FALSE(bigWorld->raceStarted);
-    EXPECT_EQ(bigWorld->currentTime, 0u);
-    EXPECT_TRUE(HistoryHas(L"The saved game does not fit this stage"));
-    ASSERT_NE(raceEngine, nullptr);
-    EXPECT_EQ(loadedRaceEngine, nullptr);
+    std::string nan = text.str();
+    nan.replace(0, nan.find('\n'), "carpos: nan nan nan");
+    const u32 rivals = raceEngine->starters.size();
+    for (const std::string& damaged : {other, nan})
+    {
+        const std::string file = Write("damaged.txt", damaged);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(LoadGame(file.c_str()));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("savegame " + file + " refused"), std::string::npos) << out;
+        EXPECT_EQ(bigWorld, running);
+        EXPECT_EQ(raceEngine, race);
+        EXPECT_EQ(car, playerCar);
+        EXPECT_EQ(raceEngine->starters.size(), rivals);
+        EXPECT_TRUE(bigWorld->raceStarted);
+        EXPECT_EQ(bigWorld->currentTime, 77u);
+        EXPECT_EQ(loadedRaceEngine, nullptr);
+        EXPECT_TRUE(std::isfinite(offsetManager->GetOffset().X));
+    }
+
+    // A stage whose map does not read cannot start, and the running stage goes on.
+    delete stages[1];
+    stages[1] = new SStage();
+    std::snprintf(stages[1]->path, sizeof stages[1]->path, "%s", "/nonexistent/stage.txt");
+    StartStage(1, nullptr);
+    EXPECT_EQ(bigWorld, running);
+    EXPECT_EQ(raceEngine, race);
+    EXPECT_EQ(car, playerCar);
+    EXPECT_EQ(loadedStage, 0);
 }
 // The player finishes the first stage through every checkpoint in one second; the next stage
 // (started as the main menu's next-stage button does) adds that time to the event time, starts
@@ -200,5 +223,154 @@ TEST_F(StageFlow, FreeCameraAcrossMenusAndTheEndOfTheGame)
     EXPECT_EQ(activeCamera, carCamera);
     EXPECT_EQ(smgr->getActiveCamera(), carCamera);
     EXPECT_EQ(car, nullptr);
+}
+// Restarting a stage after the first counts only the last run: the overall times and total
+// penalties are those the stage started with, and the start order is the stage's own, however
+// often it is restarted; the run that is then finished adds its times once. The player misses
+// the checkpoints of the first stage and starts the second last, so rivals finish the second
+// stage already in its fast-forward.
+TEST_F(StageFlow, RestartedStageCountsOnce)
+{
+    const std::string list = Write("two_stages.txt",
+                                   "data/bigterrains/test_stage/stage.txt\n310\nOne EOM\n"
+                                   "data/bigterrains/test_stage/stage.txt\n310\nTwo EOM\n");
+    ReadStageList(list.c_str(), device, driver, smgr, device->getGUIEnvironment(), world, nullptr);
+    StartStage(0, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    bigWorld->Update(bigWorld->startPos.X, bigWorld->startPos.Z, density_objects, false, false);
+    bigWorld->currentTime = 100;
+    bigWorld->Update(bigWorld->endPos.X, bigWorld->endPos.Z, density_objects, false, false);
+    ASSERT_TRUE(bigWorld->raceEnded);
+    ++currentStage;
+    StartStage(currentStage, nullptr);
+    ASSERT_NE(raceEngine, nullptr);
+
+    struct SBefore
+    {
+        SCompetitor* c;
+        u32 overall, penalties;
+    };
+    std::vector<SBefore> before;
+    core::array<SCompetitor*> order;
+    //! What a competitor had before the running stage: its totals less this stage's finish.
+    auto atStageStart = [](const SCompetitor* c) {
+        const bool done = c->lastStageTime != 0;
+        return SBefore{const_cast<SCompetitor*>(c), c->overallTime - c->lastStageTime,
+                       c->totalPenalty - (done ? c->stagePenalty : 0u)};
+    };
+    SStarter* onTheStage = nullptr;
+    for (u32 i = 0; i < raceEngine->starters.size(); ++i)
+    {
+        SStarter* st = raceEngine->starters[i];
+        before.push_back(atStageStart(st->competitor));
+        order.push_back(st->competitor);
+        if (!onTheStage && st->competitor->aiControlled && st->runTime == 0)
+            onTheStage = st;
+    }
+    ASSERT_GT(before.size(), 2u);
+    ASSERT_NE(raceEngine->starters[0]->competitor->lastStageTime, 0u);  // finished in the fast-forward
+    ASSERT_NE(onTheStage, nullptr);
+    for (int restart = 0; restart < 2; ++restart)
+    {
+        SCOPED_TRACE(restart);
+        // A rival still on the stage picks up a penalty in the run that is abandoned.
+        onTheStage->competitor->stagePenalty += 60;
+        RestartStage();
+        ASSERT_NE(raceEngine, nullptr);
+        EXPECT_EQ(loadedStage, 1);
+        ASSERT_EQ(raceEngine->starters.size(), order.size());
+        for (u32 i = 0; i < before.size(); ++i)
+        {
+            EXPECT_EQ(raceEngine->starters[i]->competitor, order[i]) << i;
+            const SBefore now = atStageStart(before[i].c);
+            EXPECT_EQ(now.overall, before[i].overall) << i;
+            EXPECT_EQ(now.penalties, before[i].penalties) << i;
+        }
+        onTheStage = nullptr;
+        for (u32 i = 0; i < raceEngine->starters.size() && !onTheStage; ++i)
+            if (raceEngine->starters[i]->competitor->aiControlled && raceEngine->starters[i]->runTime == 0)
+                onTheStage = raceEngine->starters[i];
+        ASSERT_NE(onTheStage, nullptr);
+    }
+    EXPECT_EQ(globalTime, 700u);  // 100 s and two missed checkpoints, once
+    EndGame();
+    for (u32 i = 0; i < before.size(); ++i)
+    {
+        if (before[i].c->aiControlled)
+        {
+            EXPECT_EQ(before[i].c->overallTime, before[i].overall + before[i].c->lastStageTime) << i;
+        }
+    }
+}
+// The player drives the first stage with the manual gearbox and leaves the car in neutral, with
+// the handbrake on, the wheel turned and the lights on. The pool lends that car to the next
+// stage's rival of the same type, who must get it as a new car: automatic gearbox, first gear,
+// no inputs; it drives off at its pace without a stuck reset.
+TEST_F(StageFlow, ARivalGetsThePlayersOldCarAsANewCar)
+{
+    const std::string list = Write("two_stages.txt",
+                                   "data/bigterrains/test_stage/stage.txt\n310\nOne EOM\n"
+                                   "data/bigterrains/test_stage/stage.txt\n310\nTwo EOM\n");
+    ReadStageList(list.c_str(), device, driver, smgr, device->getGUIEnvironment(), world, nullptr);
+    ReleaseCompetitors();
+    competitors.push_back(new SCompetitor(301, "Pool", "R", "R", "T", 0, 100, true));
+    gear_type = 'm';
+    carType = 0;
+
+    StartStage(0, nullptr);
+    ASSERT_NE(car, nullptr);
+    EXPECT_FALSE(car->automaticGearbox);
+    NewtonRaceCar* playersCar = car;
+    car->SetGear(0, false);
+    car->SetHandbrake(1.0f);
+    car->SetSteer(0.7f);
+    car->SetThrottle(0.4f);
+    car->SwitchLights();
+    bigWorld->Update(bigWorld->startPos.X, bigWorld->startPos.Z, density_objects, false, false);
+    bigWorld->currentTime = 1;
+    for (u32 i = 0; i < bigWorld->checkpoints.size(); ++i)
+        bigWorld->Update(bigWorld->checkpoints[i].X, bigWorld->checkpoints[i].Z, density_objects, false, false);
+    bigWorld->Update(bigWorld->endPos.X, bigWorld->endPos.Z, density_objects, false, false);
+    ASSERT_TRUE(bigWorld->raceEnded);
+
+    ++currentStage;
+    StartStage(currentStage, nullptr);
+    ASSERT_NE(raceEngine, nullptr);
+    ASSERT_EQ(raceEngine->starters.size(), 2u);
+    SStarter* rival = raceEngine->starters[1];  // the player won the first stage
+    ASSERT_TRUE(rival->competitor->aiControlled);
+    ASSERT_EQ(rival->competitor->vehicleType, carType);
+    ASSERT_FALSE(raceEngine->route.points.empty());
+    const SRoutePoint& first = raceEngine->route.points[0];
+    core::vector3df camera(first.x, 0, first.z);
+    u32 now = 1000000;
+    for (int s = 0; s < 300 && !rival->hasCar; ++s)
+    {
+        now += 1000;
+        raceEngine->Update(now, camera, playerCompetitor, 1);
+    }
+    ASSERT_TRUE(rival->hasCar);
+    ASSERT_EQ(rival->aiCar, playersCar);  // the car most recently given back
+    NewtonRaceCar* c = rival->aiCar;
+    EXPECT_TRUE(c->automaticGearbox);
+    EXPECT_EQ(c->gear, 1);
+    EXPECT_FLOAT_EQ(c->GetSteer(), 0.0f);
+    EXPECT_FLOAT_EQ(c->clutch, 0.0f);
+    EXPECT_EQ(c->headlights, 0);
+
+    // 20 s of 16 ms frames with the camera over the rival's car.
+    const core::vector3df from = c->GetMatrix().getTranslation() + offsetManager->GetOffset();
+    const float pace = rival->speedFactor;
+    for (int frame = 0; frame < 1250; ++frame)
+    {
+        now += 16;
+        raceEngine->Update(now, camera, playerCompetitor, 1);
+        Step(1);
+        ASSERT_TRUE(rival->hasCar);
+        camera = c->GetMatrix().getTranslation() + offsetManager->GetOffset();
+    }
+    EXPECT_EQ(rival->competitor->stagePenalty, 0u);
+    EXPECT_GT(c->gear, 1);
+    EXPECT_GT(camera.getDistanceFrom(from), 0.6f * pace * 20.0f);
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "shell/settings.h"
+#include "vehicle/CVehiclePool.h"
 
 using namespace irr;
 
@@ -148,6 +149,29 @@ TEST_F(RaceEngineTest, SimulatedRivalMovesAlongTheRouteAndFinishes)
     EXPECT_EQ(r->overallTime, 91u);
     ASSERT_EQ(engine->finishers.size(), 1u);
     EXPECT_FALSE(s->Drive(engine->currentTime, core::vector3df(0, 0, 0), false));
+}
+
+// A rival near the camera whose vehicle type the pool does not have stays simulated and says so
+// once, not at every race second.
+TEST_F(RaceEngineTest, UnknownVehicleTypeIsReportedOnceAndStaysSimulated)
+{
+    CVehiclePool empty(nullptr, nullptr, nullptr, nullptr, nullptr, "/nonexistent/vehicle_list.txt");
+    vehiclePool = &empty;
+    SCompetitor* r = Rival(5);
+    r->vehicleType = 3;
+    Make({r}, 1);
+    SStarter* s = engine->starters[0];
+    for (int i = 0; i < 120; ++i)
+        Second(0);
+    testing::internal::CaptureStdout();
+    for (u32 now = 1000; now < 10000; now += 1000)
+        engine->Update(now, core::vector3df(s->posX, 0, s->posZ), player.get(), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    vehiclePool = nullptr;
+    const std::string line = "competitor 5 has vehicle type 3, which does not exist: it stays simulated\n";
+    EXPECT_EQ(out, line);
+    EXPECT_FALSE(s->hasCar);
+    EXPECT_GT(s->routeDistance, 50.0f);  // simulated on
 }
 
 TEST_F(RaceEngineTest, RouteDistanceJumpingSeveralPointsAdvancesPastAll)

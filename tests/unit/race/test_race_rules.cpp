@@ -70,25 +70,55 @@ TEST(RaceRules, RivalDamage)
 
 TEST(RaceRules, RivalControls)
 {
-    // Below the target: full throttle; between target and brake speed: 1 down to 0.75.
+    // The throttle follows the target: full 8 km/h below it, nothing at it, the foot brake (a
+    // negative throttle, at most 0.6) from 10 km/h above it.
     EXPECT_FLOAT_EQ(AiControls(50, 40, 0, 0, 100).throttle, 1.0f);
-    EXPECT_FLOAT_EQ(AiControls(50, 50, 0, 0, 100).throttle, 1.0f);
-    EXPECT_FLOAT_EQ(AiControls(50, 90, 0, 0, 100).throttle, 0.75f);
-    EXPECT_FLOAT_EQ(AiControls(50, 91, 0, 0, 100).throttle, 0.0f);
-    // Steering: proportional within 30 degrees, full lock and handbrake when fast beyond.
-    EXPECT_FLOAT_EQ(AiControls(50, 10, 15, 0, 100).steer, 0.25f);
-    SAiControls c = AiControls(50, 40, 45, 0, 100);
-    EXPECT_FLOAT_EQ(c.steer, 1.0f);
-    EXPECT_FLOAT_EQ(c.handbrake, 1.0f);
-    c = AiControls(50, 20, -45, 0, 100);
-    EXPECT_FLOAT_EQ(c.steer, -1.0f);
+    EXPECT_FLOAT_EQ(AiControls(50, 46, 0, 0, 100).throttle, 0.5f);
+    EXPECT_FLOAT_EQ(AiControls(50, 50, 0, 0, 100).throttle, 0.0f);
+    EXPECT_FLOAT_EQ(AiControls(50, 60, 0, 0, 100).throttle, 0.0f);
+    EXPECT_FLOAT_EQ(AiControls(50, 75, 0, 0, 100).throttle, -0.5f);
+    EXPECT_FLOAT_EQ(AiControls(50, 120, 0, 0, 100).throttle, -0.6f);
+    // Steering towards the point, alike both ways; the lock falls with the speed.
+    EXPECT_FLOAT_EQ(AiControls(50, 5, 15, 0, 100).steer, 0.25f);
+    EXPECT_FLOAT_EQ(AiControls(50, 5, -15, 0, 100).steer, -0.25f);
+    EXPECT_FLOAT_EQ(AiControls(50, 5, 90, 0, 100).steer, 1.0f);
+    EXPECT_FLOAT_EQ(AiControls(50, 5, -90, 0, 100).steer, -1.0f);
+    EXPECT_LT(AiControls(50, 40, 90, 0, 100).steer, 0.5f);
+    // Far off the point: slowed down, never the handbrake, and no foot brake while steering
+    // hard (it works on the steered tyres).
+    SAiControls c = AiControls(200, 5, 45, 0, 100);
+    EXPECT_FLOAT_EQ(c.steer, 0.75f);
     EXPECT_FLOAT_EQ(c.handbrake, 0.0f);
-    // Cornering near the point: handbrake by speed and by the bend after it.
-    c = AiControls(200, 75, 0, 40, 50);  // 57.5 > 50, |d2| 40: k 0.5, b 0.5
-    EXPECT_FLOAT_EQ(c.handbrake, 0.25f);
+    EXPECT_GT(c.throttle, 0.0f);
+    c = AiControls(200, 24, -90, 0, 100);
+    EXPECT_FLOAT_EQ(c.handbrake, 0.0f);
+    EXPECT_FLOAT_EQ(c.throttle, 0.0f);
+    // A sharp bend after the point: braked for while close to it, not when far; a gentle bend
+    // is taken at speed.
     c = AiControls(200, 130, 0, 90, 10);
-    EXPECT_FLOAT_EQ(c.handbrake, 1.0f);
-    EXPECT_FLOAT_EQ(AiControls(200, 130, 0, 90, 100).handbrake, 0.0f);
+    EXPECT_FLOAT_EQ(c.handbrake, 0.0f);
+    EXPECT_FLOAT_EQ(c.throttle, -0.6f);
+    EXPECT_FLOAT_EQ(AiControls(200, 130, 0, 90, 2000).throttle, 1.0f);
+    EXPECT_FLOAT_EQ(AiControls(200, 130, 0, 15, 10).throttle, 1.0f);
+    // Bend speeds fall with the turn to a floor, alike both ways.
+    EXPECT_FLOAT_EQ(CornerSpeed(0), 110.0f);
+    EXPECT_FLOAT_EQ(CornerSpeed(-45), CornerSpeed(45));
+    EXPECT_GT(CornerSpeed(45), CornerSpeed(90));
+    EXPECT_FLOAT_EQ(CornerSpeed(180), 15.0f);
+}
+
+TEST(RaceRules, RivalTargetSpeedFollowsThePace)
+{
+    // On the pace: the pace as car speed (a race second is 62.5 steps of 0.015 s of physics).
+    const float onPace = RivalTargetSpeed(30.0f, 0.0f);
+    EXPECT_NEAR(onPace, 30.0f / 0.9375f * 1.6f, 1e-3f);
+    // Twice the pace gives twice the speed; behind it faster, ahead of it slower.
+    EXPECT_NEAR(RivalTargetSpeed(60.0f, 0.0f), 2.0f * onPace, 1e-3f);
+    EXPECT_GT(RivalTargetSpeed(30.0f, 40.0f), onPace);
+    EXPECT_LT(RivalTargetSpeed(30.0f, -40.0f), onPace);
+    // Bounded to half and twice the pace however far off it is.
+    EXPECT_NEAR(RivalTargetSpeed(30.0f, 10000.0f), 2.0f * onPace, 1e-3f);
+    EXPECT_NEAR(RivalTargetSpeed(30.0f, -10000.0f), 0.5f * onPace, 1e-3f);
 }
 
 TEST(RaceRules, PlayerResetAndRepairCosts)

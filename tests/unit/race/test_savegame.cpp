@@ -2,7 +2,10 @@
 // refused before the running race is touched.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -120,7 +123,10 @@ protected:
         stages.set_used(MAX_STAGES);
         for (u32 i = 0; i < stages.size(); ++i)
             stages[i] = nullptr;
+        // The sample test stage (two checkpoints, 4 x 4 tiles) is what saved games name.
+        std::filesystem::current_path(MARONT_SOURCE_DIR);
         stages[0] = new SStage();
+        std::snprintf(stages[0]->path, sizeof stages[0]->path, "%s", "data/bigterrains/test_stage/stage.txt");
         // The running race: one rival 100 s into the stage.
         stageStandingsCompetitors.push_back(rival);
         running = new RaceEngine(nullptr, nullptr, 0);
@@ -185,6 +191,63 @@ TEST_F(LoadRefusal, BadAndMismatchedFilesKeepTheRunningRace)
          "num 99 not found in raceState"},
         {"vehicle type that does not exist", good + block, "vehicle type 1 does not exist"},
     };
+    // Numbers that are no numbers or out of their ranges, and records that do not fit the stage:
+    // refused with a line naming the file.
+    auto with = [&](const std::function<void(SGameState&)>& change, const std::string& starters = "") {
+        SGameState s = Sample();
+        change(s);
+        return GameLines(s) + (starters.empty() ? block : starters);
+    };
+    const std::string refused = "savegame " + ::testing::TempDir() + "load_refusal.txt refused";
+    auto starterLine = [](const char* tail) {
+        return std::string("current_time: 50\nstarters: 1\nstarter[0]: 7 0 0 0 0 0 10 0 3 ") + tail + "\n";
+    };
+    struct
+    {
+        const char* what;
+        std::string text;
+    } refusals[] = {
+        {"car at NaN", with([](SGameState& s) { s.carpos.set(NAN, NAN, NAN); })},
+        {"car at infinity", with([](SGameState& s) { s.carpos.Y = INFINITY; })},
+        {"car at 1e30", with([](SGameState& s) { s.carpos.X = 1e30f; })},
+        {"car high above the map", with([](SGameState& s) { s.carpos.Y = 1e30f; })},
+        {"car west of the map", with([](SGameState& s) { s.carpos.X = -5.0f; })},
+        {"car south of the map", with([](SGameState& s) { s.carpos.Z = 20000.0f; })},
+        {"rotation NaN", with([](SGameState& s) { s.carrot.Y = NAN; })},
+        {"tyre pressure above its range", with([](SGameState& s) { s.car_pressure_multi = 1.5f; })},
+        {"spring below its range", with([](SGameState& s) { s.car_ss_multi = -0.1f; })},
+        {"damper NaN", with([](SGameState& s) { s.car_sd_multi = NAN; })},
+        {"suspension length 1e30", with([](SGameState& s) { s.car_sl_multi = 1e30f; })},
+        {"one checkpoint of two", with([](SGameState& s) { s.cpTime.erase(1); s.cpTimed.erase(1); })},
+        {"three checkpoints of two", with([](SGameState& s) { s.cpTime.push_back(1); s.cpTimed.push_back(0); })},
+        {"more checkpoints left than the stage has", with([](SGameState& s) { s.cps = 3; })},
+        {"checkpoints left negative", with([](SGameState& s) { s.cps = -1; })},
+        {"starter at NaN", with([](SGameState&) {}, starterLine("nan 2.000000 3.000000"))},
+        {"starter at infinity", with([](SGameState&) {}, starterLine("1.000000 inf 3.000000"))},
+        {"starter off the map", with([](SGameState&) {}, starterLine("1e30 2.000000 3.000000"))},
+        {"route distance NaN", with([](SGameState&) {}, starterLine("1.000000 2.000000 nan"))},
+        // Spellings of numbers that the line scanner takes, met while fuzzing the loader.
+        {"car at -nan", [&] {
+             std::string t = good + block;
+             t.replace(0, t.find('\n'), "carpos: -nan 5.0 200.0");
+             return t;
+         }()},
+        {"car at a hexadecimal 2^40", [&] {
+             std::string t = good + block;
+             t.replace(0, t.find('\n'), "carpos: 0x1p40 5.0 200.0");
+             return t;
+         }()},
+        {"tyre pressure INFINITY", [&] {
+             std::string t = good + block;
+             const size_t at = t.find("car_pressure_multi: ");
+             t.replace(at, t.find('\n', at) - at, "car_pressure_multi: INFINITY");
+             return t;
+         }()},
+        {"a competitor twice", with([](SGameState&) {},
+                                    "current_time: 50\nstarters: 2\n"
+                                    "starter[0]: 7 0 0 0 0 0 10 0 3 1.0 2.0 3.0\n"
+                                    "starter[1]: 7 0 0 0 0 0 10 0 3 1.0 2.0 3.0\n")},
+    };
     for (const auto& c : cases)
     {
         const std::string path = Write("load_refusal.txt", c.text);
@@ -199,6 +262,22 @@ TEST_F(LoadRefusal, BadAndMismatchedFilesKeepTheRunningRace)
             EXPECT_NE(out.find("error reading " + path + " ret 1 errno"), std::string::npos) << c.what << ": " << out;
         }
         ExpectRunningRaceKept();
+    }
+    for (const auto& c : refusals)
+    {
+        const std::string path = Write("load_refusal.txt", c.text);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(LoadGame(path.c_str())) << c.what;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(refused), std::string::npos) << c.what << ": " << out;
+        ExpectRunningRaceKept();
+    }
+    // The unchanged file passes every check (and fails only for want of a vehicle pool).
+    {
+        const std::string path = Write("load_refusal.txt", good + block);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(LoadGame(path.c_str()));
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("refused"), std::string::npos);
     }
     testing::internal::CaptureStdout();
     EXPECT_FALSE(LoadGame("/nonexistent/save1.txt"));
