@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "os_message_box.h"
 #include "shell/MapReaderThread.h"
+#include "shell/fatal_error.h"
 #include "world/BigTerrain.h"
 
 // Run this program under the address sanitizer as well: jobs that are dropped must be freed.
@@ -257,6 +259,48 @@ TEST(MapReaderThread, AStopThatTimesOutStillWaitsBeforeFreeing)
     EXPECT_TRUE(releasedLate.load());
     releaser.join();
     EXPECT_NE(out.find("still works after 2000 ms"), std::string::npos);
+}
+
+// A tile job that meets a fatal error on the worker: the worker leaves the job and ends, the
+// queue is left alone, and the main thread ends the run with the error when it next looks
+// (here while it waits for the world's jobs, as ending a stage does).
+class FailingReader : public CMapReaderThread
+{
+public:
+    FailingReader() : CMapReaderThread(nullptr, false) { Start(); }
+    ~FailingReader() override { Shutdown(); }
+
+protected:
+    void LoadJob(BigTerrain*, SMapLoadRequest* request) override
+    {
+        const int x = request->x;
+        delete request;
+        FatalError(4, "unable to read binary heightmap: tile %d", x);
+    }
+};
+
+void FailOnTheWorker()
+{
+    osErrorBoxEnabled = false;
+    BigTerrain world NO_STAGE;
+    FailingReader reader;
+    reader.AddJob(&world, Request(7));
+    reader.AddJob(&world, Request(8));
+    for (int i = 0; i < 2000 && !FatalErrorPending(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool ended = reader.Stop();
+    std::fprintf(stderr, "pending %d, worker ended %d, running %d, queued %d\n", FatalErrorPending() ? 1 : 0,
+                 ended ? 1 : 0, reader.IsRunning() ? 1 : 0, reader.GetJobCount());
+    reader.DropJobsAndWait(&world);  // nothing in work: returns; the error waits for the frame loop
+    RaisePendingFatalError();
+    std::fprintf(stderr, "not reached\n");
+}
+
+TEST(MapReaderThread, AFatalErrorOnTheWorkerEndsTheRunOnTheMainThread)
+{
+    EXPECT_EXIT(FailOnTheWorker(), testing::ExitedWithCode(1),
+                "^pending 1, worker ended 1, running 0, queued 1\n\nMaront 2011 error - code: 4: "
+                "unable to read binary heightmap: tile 7\n$");
 }
 
 TEST(MapReaderThread, ThePlainReaderLoadsThroughTheWorld)
