@@ -117,8 +117,9 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         PlaceCarCamera(shell);
 
     // 5. Begin the scene; 19. a failed begin-scene is retried with new render targets.
+    // The passes clear the screen or cover it whole, so the begin-scene clears nothing.
     const bool begun = shell.hooks.beginScene ? shell.hooks.beginScene(driver, CLEAR_COLOUR)
-                                              : driver->beginScene(true, true, CLEAR_COLOUR);
+                                              : driver->beginScene(false, false, CLEAR_COLOUR);
     if (!begun)
     {
         puts("beginScene failed (Irrlicht bug). Program will be quit.");
@@ -141,8 +142,10 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
     if (car && openWindowDepth == 0 && shaders)
         UpdateEffectTimers(currentTick);
     RenderFramePasses(shell);
+    CFramePartClock hud(FP_HUD_GUI);
     if (draw_hud && car)
         UpdateGearPicture(shell);
+    hud.Stop();
 
     // 9. Stage update, menus open or not: what is drawn (tile window, object visibility, gates)
     // follows the active camera; the road-book sign and the start, checkpoint and end rules
@@ -157,15 +160,20 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
             bigWorld->UpdateRules(c.X, c.Z);
         }
         if (showMap)
+        {
+            CFramePartClock map(FP_HUD_GUI);
             DrawOverviewMap(shell);
+        }
     }
 
     // 11. GUI and the receiver's overlay, 12. speed gauge, 13. end of the scene.
+    CFramePartClock gui(FP_HUD_GUI);
     shell.env->drawAll();
     if (eventreceiver* receiver = static_cast<eventreceiver*>(device->getEventReceiver()))
         receiver->DrawOverlay();
     if (draw_hud && car && openWindowDepth == 0)
         DrawSpeedGauge(shell);
+    gui.Stop();
     driver->endScene();
     timer->tick();
     const u32 now = timer->getTime();
@@ -215,6 +223,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         }
         if (raceEngine)
             raceEngine->Update(currentTick, AbsoluteCameraPosition(), playerCompetitor, device, 1);
+        CFramePartClock physics(FP_PHYSICS);
         while (physicsStepsLeft > 0)
         {
             if (car)
@@ -227,6 +236,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
             lastPhysicsTime += STEP_MS;
             --physicsStepsLeft;
         }
+        physics.Stop();
         if (shell.soundEngine)
         {
             const core::vector3df pos = activeCamera->getPosition();
