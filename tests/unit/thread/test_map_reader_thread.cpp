@@ -91,8 +91,13 @@ protected:
             held = false;
         }
         loaded.push_back({world, x, passes, OsCurrentThreadId()});
+        if (loadCount)
+            ++*loadCount;
         changed.notify_all();
     }
+
+public:
+    std::atomic<int>* loadCount = nullptr;  //!< counted outside, for a reader that is deleted
 
 private:
     std::mutex mutex;
@@ -233,12 +238,15 @@ TEST(MapReaderThread, DropJobsAndWaitOfAnotherWorldReturnsAtOnce)
 TEST(MapReaderThread, DeletingDropsQueuedJobs)
 {
     BigTerrain world NO_STAGE;
+    std::atomic<int> loads{0};
     auto* reader = new RecordingReader;
+    reader->loadCount = &loads;
     ASSERT_TRUE(reader->Stop());
     reader->AddJob(&world, Request(1));
     reader->AddJob(&world, Request(2));
     EXPECT_EQ(reader->GetJobCount(), 2);
-    delete reader;  // the two requests are freed, never loaded
+    delete reader;  // the two requests are freed (the address checker tells a leak), never loaded
+    EXPECT_EQ(loads.load(), 0);
 }
 
 TEST(MapReaderThread, AStopThatTimesOutStillWaitsBeforeFreeing)
@@ -307,9 +315,22 @@ TEST(MapReaderThread, ThePlainReaderLoadsThroughTheWorld)
 {
     BigTerrain world NO_STAGE;
     CMapReaderThread reader(nullptr);
-    // LoadTile takes a loaded job's request; the destructor frees one still queued.
+    // The worker takes each job off the queue and hands its request to the world's LoadTile,
+    // which frees it (a world without tiles builds nothing).
     reader.AddJob(&world, Request(5));
     reader.AddJob(&world, Request(6));
+    bool idle = false;
+    for (int i = 0; i < 2000 && !idle; ++i)
+    {
+        idle = reader.GetJobCount() == 0 && !reader.IsRunning();
+        if (!idle)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(idle);
+    // After the stop a job stays queued; the destructor frees it.
+    EXPECT_TRUE(reader.Stop());
+    reader.AddJob(&world, Request(7));
+    EXPECT_EQ(reader.GetJobCount(), 1);
 }
 
 }  // namespace
