@@ -1,23 +1,37 @@
 // Frames per second of the game on the long stage against a bare engine loop drawing the same
 // scene, in the same run. The game frame is one pass of the frame loop as the game runs it with
-// the settings of its folder (view test, shadow pass, scene, HUD, GUI, stage rules, race engine,
-// physics steps, pacing sleep); the bare frame is begin scene, the scene manager's drawAll of the
-// same nodes (terrain tiles, roads, objects, cars, sky) and end scene: no passes, no HUD.
-// The car stands at the start with its handbrake on, under the chase camera, in both.
+// the settings of its folder (view test, shadow pass, scene and screen passes, HUD, GUI, stage
+// rules, race engine, physics steps, pacing sleep), once with `fps_compensation` on and once
+// off; the bare frame is begin scene, the scene manager's drawAll of the same nodes (terrain
+// tiles, roads, objects, cars, sky) and end scene: no passes, no HUD, once with the game's shader
+// materials and once with the engine's fixed-function materials they stand in for (the cost of
+// the shaders themselves). The car stands at the start with its handbrake on, under the chase
+// camera, in all four.
+//
+// After the timed runs a further run of game frames (compensation off) charges each part of the
+// frame (shadow, preview, depth, scene, composition, HUD and GUI, physics steps) with its
+// milliseconds, the renderer made to finish its work at each part's end.
 //
 // Needs a display and a game folder as working directory: run bench/run_bench_frame.sh, which
-// makes both (xvfb-run, 1024 x 768) and keeps the window focused. Prints the ratio at the end.
+// makes both (xvfb-run, 1024 x 768) and keeps the window focused. Prints the ratio of the game
+// frame with compensation off to the bare frame with shaders at the end.
 #include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
+#include "effects/shaders.h"
 #include "race/gameplay.h"
+#include "shell/fatal_error.h"
 #include "shell/frame_loop.h"
 #include "shell/globals.h"
+#include "shell/render_passes.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "ui/MenuReceiver.h"
@@ -30,9 +44,18 @@ namespace {
 
 SShell shell;
 SFrameLoopState loopState;
-std::vector<double> gameFps, bareFps;  // one figure per repetition
+std::map<std::string, std::vector<double>> fps;  // one figure per repetition, by benchmark
 
 using Clock = std::chrono::steady_clock;
+
+int* const MATERIAL_IDS[] = {&lightTexMaterial,   &lightTexSMaterial,  &lightTexSCarMaterial, &lightTexSCarTyreMaterial,
+                             &lightNotexMaterial, &lightNotexCarMaterial, &light2Tex2Material, &oceanMaterial,
+                             &oceanFixMaterial,   &smokeMaterial,      &transpObjMaterial,    &roadMaterial,
+                             &transpRoadMaterial, &transpStatMaterial, &skyMaterial,          &shadowMaterial,
+                             &screenRttMaterial,  &depthMaterial,      &depthSunMaterial,     &palcaMaterial,
+                             &transpSunMaterial};
+constexpr int MATERIAL_COUNT = sizeof MATERIAL_IDS / sizeof MATERIAL_IDS[0];
+int fallbacks[MATERIAL_COUNT];  // the table before the set-up: the fixed-function stand-ins
 
 //! Runs game passes until the window is active, no menu is open, and the tiles have settled.
 bool Settle(int passes)
@@ -54,8 +77,60 @@ bool Settle(int passes)
     return openWindowDepth == 0 && car != nullptr;
 }
 
+//! The scene's shader materials replaced by their fixed-function stand-ins, and back.
+class CFixedFunctionScene
+{
+public:
+    CFixedFunctionScene()
+    {
+        std::map<int, int> toFallback;
+        for (int i = 0; i < MATERIAL_COUNT; ++i)
+            if (*MATERIAL_IDS[i] != fallbacks[i])
+                toFallback[*MATERIAL_IDS[i]] = fallbacks[i];
+        Swap(shell.smgr->getRootSceneNode(), toFallback);
+    }
+    ~CFixedFunctionScene()
+    {
+        for (const SSaved& s : saved)
+            s.node->getMaterial(s.index).MaterialType = s.type;
+    }
+
+private:
+    struct SSaved
+    {
+        scene::ISceneNode* node;
+        u32 index;
+        video::E_MATERIAL_TYPE type;
+    };
+    void Swap(scene::ISceneNode* node, const std::map<int, int>& toFallback)
+    {
+        for (u32 i = 0; i < node->getMaterialCount(); ++i)
+        {
+            video::SMaterial& m = node->getMaterial(i);
+            const auto it = toFallback.find(static_cast<int>(m.MaterialType));
+            if (it == toFallback.end())
+                continue;
+            saved.push_back({node, i, m.MaterialType});
+            m.MaterialType = static_cast<video::E_MATERIAL_TYPE>(it->second);
+        }
+        for (scene::ISceneNode* child : node->getChildren())
+            Swap(child, toFallback);
+    }
+    std::vector<SSaved> saved;
+};
+
+void Record(benchmark::State& st, const std::string& name, Clock::time_point start)
+{
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    if (s > 0)
+        fps[name].push_back(static_cast<double>(st.iterations()) / s);
+    st.counters["FPS"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+    st.counters["primitives"] = static_cast<double>(shell.driver->getPrimitiveCountDrawn());
+}
+
 void BM_GameFrame(benchmark::State& st)
 {
+    fps_compensation = st.range(0) != 0;
     if (!Settle(20))
     {
         st.SkipWithError("the game did not reach a running stage with an active window");
@@ -67,20 +142,18 @@ void BM_GameFrame(benchmark::State& st)
         shell.device->run();
         RunFramePass(shell, loopState);
     }
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    if (s > 0)
-        gameFps.push_back(static_cast<double>(st.iterations()) / s);
-    st.counters["FPS"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
-    st.counters["primitives"] = static_cast<double>(shell.driver->getPrimitiveCountDrawn());
+    Record(st, fps_compensation ? "game, fps_compensation on" : "game, fps_compensation off", start);
 }
 
 void BM_BareEngineFrame(benchmark::State& st)
 {
+    const bool withShaders = st.range(0) != 0;
     if (!Settle(20))
     {
         st.SkipWithError("the game did not reach a running stage with an active window");
         return;
     }
+    CFixedFunctionScene* fixed = withShaders ? nullptr : new CFixedFunctionScene();
     const Clock::time_point start = Clock::now();
     for (auto _ : st)
     {
@@ -89,23 +162,71 @@ void BM_BareEngineFrame(benchmark::State& st)
         shell.smgr->drawAll();
         shell.driver->endScene();
     }
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    if (s > 0)
-        bareFps.push_back(static_cast<double>(st.iterations()) / s);
-    st.counters["FPS"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
-    st.counters["primitives"] = static_cast<double>(shell.driver->getPrimitiveCountDrawn());
+    Record(st, withShaders ? "bare, shader materials" : "bare, fixed-function materials", start);
+    delete fixed;
 }
 
 // The machine may be shared: repetitions, interleaved by the run script, and medians.
-BENCHMARK(BM_GameFrame)->UseRealTime()->MinTime(5.0)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareEngineFrame)->UseRealTime()->MinTime(5.0)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)->ArgName("fps_compensation")->Arg(1)->Arg(0)->UseRealTime()->MinTime(4.0)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareEngineFrame)->ArgName("shaders")->Arg(1)->Arg(0)->UseRealTime()->MinTime(4.0)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> v)
 {
+    // Google Benchmark measures a first run to choose the iteration count: the repetitions are
+    // the last three.
+    if (v.size() > 3)
+        v.erase(v.begin(), v.end() - 3);
     if (v.empty())
         return 0.0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+void Finish()
+{
+    glFinish();
+}
+
+//! Game frames with compensation off, each part charged with its time; prints the table.
+void PrintFrameParts(int frames)
+{
+    fps_compensation = false;
+    if (!Settle(20))
+        return;
+    SFramePartTimes times;
+    times.sync = Finish;
+    framePartTimes = &times;
+    glFinish();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i)
+    {
+        shell.device->run();
+        RunFramePass(shell, loopState);
+    }
+    glFinish();
+    const double total = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+    framePartTimes = nullptr;
+    static const char* const names[FP_COUNT] = {"shadow", "preview", "depth", "scene", "composition", "HUD and GUI",
+                                                "physics steps"};
+    double parts = 0;
+    std::printf("bench_frame: ms per game frame (fps_compensation off, renderer finished at each part, %d frames)\n",
+                frames);
+    for (int p = 0; p < FP_COUNT; ++p)
+    {
+        const double ms = times.ms[p] / frames;
+        parts += ms;
+        std::printf("bench_frame:   %-14s %7.2f ms\n", names[p], ms);
+    }
+    std::printf("bench_frame:   %-14s %7.2f ms\n", "rest", total - parts);
+    std::printf("bench_frame:   %-14s %7.2f ms\n", "whole frame", total);
+}
+
+//! The benchmark must end when the game cannot start (no device under a busy display): the
+//! error is printed here, not shown in a box that nobody closes.
+void PrintFatalError(const char* title, const char* text)
+{
+    std::printf("bench_frame: %s: %s\n", title, text);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -113,31 +234,40 @@ double Median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    fatalErrorBox = PrintFatalError;
     if (!std::getenv("DISPLAY") || !std::fopen("data/settings.txt", "r"))
     {
         std::puts("bench_frame: needs a display and a game folder; run bench/run_bench_frame.sh");
         return 0;
     }
     const int stage = argc > 1 ? std::atoi(argv[1]) : 1;
+    for (int i = 0; i < MATERIAL_COUNT; ++i)
+        fallbacks[i] = *MATERIAL_IDS[i];
     StartGame(shell);
     // Start-up began stage 0; the long stage replaces it.
     currentStage = stage;
     StartStage(stage, nullptr);
     cameraJump = true;
-    std::printf("bench_frame: stage %d, %ux%u, shadows %d (map %d), shaders %d/%d/%d, fps_compensation %d\n", stage,
-                screenWidth, screenHeight, shadows ? 1 : 0, shadow_map_size, shaders ? 1 : 0, cg_shaders ? 1 : 0,
-                adv_cg_shaders ? 1 : 0, fps_compensation ? 1 : 0);
+    std::printf("bench_frame: stage %d, %ux%u, shadows %d (map %d), shaders %d/%d/%d, depth_effect %d, use_screen_rtt %d\n",
+                stage, screenWidth, screenHeight, shadows ? 1 : 0, shadow_map_size, shaders ? 1 : 0, cg_shaders ? 1 : 0,
+                adv_cg_shaders ? 1 : 0, depth_effect ? 1 : 0, use_screen_rtt ? 1 : 0);
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks();
-    // Google Benchmark measures a first run to choose the iteration count: the repetitions are the last ones.
-    if (gameFps.size() > 3)
-        gameFps.erase(gameFps.begin(), gameFps.end() - 3);
-    if (bareFps.size() > 3)
-        bareFps.erase(bareFps.begin(), bareFps.end() - 3);
-    const double game = Median(gameFps), bare = Median(bareFps);
+    PrintFrameParts(300);
+
+    const double gameOn = Median(fps["game, fps_compensation on"]);
+    const double gameOff = Median(fps["game, fps_compensation off"]);
+    const double bare = Median(fps["bare, shader materials"]);
+    const double fixed = Median(fps["bare, fixed-function materials"]);
+    std::printf("bench_frame: median FPS: game with fps_compensation %.1f, without %.1f; bare scene with shader "
+                "materials %.1f, with fixed-function materials %.1f\n",
+                gameOn, gameOff, bare, fixed);
     if (bare > 0)
-        std::printf("bench_frame: median game %.1f FPS, bare engine loop %.1f FPS, ratio %.2f\n", game, bare,
-                    game / bare);
+        std::printf("bench_frame: game with fps_compensation / bare ratio %.2f; shader / fixed-function bare ratio %.2f\n",
+                    gameOn / bare, fixed > 0 ? bare / fixed : 0.0);
+    if (bare > 0)
+        std::printf("bench_frame: median game %.1f FPS (fps_compensation off), bare engine loop %.1f FPS, ratio %.2f\n",
+                    gameOff, bare, gameOff / bare);
     std::fflush(stdout);
     const int rc = ShutDownGame(shell);
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 // Frame cost of the shader passes on OpenGL (under Xvfb: Mesa's software renderer) against the
-// same scene drawn with the fixed-function materials in the same run. Arguments: screen width
+// same scene drawn with the fixed-function materials in the same run. The "primitives" counter
+// is what the frame drew: the shadow casters once into the map and the scene once. Arguments: screen width
 // and shadow-map side. Needs a display (run under xvfb-run); skips without one.
 #include <benchmark/benchmark.h>
 
@@ -83,7 +84,9 @@ void DrawFrame(SScene& s, bool passes)
         {
             const video::E_MATERIAL_TYPE kept = s.nodes[i]->getMaterial(0).MaterialType;
             s.nodes[i]->getMaterial(0).MaterialType = static_cast<video::E_MATERIAL_TYPE>(shadowMaterial);
-            s.nodes[i]->OnRegisterSceneNode();
+            // Drawn directly, as the game's shadow pass does: registering the caster would leave it
+            // in the scene manager's render list and drawAll would draw it a second time.
+            s.nodes[i]->OnAnimate(0);
             s.nodes[i]->render();
             s.nodes[i]->getMaterial(0).MaterialType = kept;
         }
@@ -118,6 +121,7 @@ void Frames(benchmark::State& state, bool withShaders)
     }
     for (auto _ : state)
         DrawFrame(s, withShaders);
+    state.counters["primitives"] = static_cast<double>(s.driver->getPrimitiveCountDrawn());
     delete s.quad;
     ReleaseShaders(s.driver);
     lightCamera = nullptr;

@@ -69,8 +69,15 @@ static void PlaceGate(BigTerrain& w, scene::ISceneNode* gate, OffsetObject* entr
 
 core::vector3df BigTerrain::Update(float x, float z, int density, bool synchronous, bool showProgress)
 {
+    UpdateView(x, z, density, synchronous, showProgress);
+    UpdateRules(x, z);
+    return core::vector3df(0, 0, 0);
+}
+
+void BigTerrain::UpdateRules(float x, float z)
+{
     if (!IsComplete())
-        return core::vector3df(0, 0, 0);
+        return;
     // 1. The road-book sign of the nearest itinerary point closer than 80.
     const core::vector3df here(x, 0.0f, z);
     const SItinerPoint* nearest = nullptr;
@@ -90,6 +97,14 @@ core::vector3df BigTerrain::Update(float x, float z, int density, bool synchrono
     if (nearest)
         ShowItinerHud(static_cast<int>(nearest->type), 5, false);
 
+    // 4-6. The start, checkpoint and end rules.
+    ApplyStageRules(*this, x, z, GameTimerNow());
+}
+
+void BigTerrain::UpdateView(float x, float z, int density, bool synchronous, bool showProgress)
+{
+    if (!IsComplete())
+        return;
     // 2. The tile window.
     const int tx = static_cast<int>(x / TILE_SIZE);
     const int tz = static_cast<int>(z / TILE_SIZE);
@@ -134,10 +149,6 @@ core::vector3df BigTerrain::Update(float x, float z, int density, bool synchrono
         visibilityCellX = cx;
         visibilityCellZ = cz;
     }
-
-    // 4-6. The start, checkpoint and end rules.
-    ApplyStageRules(*this, x, z, GameTimerNow());
-    return core::vector3df(0, 0, 0);
 }
 
 void BigTerrain::UpdateTime(u32 now)

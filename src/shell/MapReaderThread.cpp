@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "shell/fatal_error.h"
 #include "world/BigTerrain.h"
 
 CMapReaderThread* mapReaderThread = nullptr;
@@ -34,9 +35,14 @@ void CMyThread::Start()
 unsigned CMyThread::ThreadBody(void* self)
 {
     CMyThread* me = static_cast<CMyThread*>(self);
-    while (!me->stop.load()) {
-        me->wakeUp.Wait();
-        me->Run();
+    try {
+        while (!me->stop.load()) {
+            me->wakeUp.Wait();
+            me->Run();
+        }
+    } catch (const SFatalErrorOnWorker&) {
+        // The error waits for the main thread, which ends the program; this thread ends here.
+        return 1;
     }
     return 0;
 }
@@ -125,6 +131,8 @@ void CMapReaderThread::DropJobsAndWait(BigTerrain* world)
             if (!worldInWork || (world && worldInWork != world))
                 return;
         }
+        // A worker that met a fatal error works on nothing any more: the error ends the run here.
+        RaisePendingFatalError();
         jobDone.WaitFor(DROP_POLL_MS);
     }
 }
@@ -161,7 +169,15 @@ void CMapReaderThread::Run()
             jobs.pop_front();
             worldInWork = job->world;
         }
-        LoadJob(job->world, job->request);
+        try {
+            LoadJob(job->world, job->request);
+        } catch (const SFatalErrorOnWorker&) {
+            delete job;
+            OsLock lock(jobsLock);
+            worldInWork = nullptr;
+            running = false;
+            throw;
+        }
         delete job;
         {
             OsLock lock(jobsLock);

@@ -24,6 +24,7 @@
 #include "shell/globals.h"
 #include "shell/hud.h"
 #include "shell/messages.h"
+#include "shell/receivers.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/sky_dome.h"
@@ -503,9 +504,7 @@ int ShutDownGame(SShell& shell)
     puts("end game");
     EndGame();
     puts("delete event receivers");
-    delete shell.menuReceiver;
-    delete shell.gameReceiver;
-    delete shell.dummyReceiver;
+    DeleteReceivers(shell);
     puts("release game stuffs");
     ReleaseGameplay();
     puts("release competitors");

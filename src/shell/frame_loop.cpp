@@ -8,7 +8,9 @@
 #include "race/competitors.h"
 #include "race/gameplay.h"
 #include "race/itiner_hud.h"
+#include "shell/car_access.h"
 #include "shell/clocks.h"
+#include "shell/fatal_error.h"
 #include "shell/frame_timing.h"
 #include "shell/globals.h"
 #include "shell/hud.h"
@@ -41,6 +43,15 @@ core::vector3df AbsoluteCameraPosition()
     return p;
 }
 
+//! Absolute position of the player's car (the car matrix is relative to the floating origin).
+core::vector3df AbsoluteCarPosition()
+{
+    core::vector3df p = PlayerCarMatrix().getTranslation();
+    if (offsetManager)
+        p += offsetManager->GetOffset();
+    return p;
+}
+
 void SmoothPlayerSteer()
 {
     float next = 0.0f;
@@ -68,8 +79,12 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
     u32& pacingSleep = state.pacingSleep;
     int& beginSceneFailures = state.beginSceneFailures;
 
+    // An error raised on the map-reader thread ends the program here, on the main thread.
+    RaisePendingFatalError();
+
     // 1. Inactive window: save once, offer the main menu, hold the game clock.
-    if (!device->isWindowActive())
+    const bool active = shell.hooks.windowActive ? shell.hooks.windowActive(device) : device->isWindowActive();
+    if (!active)
     {
         if (openWindowDepth == 0)
         {
@@ -87,6 +102,10 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
     currentTick = timer->getTime();
     if (!fps_compensation)
     {
+        // Frames with compensation step on their duration and may leave the physics clock ahead
+        // of the timer: it is taken back to the frame's time instead of waiting for it.
+        if (PhysicsClockAhead(currentTick, lastPhysicsTime))
+            lastPhysicsTime = currentTick;
         pacingSleep = 0;
         physicsStepsLeft = StepsDue(currentTick, lastPhysicsTime);
     }
@@ -98,7 +117,10 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         PlaceCarCamera(shell);
 
     // 5. Begin the scene; 19. a failed begin-scene is retried with new render targets.
-    if (!driver->beginScene(true, true, CLEAR_COLOUR))
+    // The passes clear the screen or cover it whole, so the begin-scene clears nothing.
+    const bool begun = shell.hooks.beginScene ? shell.hooks.beginScene(driver, CLEAR_COLOUR)
+                                              : driver->beginScene(false, false, CLEAR_COLOUR);
+    if (!begun)
     {
         puts("beginScene failed (Irrlicht bug). Program will be quit.");
         saveStateOnExit = true;
@@ -120,24 +142,38 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
     if (car && openWindowDepth == 0 && shaders)
         UpdateEffectTimers(currentTick);
     RenderFramePasses(shell);
+    CFramePartClock hud(FP_HUD_GUI);
     if (draw_hud && car)
         UpdateGearPicture(shell);
+    hud.Stop();
 
-    // 9. Stage rules, menus open or not; 10. overview map.
+    // 9. Stage update, menus open or not: what is drawn (tile window, object visibility, gates)
+    // follows the active camera; the road-book sign and the start, checkpoint and end rules
+    // follow the player's car, so that the free camera cannot pass them. 10. Overview map.
     if (bigWorld)
     {
         const core::vector3df p = AbsoluteCameraPosition();
-        bigWorld->Update(p.X, p.Z, density_objects, false, false);
+        bigWorld->UpdateView(p.X, p.Z, density_objects, false, false);
+        if (car)
+        {
+            const core::vector3df c = AbsoluteCarPosition();
+            bigWorld->UpdateRules(c.X, c.Z);
+        }
         if (showMap)
+        {
+            CFramePartClock map(FP_HUD_GUI);
             DrawOverviewMap(shell);
+        }
     }
 
     // 11. GUI and the receiver's overlay, 12. speed gauge, 13. end of the scene.
+    CFramePartClock gui(FP_HUD_GUI);
     shell.env->drawAll();
     if (eventreceiver* receiver = static_cast<eventreceiver*>(device->getEventReceiver()))
         receiver->DrawOverlay();
     if (draw_hud && car && openWindowDepth == 0)
         DrawSpeedGauge(shell);
+    gui.Stop();
     driver->endScene();
     timer->tick();
     const u32 now = timer->getTime();
@@ -187,6 +223,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         }
         if (raceEngine)
             raceEngine->Update(currentTick, AbsoluteCameraPosition(), playerCompetitor, device, 1);
+        CFramePartClock physics(FP_PHYSICS);
         while (physicsStepsLeft > 0)
         {
             if (car)
@@ -199,6 +236,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
             lastPhysicsTime += STEP_MS;
             --physicsStepsLeft;
         }
+        physics.Stop();
         if (shell.soundEngine)
         {
             const core::vector3df pos = activeCamera->getPosition();

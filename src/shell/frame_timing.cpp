@@ -6,6 +6,8 @@ using namespace irr;
 
 u32 StepsDue(u32 now, u32 lastPhysicsTime)
 {
+    if (PhysicsClockAhead(now, lastPhysicsTime))
+        return 0;
     return (now - lastPhysicsTime) / STEP_MS;
 }
 

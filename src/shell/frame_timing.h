@@ -18,8 +18,17 @@ struct SStepPlan
     irr::u32 sleep = 0;  //!< pacing sleep in ms (applied only when 2..999)
 };
 
-//! Steps due without frame compensation: whole 16 ms steps since the physics clock.
+//! Steps due without frame compensation: whole 16 ms steps since the physics clock; none while
+//! the physics clock is ahead of the frame's time (frames with compensation step on their
+//! duration, so the physics clock may run ahead of the timer).
 irr::u32 StepsDue(irr::u32 now, irr::u32 lastPhysicsTime);
+
+//! The physics clock is ahead of the frame's time (read as a signed difference, so that the
+//! timer's own wrap after 49 days does not count).
+inline bool PhysicsClockAhead(irr::u32 now, irr::u32 lastPhysicsTime)
+{
+    return static_cast<irr::s32>(now - lastPhysicsTime) < 0;
+}
 
 //! Steps and pacing sleep with frame compensation, from the frame's duration.
 SStepPlan CompensatedSteps(irr::u32 frameTime);

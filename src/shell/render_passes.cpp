@@ -1,5 +1,7 @@
 #include "shell/render_passes.h"
 
+#include <chrono>
+
 #include "effects/CScreenQuad.h"
 #include "effects/shaders.h"
 #include "race/gameplay.h"
@@ -11,6 +13,33 @@
 #include "ui/eventreceiver.h"
 
 using namespace irr;
+
+SFramePartTimes* framePartTimes = nullptr;
+
+namespace {
+unsigned long long NowNs()
+{
+    return static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+}  // namespace
+
+CFramePartClock::CFramePartClock(EFramePart part) : part(part), running(framePartTimes != nullptr), startNs(0)
+{
+    if (running)
+        startNs = NowNs();
+}
+
+void CFramePartClock::Stop()
+{
+    if (!running || !framePartTimes)
+        return;
+    running = false;
+    if (framePartTimes->sync)
+        framePartTimes->sync();
+    framePartTimes->ms[part] += static_cast<double>(NowNs() - startNs) / 1e6;
+}
 
 namespace {
 
@@ -73,6 +102,7 @@ void RenderFramePasses(SShell& shell)
     scene::ICameraSceneNode* camera = activeCamera ? activeCamera : shell.smgr->getActiveCamera();
     if (!camera)
     {
+        driver->setRenderTarget(video::ERT_FRAME_BUFFER, true, true, video::SColor(0, 0, 0, 255));
         shell.smgr->drawAll();
         return;
     }
@@ -85,6 +115,7 @@ void RenderFramePasses(SShell& shell)
     // Shadow map from the sun's side.
     if (shadows && shadowMap && lightCamera && sunLight)
     {
+        CFramePartClock clock(FP_SHADOW);
         lightCamera->setPosition(c + sunLight->getPosition());
         lightCamera->setTarget(c);
         lightCamera->setFarValue(far_value);
@@ -106,11 +137,15 @@ void RenderFramePasses(SShell& shell)
     }
 
     if (eventreceiver* receiver = static_cast<eventreceiver*>(shell.device->getEventReceiver()))
+    {
+        CFramePartClock clock(FP_PREVIEW);
         receiver->RenderPreview();
+    }
 
     // Depth picture of the player's car.
     if (depth_effect && cg_shaders && !adv_cg_shaders && depthTarget)
     {
+        CFramePartClock clock(FP_DEPTH);
         driver->setRenderTarget(depthTarget, true, true, video::SColor(0, 0, 0, 255));
         UseCamera(shell, camera);
         if (car)
@@ -131,12 +166,14 @@ void RenderFramePasses(SShell& shell)
     const bool screenEffect = use_screen_rtt && depth_effect && cg_shaders && screenTarget;
     if (!screenEffect)
     {
+        CFramePartClock clock(FP_SCENE);
         driver->setRenderTarget(video::ERT_FRAME_BUFFER, true, true, video::SColor(0, 0, 0, 255));
         shell.smgr->drawAll();
         return;
     }
     if (!adv_cg_shaders)
     {
+        CFramePartClock clock(FP_SCENE);
         driver->setRenderTarget(screenTarget, true, true, video::SColor(0, 255, 255, 0));
         shell.smgr->drawAll();
     }
@@ -148,8 +185,11 @@ void RenderFramePasses(SShell& shell)
         for (int i = 0; i < 4; ++i)
             if (lensFlares[i])
                 lensFlares[i]->setPosition(c + s * (0.9f - 0.1f * i));
+        CFramePartClock scene(FP_SCENE);
         driver->setRenderTarget(mrtTargets, true, true, video::SColor(0, 255, 255, 0));
         shell.smgr->drawAll();
+        scene.Stop();
+        CFramePartClock blur(FP_COMPOSITION);
         if (blurTarget && shell.quads[0])
         {
             driver->setRenderTarget(blurTarget, true, true, video::SColor(0, 0, 0, 0));
@@ -158,7 +198,11 @@ void RenderFramePasses(SShell& shell)
             DrawQuad(shell, shell.quads[0]);
         }
     }
-    driver->setRenderTarget(video::ERT_FRAME_BUFFER, true, true, video::SColor(0, 255, 0, 0));
+    CFramePartClock composition(FP_COMPOSITION);
+    // The composition quad covers every pixel of the screen, untested and unblended, and what is
+    // drawn after it is flat: clearing the screen first would only be overwritten.
+    const bool covered = shell.quads[0] != nullptr;
+    driver->setRenderTarget(video::ERT_FRAME_BUFFER, !covered, !covered, video::SColor(0, 255, 0, 0));
     if (CScreenQuad* q = shell.quads[0])
     {
         q->material.setTexture(0, screenTarget);

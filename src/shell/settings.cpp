@@ -29,13 +29,13 @@ using irr::video::E_DRIVER_TYPE;
     X(FLOAT, obj_wire_size, 128.0f, KeepFloat, false)                    \
     X(FLOAT, obj_wire_mult, 4.0f, AtLeastTwo, false)                     \
     X(RESOLUTION, resolution, 0, KeepInt, false)                         \
-    X(INT, shadow_map_size, 2048, KeepInt, false)                        \
+    X(INT, shadow_map_size, 2048, ShadowMapSize, false)                  \
     X(INT, LOD_distance, 17, KeepInt, false)                             \
     X(INT, density_objects, 6, Percent, false)                           \
     X(INT, object_pool_size, 100, KeepInt, false)                        \
     X(INT, grass_pool_size, 900, KeepInt, false)                         \
     X(INT, grass_type, 0, GrassType, true)                               \
-    X(INT, display_bits, 32, KeepInt, false)                             \
+    X(INT, display_bits, 32, DisplayBits, false)                         \
     X(INT, joy_accel, -1, JoyButton, true)                               \
     X(INT, joy_brake, -1, JoyButton, true)                               \
     X(INT, joy_handbrake, -1, JoyButton, true)                           \
@@ -176,6 +176,25 @@ int Difficulty(int v)
 int AutoResolution(int v)
 {
     return v < 0 ? 0 : (v > 2 ? 2 : v);
+}
+//! v within [low, high]; a value outside is told on the console with the one used instead.
+int InRange(const char* key, int v, int low, int high)
+{
+    const int used = v < low ? low : (v > high ? high : v);
+    if (used != v)
+        std::printf("settings: %s %d is out of range (%d to %d), using %d\n", key, v, low, high, used);
+    return used;
+}
+// The side of the square shadow-map target: the engine takes an unsigned size, so a negative
+// value would become a texture of four thousand million texels a side.
+int ShadowMapSize(int v)
+{
+    return InRange("shadow_map_size", v, SHADOW_MAP_SIZE_MIN, SHADOW_MAP_SIZE_MAX);
+}
+// The engine keeps the colour depth in one byte and knows 16 to 32 bits.
+int DisplayBits(int v)
+{
+    return InRange("display_bits", v, 16, 32);
 }
 int AntiAliasing(int v)
 {
@@ -476,7 +495,14 @@ bool ReadValue(SettingsScanner& scan, const SettingEntry& e, const char* path)
         std::string token;
         if (!scan.Token(token))
             return false;
-        *static_cast<E_DRIVER_TYPE*>(e.value) = DriverFromWord(token);
+        E_DRIVER_TYPE type = DriverFromWord(token);
+        if (type == irr::video::EDT_DIRECT3D9 || type == irr::video::EDT_DIRECT3D8) {
+            // No Direct3D driver exists on this platform; a file carried over from another one
+            // would otherwise end every start without a device.
+            std::printf("settings: driver_type %s has no driver here, using opengl\n", token.c_str());
+            type = irr::video::EDT_OPENGL;
+        }
+        *static_cast<E_DRIVER_TYPE*>(e.value) = type;
         return true;
     }
     }

@@ -24,13 +24,15 @@ extern float hud_speed_multiplier;
 extern float obj_wire_size;
 extern float obj_wire_mult;
 extern int resolution[2];  //!< width, height
-extern int shadow_map_size;
+extern int shadow_map_size;  //!< SHADOW_MAP_SIZE_MIN..SHADOW_MAP_SIZE_MAX after reading
+constexpr int SHADOW_MAP_SIZE_MIN = 64;
+constexpr int SHADOW_MAP_SIZE_MAX = 8192;
 extern int LOD_distance;
 extern int density_objects;
 extern int object_pool_size;
 extern int grass_pool_size;
 extern int grass_type;
-extern int display_bits;
+extern int display_bits;  //!< 16..32 after reading
 extern int joy_accel;
 extern int joy_brake;
 extern int joy_handbrake;

@@ -22,6 +22,14 @@ struct SGaugeGeometry
     irr::core::vector2df revCentre, revRest;
 };
 
+//! What the frame loop asks of the device and driver that a test must be able to decide: whether
+//! the window is active and whether a scene could be begun. Null members ask the engine.
+struct SFrameHooks
+{
+    bool (*windowActive)(irr::IrrlichtDevice* device) = nullptr;
+    bool (*beginScene)(irr::video::IVideoDriver* driver, const irr::video::SColor& clear) = nullptr;
+};
+
 struct SShell
 {
     irr::IrrlichtDevice* device = nullptr;
@@ -36,4 +44,5 @@ struct SShell
     eventreceiver_dummy* dummyReceiver = nullptr;
     SGaugeGeometry gauge;
     float cameraFovCos = 0.0f;  //!< cosine of the active camera's field of view, for the culling
+    SFrameHooks hooks;
 };

@@ -171,8 +171,12 @@ public:
     void SmoothRoads();
 
     // ---- stage rules: race management's, on the fields below ----
-    //! The stage update at an absolute point: itinerary sign, tile window, visibility, rules.
+    //! The stage update at an absolute point: UpdateView and UpdateRules there.
     irr::core::vector3df Update(float x, float z, int density, bool synchronous, bool showProgress);
+    //! What is drawn around the absolute viewing point: tile window, object visibility, gates.
+    void UpdateView(float x, float z, int density, bool synchronous, bool showProgress);
+    //! The road-book sign and the start, checkpoint and end rules at the player's absolute point.
+    void UpdateRules(float x, float z);
     //! Advances the stage clock by whole seconds of the game clock.
     void UpdateTime(irr::u32 ms);
     //! Adds penalty seconds; the stage penalty afterwards, or -1 when nothing was added.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "effects/shader_callbacks.h"
@@ -128,50 +130,88 @@ protected:
 
 }  // namespace
 
-TEST_F(ShaderCallbacks, MembersSendTheirListsInOrder)
+namespace {
+using Names_ = std::vector<std::string>;
+using MakeCallback = std::function<IrrCg::ICgShaderConstantSetCallBack*(IrrlichtDevice*, scene::ILightSceneNode*,
+                                                                        video::IVideoDriver*)>;
+template <class T>
+MakeCallback Maker()
 {
-    using V = std::vector<std::string>;
-    const V transforms = {"mWorldViewProj", "mWorld", "mInvWorld"};
-    auto cat = [](std::initializer_list<V> parts) {
-        V out;
-        for (const V& p : parts)
-            out.insert(out.end(), p.begin(), p.end());
-        return out;
+    return [](IrrlichtDevice* d, scene::ILightSceneNode* l, video::IVideoDriver* v) { return new T(d, l, v); };
+}
+
+//! One role: its class on each path (null where the path has none) and the names it sends with
+//! headlights and shadows off.
+struct SRole
+{
+    const char* role;
+    MakeCallback normal, mrt;
+    Names_ names;
+};
+
+Names_ Cat(std::initializer_list<Names_> parts)
+{
+    Names_ out;
+    for (const Names_& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::vector<SRole> Roles()
+{
+    const Names_ transforms = {"mWorldViewProj", "mWorld", "mInvWorld"};
+    const Names_ sunEye = {"mLightColor", "mLightPos", "eyePosition", "shininess"};
+    const Names_ terrain = Cat({transforms, {"mTextureMatrix"}, sunEye, {"clight", "day_multi", "eyePositionF", "shadowParam"}});
+#define BOTH(role) Maker<MyShaderCallBack2_##role>(), Maker<MyShaderCallBack3_##role>()
+    return {
+        {"tr_light", BOTH(tr_light), {"mWorldViewProj", "day_multi", "param2"}},
+        {"light_tex", BOTH(light_tex),
+         Cat({transforms, {"mLightColor", "mLightPos", "clight", "day_multi", "eyePositionF", "ov_limit", "etick"}})},
+        {"light_notex", BOTH(light_notex),
+         Cat({transforms,
+              {"mLightColor", "mLightPos", "eyePosition", "clight", "day_multi", "eyePositionF", "ov_limit", "etick"}})},
+        {"light_tex_s", BOTH(light_tex_s),
+         Cat({transforms, sunEye, {"clight", "day_multi", "eyePositionF", "ov_limit", "etick"}})},
+        {"light_2tex_2", BOTH(light_2tex_2), terrain},
+        {"road", BOTH(road), terrain},
+        {"car body, normal path", Maker<MyShaderCallBack2_light_tex_s_car>(), nullptr,
+         Cat({transforms, {"mTextureMatrix"}, sunEye,
+              {"coll_tick_x", "coll_tick_y", "car_engine_x", "car_engine_y", "day_multi", "eyePositionF", "lightPos",
+               "shadowParam", "far_value", "car_dirt"}})},
+        {"car body, multiple render targets", nullptr, Maker<MyShaderCallBack3_light_tex_s_car>(),
+         Cat({transforms, {"mTextureMatrix"}, sunEye,
+              {"coll_tick_x", "coll_tick_y", "car_engine_x", "car_engine_y", "clight", "day_multi", "lightPos",
+               "shadowParam", "far_value", "car_dirt"}})},
+        {"light_tex_s_car_tyre", BOTH(light_tex_s_car_tyre),
+         Cat({transforms, sunEye, {"coll_tick_x", "coll_tick_y", "day_multi", "car_dirt"}})},
+        {"screenRTT", BOTH(screenRTT), {"coll_tick", "depth", "etick"}},
+        {"sky", BOTH(sky), {"mWorldViewProj", "day_multi", "eyePositionF"}},
+        {"depth", Maker<MyShaderCallBack2_depth>(), nullptr, {"mWorldViewProj", "mWorld"}},
+        {"ocean", BOTH(ocean), {"mWorldViewProj", "eyePosition", "tick", "day_multi"}},
+        {"palca", BOTH(palca), {}},
+        {"shadow", BOTH(shadow), {"mWorldViewProj", "mWorld", "lightPos", "far_value", "ov_limit", "max_shadow"}},
+        {"transp", BOTH(transp),
+         {"mWorldViewProj", "mWorld", "mTextureMatrix", "param", "clight", "day_multi", "eyePositionF", "ov_limit",
+          "etick", "shadowParam"}},
+        {"depthSun", Maker<MyShaderCallBack2_depthSun>(), nullptr, {"mWorldViewProj", "mWorld"}},
     };
-    const V sunEye = {"mLightColor", "mLightPos", "eyePosition", "shininess"};
-    // Headlights off and shadows off: the groups send "clight" and "shadowParam" alone.
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_tr_light>()), (V{"mWorldViewProj", "day_multi", "param2"}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_light_tex>()),
-              cat({transforms, {"mLightColor", "mLightPos", "clight", "day_multi", "eyePositionF", "ov_limit", "etick"}}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_light_notex>()),
-              cat({transforms,
-                   {"mLightColor", "mLightPos", "eyePosition", "clight", "day_multi", "eyePositionF", "ov_limit", "etick"}}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_light_tex_s>()),
-              cat({transforms, sunEye, {"clight", "day_multi", "eyePositionF", "ov_limit", "etick"}}));
-    const V terrain = cat({transforms, {"mTextureMatrix"}, sunEye, {"clight", "day_multi", "eyePositionF", "shadowParam"}});
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_light_2tex_2>()), terrain);
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_road>()), terrain);
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_light_tex_s_car>()),
-              cat({transforms, {"mTextureMatrix"}, sunEye,
-                   {"coll_tick_x", "coll_tick_y", "car_engine_x", "car_engine_y", "day_multi", "eyePositionF", "lightPos",
-                    "shadowParam", "far_value", "car_dirt"}}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack3_light_tex_s_car>()),
-              cat({transforms, {"mTextureMatrix"}, sunEye,
-                   {"coll_tick_x", "coll_tick_y", "car_engine_x", "car_engine_y", "clight", "day_multi", "lightPos",
-                    "shadowParam", "far_value", "car_dirt"}}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_light_tex_s_car_tyre>()),
-              cat({transforms, sunEye, {"coll_tick_x", "coll_tick_y", "day_multi", "car_dirt"}}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_screenRTT>()), (V{"coll_tick", "depth", "etick"}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_sky>()), (V{"mWorldViewProj", "day_multi", "eyePositionF"}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_depth>()), (V{"mWorldViewProj", "mWorld"}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_ocean>()), (V{"mWorldViewProj", "eyePosition", "tick", "day_multi"}));
-    EXPECT_TRUE(Run<MyShaderCallBack2_palca>().empty());
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_shadow>()),
-              (V{"mWorldViewProj", "mWorld", "lightPos", "far_value", "ov_limit", "max_shadow"}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_transp>()),
-              (V{"mWorldViewProj", "mWorld", "mTextureMatrix", "param", "clight", "day_multi", "eyePositionF",
-                 "ov_limit", "etick", "shadowParam"}));
-    EXPECT_EQ(Names(Run<MyShaderCallBack2_depthSun>()), (V{"mWorldViewProj", "mWorld"}));
+#undef BOTH
+}
+}  // namespace
+
+// Each member of both paths against the list of its role: a twin that sent another list, or
+// the same list in another order, fails here whichever path it is on.
+TEST_F(ShaderCallbacks, MembersOfBothPathsSendTheirListsInOrder)
+{
+    for (const SRole& r : Roles())
+        for (int path = 0; path < 2; ++path)
+        {
+            const MakeCallback& make = path == 0 ? r.normal : r.mrt;
+            if (!make)
+                continue;
+            std::unique_ptr<IrrCg::ICgShaderConstantSetCallBack> callback(make(device, sun, driver));
+            EXPECT_EQ(Names(Run(*callback)), r.names) << r.role << (path == 0 ? ", normal path" : ", second path");
+        }
 }
 
 TEST_F(ShaderCallbacks, AlwaysSentParametersGoOutWithEmptyHandlesTheRestNeedTheirName)
@@ -384,54 +424,69 @@ TEST_F(ShaderCallbacks, MaterialValuesFollowTheDrawnMaterial)
     EXPECT_EQ(services.names(), (std::vector<std::string>{"mWorldViewProj", "", "", "", "", "day_multi"}));
 }
 
-TEST_F(ShaderCallbacks, TwinsSendTheSame)
+// With headlights, shadows, a collision, a running engine and a moving car, every member of both
+// paths sends each value as the dictionary gives it for this scene (the matrices are checked
+// apart). The car body keeps its difference: headlights only on the second path, eyePositionF
+// only on the first.
+TEST_F(ShaderCallbacks, MembersOfBothPathsSendTheDictionarysValues)
 {
     fakeCar = fakeHeadlights = true;
     shadows = true;
     currentShadowMap = driver->addTexture(core::dimension2du(4, 4), "shadow");
-    sunBillboard = smgr->addBillboardSceneNode(nullptr, core::dimension2df(80, 80), core::vector3df(50, 60, 70));
     collisionActive = true;
     collisionTime = 3.0f;
     engineTick = 77.0f;
     fakeSpeed = 33.0f;
-    struct Pair
-    {
-        std::unique_ptr<IrrCg::ICgShaderConstantSetCallBack> normal, mrt;
-    };
-    std::vector<Pair> pairs;
-    auto add = [&](IrrCg::ICgShaderConstantSetCallBack* a, IrrCg::ICgShaderConstantSetCallBack* b) {
-        pairs.push_back(Pair{std::unique_ptr<IrrCg::ICgShaderConstantSetCallBack>(a),
-                             std::unique_ptr<IrrCg::ICgShaderConstantSetCallBack>(b)});
-    };
-#define PAIR(role) add(new MyShaderCallBack2_##role(device, sun, driver), new MyShaderCallBack3_##role(device, sun, driver))
-    PAIR(tr_light);
-    PAIR(light_tex);
-    PAIR(light_notex);
-    PAIR(light_tex_s);
-    PAIR(light_2tex_2);
-    PAIR(light_tex_s_car_tyre);
-    PAIR(screenRTT);
-    PAIR(sky);
-    PAIR(road);
-    PAIR(ocean);
-    PAIR(palca);
-    PAIR(shadow);
-    PAIR(transp);
-#undef PAIR
+    currentTick = 4321;
     video::SMaterial m;
     m.MaterialTypeParam = 0.3f;
-    for (Pair& p : pairs)
-    {
-        const std::vector<SSend> a = Run(*p.normal, m), b = Run(*p.mrt, m);
-        ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i)
+    m.MaterialTypeParam2 = 0.6f;
+    const std::map<std::string, std::vector<float>> dictionary = {
+        {"day_multi", {0.8f}},
+        {"etick", {12.5f}},
+        {"ov_limit", {object_visibility_limit}},
+        {"far_value", {far_value}},
+        {"param", {0.3f}},
+        {"param2", {0.6f}},
+        {"clight", {1.0f}},
+        {"clightPos", {4, 5, 6}},
+        {"clightDir", {0, -1, 7}},
+        {"shadowParam", {-1.0f}},
+        {"shadowRes", {static_cast<float>(shadow_map_size)}},
+        {"max_shadow", {0.0f}},
+        {"car_dirt", {0.25f}},
+        {"coll_tick", {3.0f}},
+        {"coll_tick_x", {static_cast<float>(std::sin(3.0) * 0.02)}},
+        {"coll_tick_y", {static_cast<float>(std::cos(3.0) * 0.02)}},
+        {"car_engine_x", {static_cast<float>(std::sin(77.0) * 0.002)}},
+        {"car_engine_y", {static_cast<float>(std::cos(77.0) * 0.002)}},
+        {"depth", {0.0f}},
+        {"car_speed", {33.0f / 120.0f}},
+        {"tick", {4321.0f}},
+        {"eyePosition", {1, 2, 3}},
+        {"eyePositionF", {1, 2, 3}},
+        {"shininess", {0.7f}},
+        {"lightPos", {10, 160, 30}},
+        {"mLightColor", {0.5f, 0.6f, 0.7f}},
+        {"mLightPos", {2, 150, 20}},
+    };
+    for (const SRole& r : Roles())
+        for (const MakeCallback& make : {r.normal, r.mrt})
         {
-            EXPECT_EQ(a[i].name, b[i].name);
-            EXPECT_EQ(a[i].values, b[i].values);
+            if (!make)
+                continue;
+            std::unique_ptr<IrrCg::ICgShaderConstantSetCallBack> callback(make(device, sun, driver));
+            const std::vector<SSend> sends = Run(*callback, m);
+            for (const SSend& send : sends)
+            {
+                const auto it = dictionary.find(send.name);
+                if (send.count == 16 || it == dictionary.end())
+                    continue;
+                ASSERT_EQ(send.values.size(), it->second.size()) << r.role << " " << send.name;
+                for (size_t i = 0; i < send.values.size(); ++i)
+                    EXPECT_NEAR(send.values[i], it->second[i], 1e-5f) << r.role << " " << send.name;
+            }
         }
-    }
-    // The car body differs: headlights only on the multiple-render-target path, eyePositionF only
-    // on the normal one.
     const std::vector<SSend> normal = Run<MyShaderCallBack2_light_tex_s_car>();
     const std::vector<SSend> mrt = Run<MyShaderCallBack3_light_tex_s_car>();
     EXPECT_TRUE(To(normal, "clight").empty());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -262,4 +263,87 @@ TEST_F(ShadersGL, AMissingFileCostsItsIdAndGivesZero)
     EXPECT_GT(oceanFixMaterial, 0);
     EXPECT_EQ(transpObjMaterial, oceanFixMaterial + 2);
     EXPECT_EQ(std::system(("rm -rf " + root).c_str()), 0);
+}
+
+namespace {
+//! Sends "gain" to the fragment program: the value the test sets.
+class GainCallback : public IrrCg::ICgShaderConstantSetCallBack
+{
+public:
+    void SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&, const CGprogram&,
+                            const CGprogram& fragment, const video::SMaterial&) override
+    {
+        services->setParameter1f(cgGetNamedParameter(fragment, "gain"), gain);
+    }
+    float gain = 1.0f;
+};
+
+//! The red, green and blue of the pixel at the screen's centre after drawing the quad.
+void DrawAndRead(video::IVideoDriver* driver, CScreenQuad& quad, unsigned char pixel[4])
+{
+    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    quad.Render(driver);
+    glReadBuffer(GL_BACK);
+    glReadPixels(128, 96, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    driver->endScene();
+}
+}  // namespace
+
+// The layer binds a sampler whose name ends in a digit to that texture layer: tex3 samples
+// layer 3, not layer 0. A value sent through the callback reaches the program and changes what
+// it draws.
+TEST_F(ShadersGL, ASamplersDigitPicksItsLayerAndASentValueChangesTheOutput)
+{
+    char pattern[] = "/tmp/shaders_gl_XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    ASSERT_NE(dir, nullptr);
+    const std::string file = std::string(dir) + "/layers.cg";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("varying vec2 uv;\n"
+               "#ifdef VERTEX\n"
+               "void main_v() { gl_Position = vec4(gl_Vertex.xy, 0.0, 1.0); uv = gl_MultiTexCoord0.xy; }\n"
+               "#endif\n"
+               "#ifdef FRAGMENT\n"
+               "uniform sampler2D tex3;\n"
+               "uniform float gain;\n"
+               "void main_f() { gl_FragColor = vec4(texture2D(tex3, uv).rgb * gain, 1.0); }\n"
+               "#endif\n",
+               f);
+    std::fclose(f);
+
+    IrrCg::ICgProgrammingServices* services =
+        IrrCg::createCgProgrammingServices(device, false, false, CG_IMMEDIATE_PARAMETER_SETTING);
+    ASSERT_NE(services, nullptr);
+    GainCallback callback;
+    testing::internal::CaptureStdout();
+    const s32 material = services->addCgShaderMaterialFromFiles(CG_SOURCE, file.c_str(), "main_v", "arbvp1", "vs_2_0",
+                                                                file.c_str(), "main_f", "arbfp1", "ps_2_0", &callback,
+                                                                video::EMT_SOLID, nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_GT(material, 0) << out;
+
+    auto solid = [&](const char* name, video::SColor colour) {
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
+        image->fill(colour);
+        video::ITexture* t = driver->addTexture(name, image);
+        image->drop();
+        return t;
+    };
+    CScreenQuad quad(true, false);
+    quad.material.setTexture(0, solid("blue", video::SColor(255, 10, 10, 250)));
+    quad.material.setTexture(3, solid("red", video::SColor(255, 200, 10, 10)));
+    quad.material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(material);
+
+    unsigned char full[4] = {}, half[4] = {};
+    DrawAndRead(driver, quad, full);
+    EXPECT_NEAR(full[0], 200, 3);  // layer 3's red, not layer 0's blue
+    EXPECT_LT(full[2], 20);
+    callback.gain = 0.5f;
+    DrawAndRead(driver, quad, half);
+    EXPECT_NEAR(half[0], 100, 3);  // the sent value halves the output
+    EXPECT_LT(half[2], 20);
+
+    delete services;
+    std::system(("rm -rf " + std::string(dir)).c_str());
 }

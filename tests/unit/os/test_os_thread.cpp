@@ -52,8 +52,10 @@ TEST(OsThread, ClosingARunningThreadLetsItFinish)
     ASSERT_NE(thread, nullptr);
     OsCloseThread(thread);
     gate->open.Wake();
-    while (!gate->passed.load())
-        std::this_thread::yield();
+    for (int i = 0; i < 2000 && !gate->passed.load(); ++i)
+        OsSleep(5);
+    EXPECT_TRUE(gate->passed.load());  // the detached thread ran on to its end
+    EXPECT_NE(gate->id.load(), 0u);
     OsSleep(10);  // let the detached thread leave its function before the gate goes
     delete gate;
 }

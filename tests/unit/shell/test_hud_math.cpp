@@ -110,10 +110,11 @@ TEST(HudText, Formats)
     EXPECT_EQ(DamageText(1.0f, nullptr, 0), L"Damage: 50%");
     EXPECT_EQ(SpeedText(-10.0f, true, -1), L"Speed: -16 km/h (A: -1)");
     EXPECT_EQ(SpeedText(50.0f, false, 3), L"Speed: 80 km/h (M: 3)");
-    const std::wstring running = TimeText(3700, 10, false, 100);
-    const std::wstring ended = TimeText(3700, 10, true, 100);
-    EXPECT_NE(running, ended);  // the penalty only counts while the race runs
-    EXPECT_EQ(running.rfind(L"Time: ", 0), 0u);
+    // While racing the penalty counts in; once ended it is already in the stage time. The
+    // overall time follows in brackets.
+    EXPECT_EQ(TimeText(3700, 10, false, 100), L"Time: 1:01:50 (1:03:30)");
+    EXPECT_EQ(TimeText(3700, 10, true, 100), L"Time: 1:01:40 (1:03:20)");
+    EXPECT_EQ(TimeText(59, 0, false, 0), L"Time: 00:59 (00:59)");
 }
 
 TEST(Culling, NearAlwaysConeAndLimitOtherwise)

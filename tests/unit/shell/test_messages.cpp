@@ -120,9 +120,37 @@ TEST_F(Messages, LongTextGrowsTallerNeverWider)
     EXPECT_GT(big.getHeight(), small.getHeight());
 }
 
-TEST_F(Messages, RedrawScreenDrawsWithoutAScene)
+namespace
 {
+//! A GUI element that counts the frames it is drawn in.
+class CountingElement : public gui::IGUIElement
+{
+public:
+    explicit CountingElement(gui::IGUIEnvironment* env)
+        : gui::IGUIElement(gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, core::rect<s32>(0, 0, 10, 10))
+    {
+    }
+    void draw() override
+    {
+        ++draws;
+        gui::IGUIElement::draw();
+    }
+    int draws = 0;
+};
+}  // namespace
+
+TEST_F(Messages, RedrawNowDrawsOneGuiFrameAtOnce)
+{
+    CountingElement* counter = new CountingElement(env);
+    counter->drop();
+    ShowMessage(L"Loading", 1, false, false);
+    EXPECT_EQ(counter->draws, 0);  // no redraw asked
     ShowMessage(L"Loading", 1, true, false);
+    EXPECT_EQ(counter->draws, 1);  // the message's own redraw: one GUI frame
     RedrawScreen();
-    SUCCEED();
+    EXPECT_EQ(counter->draws, 2);
+    ReleaseMessageText();
+    RedrawScreen();  // without the message box nothing is drawn
+    EXPECT_EQ(counter->draws, 2);
+    CreateMessageText(device, env, 800, 600);
 }

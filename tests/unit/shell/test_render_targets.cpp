@@ -53,9 +53,21 @@ TEST(ScreenQuad, CornersTextureFlipAndRender)
     CScreenQuad q(true, false);
     EXPECT_EQ(q.GetMaterial().ZBuffer, video::ECFN_ALWAYS);
     EXPECT_FALSE(q.GetMaterial().Lighting);
-    const u16 order[6] = {0, 1, 2, 3, 0, 2};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(q.indices[i], order[i]);
+    // The two triangles cover the clip square once: every point lies in exactly one of them.
+    auto inside = [&](int t, f32 x, f32 y) {
+        const core::vector3df a = q.vertices[q.indices[3 * t]].Pos, b = q.vertices[q.indices[3 * t + 1]].Pos,
+                              c = q.vertices[q.indices[3 * t + 2]].Pos;
+        auto side = [](const core::vector3df& p0, const core::vector3df& p1, f32 px, f32 py) {
+            return (p1.X - p0.X) * (py - p0.Y) - (p1.Y - p0.Y) * (px - p0.X);
+        };
+        const f32 s0 = side(a, b, x, y), s1 = side(b, c, x, y), s2 = side(c, a, x, y);
+        return (s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0);
+    };
+    int once = 0, points = 0;
+    for (f32 x = -0.95f; x < 1.0f; x += 0.1f)
+        for (f32 y = -0.93f; y < 1.0f; y += 0.1f, ++points)
+            once += (inside(0, x, y) ? 1 : 0) + (inside(1, x, y) ? 1 : 0) == 1 ? 1 : 0;
+    EXPECT_EQ(once, points);
 
     IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(320, 240));
     ASSERT_NE(device, nullptr);

@@ -227,8 +227,8 @@ TEST_F(Settings, ValuesAreClampedAsRead)
         {"light: yess\n", [] { return !light; }, "yess"},
         {"driver_type: OpenGL\n", [] { return driver_type == irr::video::EDT_BURNINGSVIDEO; },
          "OpenGL"},
-        {"driver_type: d3d9\n", [] { return driver_type == irr::video::EDT_DIRECT3D9; }, "d3d9"},
-        {"driver_type: d3d8\n", [] { return driver_type == irr::video::EDT_DIRECT3D8; }, "d3d8"},
+        {"driver_type: d3d9\n", [] { return driver_type == irr::video::EDT_OPENGL; }, "d3d9 has no driver here"},
+        {"driver_type: d3d8\n", [] { return driver_type == irr::video::EDT_OPENGL; }, "d3d8 has no driver here"},
         {"driver_type: software\n", [] { return driver_type == irr::video::EDT_BURNINGSVIDEO; },
          "software"},
         {"use_demage: no\n", [] { return !use_damage; }, "use_demage alias"},
@@ -238,8 +238,13 @@ TEST_F(Settings, ValuesAreClampedAsRead)
          "width and height"},
         {"gear_type:    m\n", [] { return gear_type == 'm'; }, "gear type after blanks"},
         {"server_port: 70000\n", [] { return server_port == 32767; }, "port out of range"},
-        {"shadow_map_size: 99999999999\n", [] { return shadow_map_size == 2147483647; },
+        {"shadow_map_size: 99999999999\n", [] { return shadow_map_size == SHADOW_MAP_SIZE_MAX; },
          "int out of range"},
+        {"shadow_map_size: -256\n", [] { return shadow_map_size == SHADOW_MAP_SIZE_MIN; }, "negative map"},
+        {"shadow_map_size: 1000\n", [] { return shadow_map_size == 1000; }, "map within range"},
+        {"display_bits: 300\n", [] { return display_bits == 32; }, "300 bits"},
+        {"display_bits: -1\n", [] { return display_bits == 16; }, "-1 bits"},
+        {"display_bits: 24\n", [] { return display_bits == 24; }, "24 bits"},
         {"camera_speed: 1.5e1\n", [] { return camera_speed == 15.0f; }, "float exponent"},
     };
     for (const ReadCase& c : cases)
@@ -248,6 +253,23 @@ TEST_F(Settings, ValuesAreClampedAsRead)
         Read(c.text);
         EXPECT_TRUE(c.holds()) << c.what;
     }
+}
+
+// What the engine cannot take is replaced on reading, each with one console line, and the
+// file written next holds the replacement.
+TEST_F(Settings, ValuesTheEngineCannotTakeAreReplacedWithAConsoleLine)
+{
+    testing::internal::CaptureStdout();
+    Read("driver_type: d3d9\nshadow_map_size: -5\ndisplay_bits: 64\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "settings: driver_type d3d9 has no driver here, using opengl\n"
+              "settings: shadow_map_size -5 is out of range (64 to 8192), using 64\n"
+              "settings: display_bits 64 is out of range (16 to 32), using 32\n");
+    testing::internal::CaptureStdout();
+    Read("driver_type: d3d8\nshadow_map_size: 2048\ndisplay_bits: 16\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "settings: driver_type d3d8 has no driver here, using opengl\n");
+    ASSERT_TRUE(WriteSettings(path.c_str()));
+    EXPECT_NE(ReadWhole(path).find("driver_type: opengl\n"), std::string::npos);
 }
 
 TEST_F(Settings, ToleratesOrderBlanksForeignKeysAndMissingColons)

@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "os_message_box.h"
 #include "shell/MapReaderThread.h"
+#include "shell/fatal_error.h"
 #include "world/BigTerrain.h"
 
 // Run this program under the address sanitizer as well: jobs that are dropped must be freed.
@@ -89,8 +91,13 @@ protected:
             held = false;
         }
         loaded.push_back({world, x, passes, OsCurrentThreadId()});
+        if (loadCount)
+            ++*loadCount;
         changed.notify_all();
     }
+
+public:
+    std::atomic<int>* loadCount = nullptr;  //!< counted outside, for a reader that is deleted
 
 private:
     std::mutex mutex;
@@ -231,12 +238,15 @@ TEST(MapReaderThread, DropJobsAndWaitOfAnotherWorldReturnsAtOnce)
 TEST(MapReaderThread, DeletingDropsQueuedJobs)
 {
     BigTerrain world NO_STAGE;
+    std::atomic<int> loads{0};
     auto* reader = new RecordingReader;
+    reader->loadCount = &loads;
     ASSERT_TRUE(reader->Stop());
     reader->AddJob(&world, Request(1));
     reader->AddJob(&world, Request(2));
     EXPECT_EQ(reader->GetJobCount(), 2);
-    delete reader;  // the two requests are freed, never loaded
+    delete reader;  // the two requests are freed (the address checker tells a leak), never loaded
+    EXPECT_EQ(loads.load(), 0);
 }
 
 TEST(MapReaderThread, AStopThatTimesOutStillWaitsBeforeFreeing)
@@ -259,13 +269,68 @@ TEST(MapReaderThread, AStopThatTimesOutStillWaitsBeforeFreeing)
     EXPECT_NE(out.find("still works after 2000 ms"), std::string::npos);
 }
 
+// A tile job that meets a fatal error on the worker: the worker leaves the job and ends, the
+// queue is left alone, and the main thread ends the run with the error when it next looks
+// (here while it waits for the world's jobs, as ending a stage does).
+class FailingReader : public CMapReaderThread
+{
+public:
+    FailingReader() : CMapReaderThread(nullptr, false) { Start(); }
+    ~FailingReader() override { Shutdown(); }
+
+protected:
+    void LoadJob(BigTerrain*, SMapLoadRequest* request) override
+    {
+        const int x = request->x;
+        delete request;
+        FatalError(4, "unable to read binary heightmap: tile %d", x);
+    }
+};
+
+void FailOnTheWorker()
+{
+    osErrorBoxEnabled = false;
+    BigTerrain world NO_STAGE;
+    FailingReader reader;
+    reader.AddJob(&world, Request(7));
+    reader.AddJob(&world, Request(8));
+    for (int i = 0; i < 2000 && !FatalErrorPending(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool ended = reader.Stop();
+    std::fprintf(stderr, "pending %d, worker ended %d, running %d, queued %d\n", FatalErrorPending() ? 1 : 0,
+                 ended ? 1 : 0, reader.IsRunning() ? 1 : 0, reader.GetJobCount());
+    reader.DropJobsAndWait(&world);  // nothing in work: returns; the error waits for the frame loop
+    RaisePendingFatalError();
+    std::fprintf(stderr, "not reached\n");
+}
+
+TEST(MapReaderThread, AFatalErrorOnTheWorkerEndsTheRunOnTheMainThread)
+{
+    EXPECT_EXIT(FailOnTheWorker(), testing::ExitedWithCode(1),
+                "^pending 1, worker ended 1, running 0, queued 1\n\nMaront 2011 error - code: 4: "
+                "unable to read binary heightmap: tile 7\n$");
+}
+
 TEST(MapReaderThread, ThePlainReaderLoadsThroughTheWorld)
 {
     BigTerrain world NO_STAGE;
     CMapReaderThread reader(nullptr);
-    // LoadTile takes a loaded job's request; the destructor frees one still queued.
+    // The worker takes each job off the queue and hands its request to the world's LoadTile,
+    // which frees it (a world without tiles builds nothing).
     reader.AddJob(&world, Request(5));
     reader.AddJob(&world, Request(6));
+    bool idle = false;
+    for (int i = 0; i < 2000 && !idle; ++i)
+    {
+        idle = reader.GetJobCount() == 0 && !reader.IsRunning();
+        if (!idle)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(idle);
+    // After the stop a job stays queued; the destructor frees it.
+    EXPECT_TRUE(reader.Stop());
+    reader.AddJob(&world, Request(7));
+    EXPECT_EQ(reader.GetJobCount(), 1);
 }
 
 }  // namespace

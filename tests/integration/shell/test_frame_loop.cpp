@@ -1,0 +1,172 @@
+// The frame loop over a whole stage on the null device: the start, checkpoint and end rules
+// follow the player's car, not the camera. The free camera flies through every gate and
+// passes none; the car then passes them.
+#include "../../vehicle_fixture.h"
+
+#include "race/RaceEngine.h"
+#include "race/competitors.h"
+#include "race/gameplay.h"
+#include "shell/frame_loop.h"
+#include "shell/messages.h"
+#include "ui/eventreceiver.h"
+#include "world/BigTerrain.h"
+#include "world/MyRoad.h"
+#include "world/OffsetManager.h"
+#include "world/pools.h"
+
+using namespace irr;
+
+namespace
+{
+bool AlwaysActive(IrrlichtDevice*) { return true; }
+
+class FrameLoopStage : public VehicleTest
+{
+protected:
+    void SetUp() override
+    {
+        VehicleTest::SetUp();
+        device->getLogger()->setLogLevel(ELL_NONE);
+        gui::IGUIEnvironment* env = device->getGUIEnvironment();
+        offsetManager = new OffsetManager();
+        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
+        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
+        ReadRoadTypes("data/roads/road_types.txt", driver);
+        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
+        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
+        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
+        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
+        vehiclePool = pool;
+        ReadStageList("data/gameplay/gameplay.txt", device, driver, smgr, env, world, nullptr);
+        ReadCompetitors("data/competitors/car.txt");
+        playerCompetitor = new SCompetitor(444, "Me", "", "-", "Team", 0, 100, false);
+        carCamera = smgr->addCameraSceneNode();
+        fpsCamera = smgr->addCameraSceneNode();
+        activeCamera = carCamera;
+        smgr->setActiveCamera(carCamera);
+        carCameraOffset = new OffsetObject();
+        carCameraOffset->node = carCamera;
+        carCameraOffset->dynamic = true;
+        fpsCameraOffset = new OffsetObject();
+        fpsCameraOffset->node = fpsCamera;
+        fpsCameraOffset->dynamic = true;
+        messageHistory.clear();
+        CreateMessageText(device, env, 800, 600);
+        difficulty = 2;
+        gear_type = 'a';
+        stageStartMode = 1;
+        carType = 0;
+        shaders = false;
+        draw_hud = false;
+        fps_compensation = false;
+        openWindowDepth = 0;
+        shell.device = device;
+        shell.driver = driver;
+        shell.smgr = smgr;
+        shell.env = env;
+        shell.world = world;
+        shell.hooks.windowActive = AlwaysActive;
+    }
+    void TearDown() override
+    {
+        freeCamera = false;
+        EndGame();
+        ReleaseMessageText();
+        messageHistory.clear();
+        ReleaseGameplay();
+        ClearStandings();
+        ReleaseCompetitors();
+        delete playerCompetitor;
+        playerCompetitor = nullptr;
+        delete carCameraOffset;
+        delete fpsCameraOffset;
+        carCameraOffset = fpsCameraOffset = nullptr;
+        activeCamera = carCamera = fpsCamera = nullptr;
+        delete pool;
+        pool = nullptr;
+        vehiclePool = nullptr;
+        ReleasePools();
+        ReleaseItinerTypes();
+        ReleaseRoadTypes();
+        offsetManager->Clear();
+        delete offsetManager;
+        offsetManager = nullptr;
+        ResetSettingsToDefaults();
+        VehicleTest::TearDown();
+    }
+    void Passes(int n = 3)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            device->run();
+            ASSERT_TRUE(RunFramePass(shell, state));
+        }
+    }
+    //! The free camera, 5 units above the ground at the absolute point.
+    void FlyTo(const core::vector3df& at)
+    {
+        const core::vector3df p(at.X, bigWorld->GetHeight(at.X, at.Z) + 5.0f, at.Z);
+        fpsCamera->setPosition(p - offsetManager->GetOffset());
+        fpsCamera->updateAbsolutePosition();
+        Passes();
+    }
+    //! The car, standing at the absolute point.
+    void DriveTo(const core::vector3df& at)
+    {
+        core::matrix4 m = car->GetMatrix();
+        m.setTranslation(core::vector3df(at.X, bigWorld->GetHeight(at.X, at.Z) + 1.7f, at.Z) -
+                         offsetManager->GetOffset());
+        car->SetMatrix(m);
+        Passes(1);
+    }
+    bool HistoryHas(const wchar_t* text)
+    {
+        for (auto it = messageHistory.begin(); it != messageHistory.end(); ++it)
+            if ((*it).find(text) >= 0)
+                return true;
+        return false;
+    }
+    SShell shell;
+    SFrameLoopState state;
+};
+}  // namespace
+
+TEST_F(FrameLoopStage, TheStageRulesFollowTheCarNotTheFreeCamera)
+{
+    StartStage(0, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    ASSERT_NE(car, nullptr);
+    ASSERT_GE(bigWorld->checkpoints.size(), 1u);
+    Passes();
+    ASSERT_FALSE(bigWorld->raceStarted);  // the car waits before the start
+
+    // The free camera flies through the start, every checkpoint and the end, far from the car.
+    freeCamera = true;
+    activeCamera = fpsCamera;
+    smgr->setActiveCamera(fpsCamera);
+    FlyTo(bigWorld->startPos);
+    EXPECT_FALSE(bigWorld->raceStarted);
+    for (u32 i = 0; i < bigWorld->checkpoints.size(); ++i)
+    {
+        FlyTo(bigWorld->checkpoints[i]);
+        EXPECT_EQ(bigWorld->cpTimed[i], 0u) << i;
+    }
+    FlyTo(bigWorld->endPos);
+    EXPECT_FALSE(bigWorld->raceEnded);
+    EXPECT_FALSE(HistoryHas(L"Start point passed"));
+    // What is drawn still follows the camera: the tile under it is loaded.
+    const int camTileX = static_cast<int>(bigWorld->endPos.X / 2560.0f);
+    const int camTileZ = static_cast<int>(bigWorld->endPos.Z / 2560.0f);
+    EXPECT_EQ(bigWorld->currentTileX, camTileX);
+    EXPECT_EQ(bigWorld->currentTileZ, camTileZ);
+
+    // The car passes them, the camera still at the end.
+    DriveTo(bigWorld->startPos);
+    EXPECT_TRUE(bigWorld->raceStarted);
+    EXPECT_TRUE(HistoryHas(L"Start point passed of stage 1!"));
+    DriveTo(bigWorld->checkpoints[0]);
+    EXPECT_NE(bigWorld->cpTimed[0], 0u);
+    EXPECT_TRUE(HistoryHas(L"Checkpoint 1 passed!"));
+    DriveTo(bigWorld->endPos);
+    EXPECT_TRUE(bigWorld->raceEnded);
+}
