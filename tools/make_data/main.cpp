@@ -42,7 +42,7 @@ const Group registry[] = {
     {"detail_textures", 1, md::makeDetailTextures},
     {"test_stage", 2, md::makeTestStage},
     {"long_stage", 2, md::makeLongStage},
-    {"vehicles", 3, md::makeVehicles},
+    {"vehicles", 4, md::makeVehicles},
 };
 
 const char* const stampName = ".generated";
