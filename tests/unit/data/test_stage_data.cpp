@@ -237,6 +237,20 @@ TEST_P(StageData, HeaderAndEveryNamedFile) {
   EXPECT_GT(stage_.mapDown[1], stage_.mapUp[1]);
 }
 
+// The road is the fast way: off it a tyre grips with the stage's ground friction, on the solid
+// road type with the road's, and bends off the road take about half the speed's worth of grip;
+// the ground still grips enough that the cars slide rather than spin at the stages' speeds.
+TEST_P(StageData, TheGroundGripsFarLessThanTheRoad) {
+  FILE* f = std::fopen(full("data/roads/road_types.txt").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char tex[256];
+  float road = 0;
+  ASSERT_EQ(std::fscanf(f, "texture: %255s\nfriction_multi: %f\n", tex, &road), 2);
+  std::fclose(f);
+  EXPECT_LE(stage_.friction, 0.6f * road);
+  EXPECT_GE(stage_.friction, 0.5f);
+}
+
 TEST_P(StageData, HeightMapAndImagesShareTheSide) {
   ASSERT_EQ(map_->getWidth(), map_->getHeight());
   EXPECT_EQ((side_ - 1) % 128, 0) << "side must be 128 n + 1";
