@@ -139,3 +139,93 @@ TEST_F(ContactTest, HitIntoAPostDentsTheFrontAndReversingFreesTheCar)
             pool->ReturnCar(c);
         }
 }
+
+namespace
+{
+void Falling(const NewtonBody* body, float, int)
+{
+    float mass, ix, iy, iz;
+    NewtonBodyGetMassMatrix(body, &mass, &ix, &iy, &iz);
+    const float f[3] = {0.0f, -30.0f * mass, 0.0f};
+    NewtonBodySetForce(body, f);
+}
+}  // namespace
+
+// The (terrain, vehicle) pair has its own values: a vehicle-group box slides further on the
+// ground (friction 0.3) than an object-group one (the defaults, 1.0 and 0.5), and bounces lower
+// (elasticity 0.1 against 0.4).
+TEST_F(ContactTest, TerrainAndVehiclePairValues)
+{
+    std::vector<float> slide, bounce;
+    for (int group : {vehicleMaterialGroupID, objectMaterialGroupID})
+    {
+        SCOPED_TRACE(group);
+        NewtonCollision* shape = NewtonCreateBox(world, 2, 1, 2, group, nullptr);
+        NewtonBody* b = NewtonCreateBody(world, shape);
+        NewtonReleaseCollision(world, shape);
+        NewtonBodySetMaterialGroupID(b, group);
+        NewtonBodySetMassMatrix(b, 100.0f, 50.0f, 50.0f, 50.0f);
+        NewtonBodySetForceAndTorqueCallback(b, Falling);
+        NewtonBodySetAutoSleep(b, 0);
+        core::matrix4 m;
+        m.setTranslation(core::vector3df(group * 30.0f, 10.5f, 0));
+        NewtonBodySetMatrix(b, m.pointer());
+        float top = 0.0f;
+        bool landed = false;
+        for (int i = 0; i < 200; ++i)
+        {
+            Step();
+            NewtonBodyGetMatrix(b, m.pointer());
+            landed = landed || m.getTranslation().Y < 0.6f;
+            if (landed)
+                top = core::max_(top, m.getTranslation().Y - 0.5f);
+        }
+        bounce.push_back(top);
+        const float x0 = m.getTranslation().X;
+        const float v[3] = {10.0f, 0.0f, 0.0f};
+        NewtonBodySetVelocity(b, v);
+        Step(300);
+        NewtonBodyGetMatrix(b, m.pointer());
+        slide.push_back(m.getTranslation().X - x0);
+        NewtonDestroyBody(world, b);
+    }
+    EXPECT_GT(slide[0], 1.4f * slide[1]);
+    EXPECT_LT(bounce[0], 0.6f * bounce[1]);
+}
+
+// A car landing hard on a road body, or driven into one, takes no damage: no contact rule runs
+// for the road; on the bare ground the same landing dents it.
+TEST_F(ContactTest, ARoadContactNeverDamages)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0));
+    NewtonBody* road = Box(roadMaterialGroupID, 0.0f, 0.0f, core::vector3df(30.0f, 1.0f, 30.0f), 0.5f);
+    NewtonBody* kerb = Box(roadMaterialGroupID, 20.0f, 0.0f, core::vector3df(1.0f, 3.0f, 6.0f), 2.5f);
+    c->Reset(core::vector3df(0, 30.0f, 0));
+    Step(150);
+    SetVelocity(c, core::vector3df(25.0f, 0, 0));
+    Step(100);
+    EXPECT_FLOAT_EQ(c->engineHealth, 1.0f);
+    EXPECT_EQ(DentOf(c).moved, 0);
+    NewtonDestroyBody(world, road);
+    NewtonDestroyBody(world, kerb);
+    c->Reset(core::vector3df(0, 30.0f, 0));
+    Step(150);
+    EXPECT_LT(c->engineHealth, 1.0f);
+    EXPECT_GT(DentOf(c).moved, 0);
+}
+
+// Two cars in one contact: the normal pushes the first, so the second is dented with it negated
+// once; each car's dent goes into its own body.
+TEST_F(ContactTest, TwoCarsAreEachDentedInwards)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0));
+    NewtonRaceCar* rival = Place(1, core::vector3df(0, 3.0f, -8.0f));
+    Step(120);
+    SetVelocity(rival, core::vector3df(0, 0, 30.0f));
+    for (int i = 0; i < 40 && c->engineHealth == 1.0f; ++i)
+        Step();
+    ASSERT_LT(c->engineHealth, 1.0f);
+    ASSERT_LT(rival->engineHealth, 1.0f);
+    EXPECT_LT(DentOf(c).outwards, -0.05f);
+    EXPECT_LT(DentOf(rival).outwards, -0.05f);
+}
