@@ -40,8 +40,8 @@ const Group registry[] = {
     {"ocean", 1, md::makeOcean},
     {"road_textures", 1, md::makeRoadTextures},
     {"detail_textures", 1, md::makeDetailTextures},
-    {"test_stage", 3, md::makeTestStage},
-    {"long_stage", 3, md::makeLongStage},
+    {"test_stage", 4, md::makeTestStage},
+    {"long_stage", 4, md::makeLongStage},
     {"vehicles", 4, md::makeVehicles},
 };
 

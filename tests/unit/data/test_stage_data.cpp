@@ -238,8 +238,8 @@ TEST_P(StageData, HeaderAndEveryNamedFile) {
 }
 
 // The road is the fast way: off it a tyre grips with the stage's ground friction, on the solid
-// road type with the road's, and bends off the road take about half the speed's worth of grip;
-// the ground still grips enough that the cars slide rather than spin at the stages' speeds.
+// road type with the road's, and the ground gives at most 0.62 of the road's grip in a bend; it
+// still grips enough for the cars to take a bend at half lock without sliding.
 TEST_P(StageData, TheGroundGripsFarLessThanTheRoad) {
   FILE* f = std::fopen(full("data/roads/road_types.txt").c_str(), "r");
   ASSERT_NE(f, nullptr);
@@ -247,8 +247,8 @@ TEST_P(StageData, TheGroundGripsFarLessThanTheRoad) {
   float road = 0;
   ASSERT_EQ(std::fscanf(f, "texture: %255s\nfriction_multi: %f\n", tex, &road), 2);
   std::fclose(f);
-  EXPECT_LE(stage_.friction, 0.6f * road);
-  EXPECT_GE(stage_.friction, 0.5f);
+  EXPECT_LE(stage_.friction, 0.62f * road);
+  EXPECT_GE(stage_.friction, 0.6f);
 }
 
 TEST_P(StageData, HeightMapAndImagesShareTheSide) {
