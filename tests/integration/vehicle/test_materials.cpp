@@ -229,3 +229,36 @@ TEST_F(ContactTest, TwoCarsAreEachDentedInwards)
     EXPECT_LT(DentOf(c).outwards, -0.05f);
     EXPECT_LT(DentOf(rival).outwards, -0.05f);
 }
+
+// A tyre thrown off comes off beside the car, clear of the chassis: it rests on the ground
+// there rather than wedged under the arch (where it held the car up and was pressed through the
+// ground), and the car drives on on its other tyres.
+TEST_F(ContactTest, ALooseTyreComesOffBesideTheCar)
+{
+    for (int type = 0; type < 2; ++type)
+    {
+        SCOPED_TRACE(type);
+        NewtonRaceCar* c = Place(type, core::vector3df(0, 3.0f, 0));
+        Step(100);
+        testing::internal::CaptureStdout();
+        c->DropTire(0);
+        Step(60);
+        fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        NewtonRaceCar::RaceCarTire* t = c->tyres[0];
+        ASSERT_NE(t->body, nullptr);
+        core::matrix4 m;
+        NewtonBodyGetMatrix(t->body, m.pointer());
+        const core::vector3df loose = m.getTranslation();
+        EXPECT_GT(loose.Y, 0.0f);
+        EXPECT_LT(loose.Y, 1.0f);
+        const core::vector3df carPos = c->GetMatrix().getTranslation();
+        EXPECT_GT(core::abs_(loose.Z - carPos.Z), 0.85f);  // beside the body, which is 1.75 wide or more
+        EXPECT_GT(c->GetMatrix().pointer()[5], 0.95f);
+        c->SetThrottle(1.0f);
+        Step(133);
+        c->SetThrottle(0.0f);
+        EXPECT_GT((c->GetMatrix().getTranslation() - carPos).getLength(), 8.0f);
+        pool->ReturnCar(c);
+    }
+}
