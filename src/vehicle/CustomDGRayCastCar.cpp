@@ -8,6 +8,8 @@
 namespace
 {
 const float kTwoPi = 6.2832f;
+//! Below this speed along the chassis a tyre that is not driven holds by its grip.
+const float kHoldSpeed = 0.5f;
 
 JointVector Zero0() { return JointVector(0, 0, 0, 0); }
 JointVector Zero1() { return JointVector(0, 0, 0, 1); }
@@ -343,9 +345,17 @@ void CustomDGRayCastCar::AddTireFrictionRows(RayCastTire& t, const JointMatrix& 
     t.worldAxle.w = 0.0f;
     t.rollingDirection = chassis.up * t.worldAxle;
 
+    // The tyre's grip: with load N and friction mu, (mu N)^2 / sqrt(N^2 + (mu N)^2). A row
+    // limit that is not a finite number (a NaN or infinite friction, load or brake) is no grip
+    // at all, never an unbounded row that would hold the car as on rails.
+    const float n = t.load;
+    const float mn = t.friction * n;
+    const float denom = std::sqrt(n * n + mn * mn);
+    const float grip = BoundedRowLimit(denom > 0.0f ? (mn * mn) / denom : 0.0f);
+
     if (std::fabs(t.brake) > 0.001f)
     {
-        const float limit = t.brake / dt;
+        const float limit = BoundedRowLimit(t.brake / dt);
         t.driveTorque = 0.0f;
         t.sideForce *= 0.5f;
         NewtonUserJointAddLinearRow(m_joint, t.tireCentre.Ptr(), t.tireCentre.Ptr(),
@@ -353,16 +363,27 @@ void CustomDGRayCastCar::AddTireFrictionRows(RayCastTire& t, const JointMatrix& 
         NewtonUserJointSetRowMaximumFriction(m_joint, limit);
         NewtonUserJointSetRowMinimumFriction(m_joint, -limit);
     }
+    else if (std::fabs(t.driveTorque) < 0.001f &&
+             std::fabs(t.pointVelocity % chassis.front) < kHoldSpeed)
+    {
+        // A tyre that is not driven and barely rolls holds by its static grip along the
+        // chassis, so a car left standing on a slope stays where it is.
+        NewtonUserJointAddLinearRow(m_joint, t.tireCentre.Ptr(), t.tireCentre.Ptr(),
+                                    chassis.front.Ptr());
+        NewtonUserJointSetRowMaximumFriction(m_joint, grip);
+        NewtonUserJointSetRowMinimumFriction(m_joint, -grip);
+    }
     t.brake = 0.0f;
 
-    const float n = t.load;
-    const float mn = t.friction * n;
-    const float denom = std::sqrt(n * n + mn * mn);
-    const float f = denom > 0.0f ? (mn * mn) / denom : 0.0f;
     NewtonUserJointAddLinearRow(m_joint, t.tireCentre.Ptr(), t.tireCentre.Ptr(),
                                 t.worldAxle.Ptr());
-    NewtonUserJointSetRowMaximumFriction(m_joint, f);
-    NewtonUserJointSetRowMinimumFriction(m_joint, -f);
+    NewtonUserJointSetRowMaximumFriction(m_joint, grip);
+    NewtonUserJointSetRowMinimumFriction(m_joint, -grip);
+}
+
+float CustomDGRayCastCar::BoundedRowLimit(float limit)
+{
+    return std::isfinite(limit) && limit > 0.0f ? limit : 0.0f;
 }
 
 void CustomDGRayCastCar::AddTorqueAtPoint(const JointVector& force, const JointVector& point)

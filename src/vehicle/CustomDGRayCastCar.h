@@ -134,6 +134,8 @@ protected:
     JointMatrix GetSuspensionMatrix(const RayCastTire& t, float e) const;
     void CastTire(RayCastTire& t, int threadIndex);
     void AddTireFrictionRows(RayCastTire& t, const JointMatrix& chassis, float dt);
+    //! A row's force limit as given when it is a finite positive number, otherwise 0.
+    static float BoundedRowLimit(float limit);
     void AddTorqueAtPoint(const JointVector& force, const JointVector& point);
     void IntegrateTireSpin(RayCastTire& t, float dt);
     bool ValidIndex(int index) const { return index >= 0 && index < m_tireCount; }

@@ -102,6 +102,7 @@ void NewtonRaceCar::ApplyDamage(const core::vector3df& point, const core::vector
         if (mb->getVertexType() != video::EVT_STANDARD)
             continue;
         video::S3DVertex* v = static_cast<video::S3DVertex*>(mb->getVertices());
+        bool dented = false;
         for (u32 i = 0; i < mb->getVertexCount(); ++i)
         {
             const float r = v[i].Pos.getDistanceFrom(c);
@@ -111,7 +112,12 @@ void NewtonRaceCar::ApplyDamage(const core::vector3df& point, const core::vector
             if (delta.getLength() > 0.25f)
                 delta.setLength(0.25f);
             v[i].Pos += delta;
+            dented = true;
         }
+        // The dented faces turn to the light as they now lie, so the dent shows in the shading
+        // and not only in the outline (repair restores the saved normals with the positions).
+        if (dented && smgr)
+            smgr->getMeshManipulator()->recalculateNormals(mb, false, false);
         mb->setDirty(scene::EBT_VERTEX);
     }
 

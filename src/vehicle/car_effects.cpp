@@ -189,7 +189,33 @@ void NewtonRaceCar::RaceCarTire::Detach(const core::vector3df& velocity, NewtonW
     // the tyre rotation back on for the node, so the tyre keeps its pose as it comes off.
     core::matrix4 unrotate;
     rotation.getInverse(unrotate);
-    const core::matrix4 frame = tyreMatrix * unrotate;
+    core::matrix4 frame = tyreMatrix * unrotate;
+    // A tyre sits under its arch, within the chassis's hull: a loose body made there would be
+    // wedged inside the car, hold it up and be pressed through the ground. It comes off
+    // sideways instead, along its axle until it clears the body's width.
+    if (car && car->node)
+    {
+        core::vector3df axle(frame[0], frame[1], frame[2]);
+        if (axle.getLengthSQ() > 1e-8f)
+        {
+            axle.normalize();
+            const core::vector3df centre = frame.getTranslation();
+            const core::vector3df carPos = car->carMatrix.getTranslation();
+            const core::vector3df carSide(car->carMatrix[8], car->carMatrix[9], car->carMatrix[10]);
+            const core::aabbox3df& box = car->node->getBoundingBox();
+            const float halfWidth = core::max_(core::abs_(box.MinEdge.Z), core::abs_(box.MaxEdge.Z)) *
+                                    car->node->getScale().Z * carSide.getLength();
+            float lateral = (centre - carPos).dotProduct(axle);
+            if (lateral < 0.0f)
+            {
+                axle = -axle;
+                lateral = -lateral;
+            }
+            const float clear = halfWidth + 0.5f * width + 0.05f;
+            if (lateral < clear)
+                frame.setTranslation(centre + axle * (clear - lateral));
+        }
+    }
     NewtonBodySetMatrix(body, frame.pointer());
     NewtonBodySetAutoSleep(body, 0);
     NewtonReleaseCollision(world, cylinder);

@@ -40,9 +40,9 @@ const Group registry[] = {
     {"ocean", 1, md::makeOcean},
     {"road_textures", 1, md::makeRoadTextures},
     {"detail_textures", 1, md::makeDetailTextures},
-    {"test_stage", 2, md::makeTestStage},
-    {"long_stage", 2, md::makeLongStage},
-    {"vehicles", 3, md::makeVehicles},
+    {"test_stage", 4, md::makeTestStage},
+    {"long_stage", 4, md::makeLongStage},
+    {"vehicles", 4, md::makeVehicles},
 };
 
 const char* const stampName = ".generated";

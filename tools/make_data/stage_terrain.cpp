@@ -834,7 +834,7 @@ bool makeTestStage(Context& ctx) {
   s.trackLength = 900.f;
   s.checkpoints = 2;
   s.aiSpeed = 95.f;
-  s.friction = 0.8f;
+  s.friction = 0.7f;  // against 1.15 on the gravel road: the road is the fast way
   s.textHeightmap = true;
   s.rough = 0.3f;
   return makeStage(ctx, s);
@@ -856,7 +856,7 @@ bool makeLongStage(Context& ctx) {
   s.trackLength = 1600.f;
   s.checkpoints = 5;
   s.aiSpeed = 110.f;
-  s.friction = 0.75f;
+  s.friction = 0.65f;  // against 1.15 on the gravel road
   s.textHeightmap = false;
   s.rough = 0.6f;
   return makeStage(ctx, s);

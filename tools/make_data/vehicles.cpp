@@ -17,6 +17,7 @@
 // without a click), the rolling and skid loops, the landing thump and the puff.
 #include "make_data.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -48,12 +49,29 @@ struct Cell {
 
 class ObjWriter {
  public:
-  //! Positions are multiplied by scale when written.
-  explicit ObjWriter(float scale = 1.f) : scale_(scale) {}
+  //! Positions are multiplied by scale when written. With a patch size, every quad is cut into
+  //! patches no longer than that (in design units) along either side, so that the car's dents,
+  //! which move the vertices near a contact, have vertices to move wherever the car is hit.
+  explicit ObjWriter(float scale = 1.f, float patch = 0.f) : scale_(scale), patch_(patch) {}
   //! A flat quad a b c d (clockwise from outside), the cell stretched over it.
   void quad(V3 a, V3 b, V3 c, V3 d, Cell t) {
     V3 n = unit(cross(b - a, c - a));
     if (n.x == 0 && n.y == 0 && n.z == 0) n = unit(cross(c - a, d - a));
+    const int nu = pieces(std::max(len(b - a), len(c - d))), nv = pieces(std::max(len(d - a), len(c - b)));
+    if (nu > 1 || nv > 1) {
+      auto at = [&](float u, float v) { return (a * (1 - u) + b * u) * (1 - v) + (d * (1 - u) + c * u) * v; };
+      for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+          const float u0 = float(i) / nu, u1 = float(i + 1) / nu, v0 = float(j) / nv, v1 = float(j + 1) / nv;
+          const Cell sub{t.u0 + (t.u1 - t.u0) * u0, t.v0 + (t.v1 - t.v0) * v0, t.u0 + (t.u1 - t.u0) * u1,
+                         t.v0 + (t.v1 - t.v0) * v1};
+          flatQuad(at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1), sub, n);
+        }
+      return;
+    }
+    flatQuad(a, b, c, d, t, n);
+  }
+  void flatQuad(V3 a, V3 b, V3 c, V3 d, Cell t, V3 n) {
     int base = int(pos_.size());
     for (V3 p : {a, b, c, d}) pos_.push_back(p);
     uv_.push_back({t.u0, t.v0});
@@ -122,7 +140,10 @@ class ObjWriter {
   struct Face {
     int first, normal, count;
   };
+  static float len(V3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+  int pieces(float side) const { return patch_ > 0 ? std::max(1, int(std::ceil(side / patch_ - 1e-3f))) : 1; }
   float scale_;
+  float patch_;
   std::vector<V3> pos_;
   std::vector<std::array<float, 2>> uv_;
   std::vector<V3> normals_;
@@ -165,7 +186,7 @@ void arch(ObjWriter& o, float x, float r, float yAxle, float zOuter, float s, fl
 //! (2.1 m over the mirrors), 1.5 m high, wheelbase 2.48 m, wheel radius 0.347 m.
 const float kRallyScale = 4.2f / 11.5f;
 std::string rallyCar() {
-  ObjWriter o(kRallyScale);
+  ObjWriter o(kRallyScale, 0.45f);  // patches of about 0.16 m
   const float w = 2.4f;  // half width of the body
   // Lower body with sills, then the bonnet and the boot sloping off.
   o.taper(-5.4f, 5.4f, w - 0.15f, 0.55f, -5.5f, 5.5f, w, 1.9f, 0, PAINT, PAINT_SIDE, GRILLE, PLATE, UNDER);
@@ -195,7 +216,7 @@ std::string rallyCar() {
 //! axles at 1.848, -0.858 and -2.046 m, wheel radius 0.462 m.
 const float kTruckScale = 0.33f;
 std::string truck() {
-  ObjWriter o(kTruckScale);
+  ObjWriter o(kTruckScale, 0.5f);  // patches of about 0.16 m
   const float w = 3.3f;
   // Chassis rails and the cab with its windscreen.
   o.box(-8.8f, 8.6f, 1.3f, 2.2f, -w + 0.4f, w - 0.4f, UNDER);

@@ -87,3 +87,96 @@ TEST_F(StageDriveTest, EachCarRestsAtTheStartAndDrivesOff)
         pool->ReturnCar(c);
     }
 }
+
+namespace
+{
+//! A sample stage loaded around its start, as the stage start does.
+class StageStartTest : public VehicleTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        VehicleTest::SetUp();
+        device->getLogger()->setLogLevel(ELL_NONE);
+        offsetManager = new OffsetManager();
+        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
+        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
+        ReadRoadTypes("data/roads/road_types.txt", driver);
+        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
+        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
+        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
+        testing::internal::CaptureStdout();
+        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
+        stage = new BigTerrain(GetParam(), device, smgr, driver, world, 600, 600, nullptr, nullptr, 0);
+        fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        start.set(stage->startPos.X + stage->startOffset.X, 0, stage->startPos.Z + stage->startOffset.Z);
+        offsetManager->UpdateOffset(start, true);
+        stage->LoadTileWindow(u32(start.X / 2560), u32(start.Z / 2560), 3, false);
+        start.Y = stage->GetHeight(start.X, start.Z) + 1.7f;
+    }
+    void TearDown() override
+    {
+        delete pool;
+        pool = nullptr;
+        delete stage;
+        ReleasePools();
+        ReleaseItinerTypes();
+        ReleaseRoadTypes();
+        offsetManager->Clear();
+        delete offsetManager;
+        offsetManager = nullptr;
+        VehicleTest::TearDown();
+    }
+    core::vector3df Where(const NewtonRaceCar* c) const
+    {
+        return c->GetMatrix().getTranslation() + offsetManager->GetOffset();
+    }
+    BigTerrain* stage = nullptr;
+    core::vector3df start;
+};
+}  // namespace
+
+// Each car set down at a sample stage's start stands there on the road: left alone, held by
+// its handbrake, and again after it has driven off and stopped.
+TEST_P(StageStartTest, EachCarStandsOnTheRoadAtTheStart)
+{
+    for (int type = 0; type < 2; ++type)
+    {
+        SCOPED_TRACE(type);
+        NewtonRaceCar* c = pool->TakeCar(type);
+        ASSERT_NE(c, nullptr);
+        c->Activate(start, stage->startRot, "", "", "", stage->frictionMulti, nullptr, nullptr, stage->waterHeight,
+                    true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
+        Step(100);  // set down from 1.7 above the ground
+        const core::vector3df rest = Where(c);
+        Step(667);  // 10 s with no input
+        EXPECT_LT((Where(c) - rest).getLength(), 0.5f) << "left alone";
+        for (u32 i = 0; i < c->tyres.size(); ++i)
+            EXPECT_TRUE(c->tyres[i]->onRoad) << "tyre " << i;
+
+        c->SetHandbrake(1.0f);
+        const core::vector3df held = Where(c);
+        Step(667);
+        EXPECT_LT((Where(c) - held).getLength(), 0.5f) << "on the handbrake";
+        c->SetHandbrake(0.0f);
+
+        // Off and stopped by the brake: it stands again once the brake is let go.
+        c->SetThrottle(1.0f);
+        Step(100);
+        EXPECT_GT(c->GetSpeed(), 3.0f);
+        c->SetThrottle(-1.0f);
+        for (int i = 0; i < 400 && c->GetSpeed() > 0.2f; ++i)
+            Step();
+        c->SetThrottle(0.0f);
+        Step(30);
+        const core::vector3df stopped = Where(c);
+        Step(667);
+        EXPECT_LT((Where(c) - stopped).getLength(), 0.5f) << "left alone after a stop";
+        pool->ReturnCar(c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleStages, StageStartTest,
+                         testing::Values("data/bigterrains/test_stage/stage.txt",
+                                         "data/bigterrains/long_stage/stage.txt"));

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,6 +236,20 @@ TEST_P(StageData, HeaderAndEveryNamedFile) {
   EXPECT_EQ(stage_.mapUp[0], 0);
   EXPECT_GT(stage_.mapDown[0], stage_.mapUp[0]);
   EXPECT_GT(stage_.mapDown[1], stage_.mapUp[1]);
+}
+
+// The road is the fast way: off it a tyre grips with the stage's ground friction, on the solid
+// road type with the road's, and the ground gives at most 0.62 of the road's grip in a bend; it
+// still grips enough for the cars to take a bend at half lock without sliding.
+TEST_P(StageData, TheGroundGripsFarLessThanTheRoad) {
+  FILE* f = std::fopen(full("data/roads/road_types.txt").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char tex[256];
+  float road = 0;
+  ASSERT_EQ(std::fscanf(f, "texture: %255s\nfriction_multi: %f\n", tex, &road), 2);
+  std::fclose(f);
+  EXPECT_LE(stage_.friction, 0.62f * road);
+  EXPECT_GE(stage_.friction, 0.6f);
 }
 
 TEST_P(StageData, HeightMapAndImagesShareTheSide) {
@@ -461,6 +476,26 @@ TEST(TypeLists, EveryNamedFileExistsAndMeshesFaceOutwards) {
     EXPECT_GT(n.dotProduct((a + b + c) / 3.f - mid), 0.f) << "triangle " << t / 3;
   }
   barn->drop();
+}
+
+// A tree's collision box fits its trunk at the ground: a car hits the bark, neither stopping
+// at thin air around a slim trunk nor running half into a thick one. The box's side lies between
+// the square inside the trunk's circle and the one around it (1.4 to 2 radii).
+TEST(TypeLists, TreeBoxesFitTheirTrunks) {
+  for (auto& r : readRecords("data/objects/tree_types.txt", 9)) {
+    SCOPED_TRACE(r[0]);
+    std::ifstream in(full(r[0]));
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(xml, m, std::regex("<trunk[^>]*\\sradius=\"([0-9.]+)\"")));
+    float sx = 0, sy = 0, sz = 0, bx = 0, by = 0, bz = 0;
+    ASSERT_EQ(std::sscanf(r[5].c_str(), "sca: %f, %f, %f", &sx, &sy, &sz), 3);
+    ASSERT_EQ(std::sscanf(r[6].c_str(), "box: %f, %f, %f", &bx, &by, &bz), 3);
+    const float radius = std::stof(m[1].str()) * sx;
+    EXPECT_GE(bx, 1.4f * radius);
+    EXPECT_LE(bx, 2.0f * radius);
+    EXPECT_FLOAT_EQ(bx, bz);
+  }
 }
 
 TEST(TypeLists, RoadTypesGiveASolidAndAVisualOnlyType) {

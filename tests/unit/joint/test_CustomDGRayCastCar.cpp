@@ -398,3 +398,101 @@ TEST_F(Physics, SideForceFollowsTheForwardSpeed)
     car.SetEngineSteerDiv(20);
     EXPECT_GT(car.GetSteerForce(0.1f), 0.0f);
 }
+
+// The brake row along the chassis is bounded by brake / dt: one step of a braked car moving
+// with no drive takes 4 x brake of impulse off it besides the rolling damping, which alone
+// scales the horizontal velocity by 0.9975 a step.
+TEST_F(FourTyres, BrakeRowLimitAndRollingDamping)
+{
+    for (int i = 0; i < 300; ++i)
+        Step(0, 0, 0);
+    auto along = [&](float v) {
+        const float u[3] = {v, 0.0f, 0.0f};
+        NewtonBodySetVelocity(car.body, u);
+    };
+    auto forward = [&] {
+        float v[3];
+        NewtonBodyGetVelocity(car.body, v);
+        return v[0];
+    };
+    along(6.0f);
+    Step(0, 0, 0);
+    EXPECT_NEAR(forward(), 6.0f * 0.9975f, 0.01f);
+
+    struct Case
+    {
+        float input, expectedLoss;
+    } cases[] = {{1.0f, 4 * 40.0f / kMass}, {0.5f, 4 * 20.0f / kMass}};
+    for (const Case& c : cases)
+    {
+        along(6.0f);
+        Step(0, c.input, 0);
+        EXPECT_NEAR(6.0f * 0.9975f - forward(), c.expectedLoss, 0.02f) << c.input;
+    }
+}
+
+// Whatever the joint is given, its rows stay bounded: an infinite brake force brakes nothing
+// rather than stopping the car dead, and a NaN friction gives no side grip rather than rails.
+TEST_F(FourTyres, RowsStayBoundedWithNonFiniteValues)
+{
+    for (int i = 0; i < 300; ++i)
+        Step(0, 0, 0);
+    float v[3];
+    car.joint->SetMaxBrakeForce(INFINITY);
+    const float ahead[3] = {6.0f, 0.0f, 0.0f};
+    NewtonBodySetVelocity(car.body, ahead);
+    Step(0, 1, 0);
+    NewtonBodyGetVelocity(car.body, v);
+    EXPECT_NEAR(v[0], 6.0f * 0.9975f, 0.02f);
+
+    for (int i = 0; i < 4; ++i)
+        car.joint->GetTire(i).friction = NAN;
+    const float sideways[3] = {0.0f, 0.0f, 3.0f};
+    NewtonBodySetVelocity(car.body, sideways);
+    Step(0, 0, 0);
+    NewtonBodyGetVelocity(car.body, v);
+    EXPECT_GT(v[2], 2.5f);  // slides on: no grip, no rail
+}
+
+// A car left standing on a slope of 1 in 5 holds by its tyres' static grip, and drives off
+// uphill once driven.
+TEST_F(Physics, StandingCarHoldsOnASlopeUntilDriven)
+{
+    const int n = 33;
+    std::vector<unsigned short> e(n * n);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x)
+            e[z * n + x] = static_cast<unsigned short>(100 + 0.2f * 4.0f * x * 100);
+    std::vector<char> a(n * n, 0);
+    NewtonCollision* c = NewtonCreateHeightFieldCollision(world, n, n, 0, e.data(), a.data(), 4.0f, 0.01f, 0);
+    NewtonBody* ground = NewtonCreateBody(world, c);
+    NewtonReleaseCollision(world, c);
+    JointMatrix gm = GetIdentityMatrix();
+    gm.position = JointVector(-64, 0, -64, 1);
+    NewtonBodySetMatrix(ground, gm.Ptr());
+
+    NewtonBody* body = Chassis(kMass, 1.0f + 0.2f * 64.0f + 1.6f);
+    CustomDGRayCastCar* joint = new CustomDGRayCastCar(4, GetIdentityMatrix(), body);
+    joint->SetMaxTorque(3000);
+    const float xs[4] = {1.5f, 1.5f, -1.5f, -1.5f}, zs[4] = {1, -1, 1, -1};
+    for (int i = 0; i < 4; ++i)
+        joint->AddTire(nullptr, JointVector(xs[i], -0.5f - kL, zs[i], 1), 20, kR, 0.3f, 1.2f, kL, 150, 12, 1);
+    auto step = [&](float throttle) {
+        const float torque = joint->UpdateEngineTorque(throttle);
+        for (int i = 0; i < 4; ++i)
+            joint->SetTireTorque(i, throttle != 0.0f ? torque : 0.0f);
+        NewtonUpdate(world, kDt);
+    };
+    for (int i = 0; i < 200; ++i)
+        step(0);
+    const float rest = Matrix(body).position.x;
+    for (int i = 0; i < 667; ++i)
+        step(0);
+    EXPECT_NEAR(Matrix(body).position.x, rest, 0.1f);
+    for (int i = 0; i < 200; ++i)
+        step(1);
+    EXPECT_GT(Matrix(body).position.x - rest, 2.0f);
+    delete joint;
+    NewtonDestroyBody(world, body);
+    NewtonDestroyBody(world, ground);
+}

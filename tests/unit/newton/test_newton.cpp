@@ -409,3 +409,54 @@ TEST_F(World, BodiesBuiltOnAnotherThreadUnderTheLockWhileTheWorldSteps)
     builder.join();
     EXPECT_NEAR(Y(box), 0.5f, 0.05f);
 }
+
+// The values of a material pair reach the solver: a box dropped on the ground bounces with the
+// pair's elasticity, and a box sliding at 6 along the ground stops the sooner the higher the
+// pair's friction, each pair with its own values.
+TEST_F(World, PairElasticityAndFrictionReachTheSolver)
+{
+    const int ground = NewtonMaterialCreateGroupID(world);
+    NewtonBody* floor = Field(33, 2.0f, 0.01f, [](float, float) { return 0.0f; }, -32, -32);
+    NewtonBodySetMaterialGroupID(floor, ground);
+
+    struct Case
+    {
+        float elasticity, friction;
+    } cases[] = {{0.0f, 0.2f}, {0.8f, 0.6f}};
+    std::vector<float> bounce, slide;
+    for (const Case& c : cases)
+    {
+        const int group = NewtonMaterialCreateGroupID(world);
+        NewtonMaterialSetDefaultElasticity(world, ground, group, c.elasticity);
+        NewtonMaterialSetDefaultFriction(world, ground, group, c.friction, c.friction);
+        NewtonBody* dropped = Box(1, 1, 1, 5, -10, 5.5f, -10);
+        NewtonBodySetMaterialGroupID(dropped, group);
+        float top = 0.0f, lowest = 10.0f;
+        for (int i = 0; i < 200; ++i)
+        {
+            Run(1);
+            lowest = std::min(lowest, Y(dropped));
+            if (lowest < 0.6f)
+                top = std::max(top, Y(dropped));
+        }
+        bounce.push_back(top - 0.5f);
+
+        NewtonBody* slider = Box(1, 1, 1, 5, 10, 0.5f, 10);
+        NewtonBodySetMaterialGroupID(slider, group);
+        Run(30);
+        const float v[3] = {6.0f, 0.0f, 0.0f};
+        NewtonBodySetVelocity(slider, v);
+        float m[16];
+        NewtonBodyGetMatrix(slider, m);
+        const float x0 = m[12];
+        Run(400);
+        NewtonBodyGetMatrix(slider, m);
+        slide.push_back(m[12] - x0);
+        NewtonDestroyBody(world, dropped);
+        NewtonDestroyBody(world, slider);
+    }
+    EXPECT_LT(bounce[0], 0.2f);  // what pushing out of the ground gives
+    EXPECT_GT(bounce[1], 1.5f);
+    EXPECT_GT(slide[0], 1.4f * slide[1]);
+    EXPECT_GT(slide[1], 1.5f);
+}
