@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shell/data_scan.h"
+#include "world/mesh_normals.h"
 
 using namespace irr;
 
@@ -96,21 +97,7 @@ scene::IAnimatedMesh* ReadMySimpleObject(const char* file)
     }
     fclose(f);
 
-    // One normal per triangle, given to its three corners; later triangles overwrite earlier.
-    video::S3DVertex* verts = buffer->Vertices.pointer();
-    for (u32 t = 0; t + 2 < buffer->Indices.size(); t += 3)
-    {
-        video::S3DVertex& a = verts[buffer->Indices[t]];
-        video::S3DVertex& b = verts[buffer->Indices[t + 1]];
-        video::S3DVertex& c = verts[buffer->Indices[t + 2]];
-        core::vector3df n = (b.Pos - a.Pos).crossProduct(c.Pos - a.Pos);
-        if (!core::iszero(n.getLengthSQ(), 1e-8f))
-            n.normalize();
-        a.Normal = n;
-        b.Normal = n;
-        c.Normal = n;
-    }
-
+    SetFaceNormals(buffer);
     buffer->recalculateBoundingBox();
     scene::SMesh* mesh = new scene::SMesh();
     mesh->addMeshBuffer(buffer);

@@ -17,6 +17,7 @@
 #include "vehicle/materials.h"
 #include "world/OffsetManager.h"
 #include "world/ReadMySimpleObject.h"
+#include "world/mesh_normals.h"
 
 using namespace irr;
 
@@ -104,16 +105,7 @@ scene::IAnimatedMesh* MakeGrassMesh()
             mb->Indices.push_back((u16)(b + i));
     }
     (void)up;
-    for (u32 i = 0; i + 2 < mb->Indices.size(); i += 3)
-    {
-        video::S3DVertex& a = mb->Vertices[mb->Indices[i]];
-        video::S3DVertex& b = mb->Vertices[mb->Indices[i + 1]];
-        video::S3DVertex& c = mb->Vertices[mb->Indices[i + 2]];
-        core::vector3df n = (b.Pos - a.Pos).crossProduct(c.Pos - a.Pos);
-        if (!core::iszero(n.getLengthSQ(), 1e-8f))
-            n.normalize();
-        a.Normal = b.Normal = c.Normal = n;
-    }
+    SetFaceNormals(mb);
     mb->recalculateBoundingBox();
     scene::SMesh* mesh = new scene::SMesh();
     mesh->addMeshBuffer(mb);

@@ -1,0 +1,10 @@
+// Flat shading for the meshes the world builds itself: simple mesh files, road pieces and the
+// pool's placeholder meshes. Needs no engine device.
+#pragma once
+
+#include <irrlicht.h>
+
+//! Gives each triangle's normal to its three corners, in index order: a corner shared by several
+//! triangles keeps the last one's. A degenerate triangle gives its corners a zero normal. The
+//! bounding box is left as it is.
+void SetFaceNormals(irr::scene::SMeshBuffer* buffer);
