@@ -62,18 +62,6 @@ void Loading(int percent)
     ShowMessage(text.c_str(), 1, true, false);
 }
 
-OffsetObject* NewGateOffset(scene::ISceneNode* node)
-{
-    OffsetObject* o = new OffsetObject();
-    o->node = node;
-    o->body = nullptr;
-    o->pos = node->getPosition();
-    o->dynamic = false;
-    o->owner = nullptr;
-    o->callback = nullptr;
-    return o;
-}
-
 void RemoveGate(scene::IVolumeLightSceneNode*& gate, OffsetObject*& entry)
 {
     if (gate)
@@ -454,10 +442,7 @@ void BigTerrain::CreateGates()
         gate->setScale(core::vector3df(10.0f, 10.0f, 10.0f));
         gate->setPosition(core::vector3df(at.X, 0.0f, at.Z));
         gate->setVisible(false);
-        OffsetObject* o = NewGateOffset(gate);
-        if (offsetManager)
-            offsetManager->AddObject(o);
-        return o;
+        return AddOffsetEntry(gate);
     };
     startGateOffset = place(startGate, startPos);
     for (u32 i = 0; i < checkpointGates.size(); ++i)

@@ -519,12 +519,7 @@ scene::ISceneNode* CMyRoad::FinishRoadNode(video::ITexture* layer1Texture)
     node->setPosition(node->getPosition() + core::vector3df(offset.X, 0.0f, offset.Z));
     if (!offsetObject)
         offsetObject = new OffsetObject();
-    offsetObject->node = node;
-    offsetObject->body = body;
-    offsetObject->pos = node->getPosition();
-    offsetObject->dynamic = false;
-    offsetObject->owner = nullptr;
-    offsetObject->callback = nullptr;
+    SetOffsetEntry(*offsetObject, node, body);
     if (offsetManager)
         offsetManager->AddObject(offsetObject);
     return node;

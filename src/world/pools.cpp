@@ -234,13 +234,7 @@ void SPoolObject::SetActive(bool on)
             body = NewtonCreateBody(world, collision);
             NewtonBodySetMaterialGroupID(body, objectMaterialGroupID);
         }
-        offsetObject = new OffsetObject();
-        offsetObject->node = node;
-        offsetObject->body = body;
-        offsetObject->pos = node ? node->getPosition() : core::vector3df();
-        offsetObject->dynamic = false;
-        if (offsetManager)
-            offsetManager->AddObject(offsetObject);
+        offsetObject = AddOffsetEntry(node, body);
         if (shadowFlag && shadowNode)
             AddShadowNode(shadowNode);
         if (node)

@@ -261,3 +261,42 @@ TEST(OffsetManagerWorld, AnEmptiedManagerOutlivesThePhysicsWorld)
     EXPECT_TRUE(m.empty());
     device->drop();
 }
+
+TEST_F(FloatingOrigin, EntryHelpersFillStaticAndDynamicEntriesAndRegisterWithTheGlobalManager)
+{
+    scene::ISceneNode* node = smgr->addEmptySceneNode(nullptr, -1);
+    node->setPosition(core::vector3df(3000, 7, 100));
+    OffsetObject* dynamic = NewOffsetEntry(node, nullptr, true);
+    EXPECT_TRUE(dynamic->dynamic);
+    EXPECT_EQ(dynamic->pos, core::vector3df(0, 0, 0));
+    EXPECT_EQ(dynamic->listEntry, nullptr);
+
+    // A reused entry keeps its registration and loses owner and callback.
+    manager.AddObject(dynamic);
+    dynamic->owner = this;
+    dynamic->callback = [](void*, const core::vector3df&) {};
+    SetOffsetEntry(*dynamic, nullptr);
+    EXPECT_NE(dynamic->listEntry, nullptr);
+    EXPECT_FALSE(dynamic->dynamic);
+    EXPECT_EQ(dynamic->node, nullptr);
+    EXPECT_EQ(dynamic->owner, nullptr);
+    EXPECT_EQ(dynamic->callback, nullptr);
+    manager.RemoveObject(dynamic);
+    delete dynamic;
+
+    OffsetManager* saved = offsetManager;
+    offsetManager = nullptr;
+    OffsetObject* unregistered = AddOffsetEntry(node);
+    EXPECT_EQ(unregistered->listEntry, nullptr);
+    delete unregistered;
+
+    manager.UpdateOffset(core::vector3df(2600, 0, 0), true);  // tile (1, 0)
+    offsetManager = &manager;
+    OffsetObject* registered = AddOffsetEntry(node);
+    offsetManager = saved;
+    EXPECT_EQ(registered->pos, core::vector3df(3000, 7, 100));
+    EXPECT_NE(registered->listEntry, nullptr);
+    ExpectNear(node->getPosition(), core::vector3df(440, 7, 100));
+    manager.RemoveObject(registered);
+    delete registered;
+}
