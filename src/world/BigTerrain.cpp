@@ -54,14 +54,6 @@ bool ScanTokens(FILE* f, core::stringc* const* outs, int count, int* ret)
     return true;
 }
 
-void Loading(int percent)
-{
-    core::stringw text(L"Loading: ");
-    text += percent;
-    text += L"%";
-    ShowMessage(text.c_str(), 1, true, false);
-}
-
 void RemoveGate(scene::IVolumeLightSceneNode*& gate, OffsetObject*& entry)
 {
     if (gate)
@@ -172,6 +164,14 @@ core::stringc InsertBeforeExtension(const core::stringc& name, const char* suffi
     return name.subString(0, cut) + suffix + name.subString(cut, 4);
 }
 
+void ShowLoadingProgress(int percent)
+{
+    core::stringw text(L"Loading: ");
+    text += percent;
+    text += L"%";
+    ShowMessage(text.c_str(), 1, true, false);
+}
+
 // ---- construction -----------------------------------------------------------------------------
 
 BigTerrain::BigTerrain(const char* file, IrrlichtDevice* device_, scene::ISceneManager* smgr_,
@@ -265,7 +265,7 @@ void BigTerrain::Construct(const char* file, u32, u32)
     }
 
     // 5. Flip the height map vertically (heights and road flags).
-    Loading(10);
+    ShowLoadingProgress(10);
     {
         const u32 w = heightmap->getWidth();
         const u32 h = heightmap->getHeight();
@@ -288,14 +288,14 @@ void BigTerrain::Construct(const char* file, u32, u32)
 
     // 6. Density map; 7. texture map ("_ns" variant without Cg shaders). Both are images the
     // stage reads pixel by pixel; a missing one leaves a stage without it.
-    Loading(13);
+    ShowLoadingProgress(13);
     if (driver)
         densityMap = driver->createImageFromFile(data.densityMapFile.c_str());
     if (!densityMap)
         printf("density map unable to load: %s\n", data.densityMapFile.c_str());
     FlipImage(densityMap);
 
-    Loading(16);
+    ShowLoadingProgress(16);
     const core::stringc tm =
         cg_shaders ? data.textureMapFile : InsertBeforeExtension(data.textureMapFile, "_ns");
     if (driver)
@@ -305,7 +305,7 @@ void BigTerrain::Construct(const char* file, u32, u32)
     FlipImage(textureMap);
 
     // 8. Smooth the ground along the roads.
-    Loading(20);
+    ShowLoadingProgress(20);
     SmoothRoads();
 
     // 9. The tile grid.
@@ -392,9 +392,9 @@ void BigTerrain::Construct(const char* file, u32, u32)
     objectWire = new ObjectWire(tilesX * TILE_SIZE, tilesZ * TILE_SIZE, 0.0f, 0.0f);
 
     // 16. Roads; 17. objects and the AI route.
-    Loading(40);
+    ShowLoadingProgress(40);
     ReadRoads(data.roadFile.c_str(), roads, smgr, driver, world, this);
-    Loading(45);
+    ShowLoadingProgress(45);
     if (!use_mipmaps && driver)
     {
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
@@ -406,7 +406,7 @@ void BigTerrain::Construct(const char* file, u32, u32)
         ReadObjects(data.objectsFile.c_str(), smgr, driver);
     }
     UpdateAIPoints();
-    Loading(48);
+    ShowLoadingProgress(48);
 
     // 18-19. Gates and the checkpoints' target times.
     CreateGates();

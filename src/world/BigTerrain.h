@@ -107,6 +107,9 @@ bool BigTerrainHeaderSupported(irr::u32 stHeightmapSize, float tScale);
 //! gets the suffix at its end.
 irr::core::stringc InsertBeforeExtension(const irr::core::stringc& name, const char* suffix);
 
+//! The stage-start progress message "Loading: N%", shown for a second and drawn at once.
+void ShowLoadingProgress(int percent);
+
 class BigTerrain
 {
 public:

@@ -12,7 +12,6 @@
 #include "os_thread.h"
 #include "shell/MapReaderThread.h"
 #include "shell/fatal_error.h"
-#include "shell/messages.h"
 #include "shell/settings.h"
 #include "world/SmallTerrain.h"
 
@@ -260,10 +259,7 @@ void BigTerrain::LoadTileWindow(u32 tx, u32 tz, int density, bool showProgress)
             if (showProgress)
             {
                 progress += 5;
-                core::stringw text(L"Loading: ");
-                text += progress;
-                text += L"%";
-                ShowMessage(text.c_str(), 1, true, false);
+                ShowLoadingProgress(progress);
             }
         }
 }

@@ -4,7 +4,6 @@
 #include <cwchar>
 
 #include "CHeightMap.h"
-#include "shell/messages.h"
 #include "world/BigTerrain.h"
 
 using namespace irr;
@@ -63,13 +62,6 @@ bool FlagRoadCell(CHeightMap* heightmap, float x, float z)
     }
     heightmap->setRoadFlag(cx, cz, 1);
     return true;
-}
-
-void ShowLoadingProgress(int percent)
-{
-    wchar_t text[32];
-    swprintf(text, 32, L"Loading: %d%%", percent);
-    ShowMessage(text, 1, true, false);
 }
 
 namespace
