@@ -261,6 +261,10 @@ private:
     void LinkTileNeighbours(SmallTerrain* t);
     //! Deletes the tile in slot index (main thread), also when it waits for its take-over.
     void DeleteTile(irr::u32 index);
+    //! Deletes the tiles outside the window of (tx, tz) and calls visit(i, j, index, tile) for
+    //! each slot inside it, tile null when not loaded, column by column (TileStreaming.cpp).
+    template <class Visit>
+    void WalkTileWindow(irr::u32 tx, irr::u32 tz, Visit visit);
     void PushRequestFront(SMapLoadRequest* request);
     SMapLoadRequest* PopRequestBack();
     void DropRequests();
