@@ -59,13 +59,7 @@ void RemoveGate(scene::IVolumeLightSceneNode*& gate, OffsetObject*& entry)
     if (gate)
         gate->remove();
     gate = nullptr;
-    if (entry)
-    {
-        if (offsetManager)
-            offsetManager->RemoveObject(entry);
-        delete entry;
-    }
-    entry = nullptr;
+    DeleteOffsetEntry(entry);
 }
 } // namespace
 
@@ -529,13 +523,7 @@ BigTerrain::~BigTerrain()
             checkpointGates[i]->remove();
     checkpointGates.clear();
     for (u32 i = 0; i < checkpointGateOffsets.size(); ++i)
-    {
-        if (!checkpointGateOffsets[i])
-            continue;
-        if (offsetManager)
-            offsetManager->RemoveObject(checkpointGateOffsets[i]);
-        delete checkpointGateOffsets[i];
-    }
+        DeleteOffsetEntry(checkpointGateOffsets[i]);
     checkpointGateOffsets.clear();
     RemoveGate(endGate, endGateOffset);
 

@@ -189,3 +189,13 @@ OffsetObject* AddOffsetEntry(scene::ISceneNode* node, NewtonBody* body, bool dyn
         offsetManager->AddObject(entry);
     return entry;
 }
+
+void DeleteOffsetEntry(OffsetObject*& entry)
+{
+    if (!entry)
+        return;
+    if (offsetManager)
+        offsetManager->RemoveObject(entry);
+    delete entry;
+    entry = nullptr;
+}

@@ -115,3 +115,6 @@ OffsetObject* NewOffsetEntry(irr::scene::ISceneNode* node, NewtonBody* body = nu
 //! A new entry registered with `offsetManager` when there is one (see NewOffsetEntry).
 OffsetObject* AddOffsetEntry(irr::scene::ISceneNode* node, NewtonBody* body = nullptr,
                              bool dynamic = false);
+//! Unregisters an entry from `offsetManager` when there is one, deletes it and sets the pointer
+//! null; nothing when it is null.
+void DeleteOffsetEntry(OffsetObject*& entry);

@@ -162,20 +162,8 @@ SmallTerrain::~SmallTerrain()
     body = nullptr;
     collision = nullptr;
 
-    if (terrainOffset)
-    {
-        if (offsetManager)
-            offsetManager->RemoveObject(terrainOffset);
-        delete terrainOffset;
-        terrainOffset = nullptr;
-    }
-    if (oceanOffset)
-    {
-        if (offsetManager)
-            offsetManager->RemoveObject(oceanOffset);
-        delete oceanOffset;
-        oceanOffset = nullptr;
-    }
+    DeleteOffsetEntry(terrainOffset);
+    DeleteOffsetEntry(oceanOffset);
 
     ClearRandomObjects();
 

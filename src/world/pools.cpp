@@ -246,13 +246,7 @@ void SPoolObject::SetActive(bool on)
             RemoveShadowNode(shadowNode);
         if (node)
             RemoveCullNode(node);
-        if (offsetObject)
-        {
-            if (offsetManager)
-                offsetManager->RemoveObject(offsetObject);
-            delete offsetObject;
-            offsetObject = nullptr;
-        }
+        DeleteOffsetEntry(offsetObject);
         if (body)
         {
             PhysicsLock cs(world);

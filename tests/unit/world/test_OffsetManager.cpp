@@ -262,7 +262,7 @@ TEST(OffsetManagerWorld, AnEmptiedManagerOutlivesThePhysicsWorld)
     device->drop();
 }
 
-TEST_F(FloatingOrigin, EntryHelpersFillStaticAndDynamicEntriesAndRegisterWithTheGlobalManager)
+TEST_F(FloatingOrigin, EntryHelpersFillEntriesAndRegisterAndDeleteThemWithTheGlobalManager)
 {
     scene::ISceneNode* node = smgr->addEmptySceneNode(nullptr, -1);
     node->setPosition(core::vector3df(3000, 7, 100));
@@ -293,10 +293,12 @@ TEST_F(FloatingOrigin, EntryHelpersFillStaticAndDynamicEntriesAndRegisterWithThe
     manager.UpdateOffset(core::vector3df(2600, 0, 0), true);  // tile (1, 0)
     offsetManager = &manager;
     OffsetObject* registered = AddOffsetEntry(node);
-    offsetManager = saved;
     EXPECT_EQ(registered->pos, core::vector3df(3000, 7, 100));
     EXPECT_NE(registered->listEntry, nullptr);
     ExpectNear(node->getPosition(), core::vector3df(440, 7, 100));
-    manager.RemoveObject(registered);
-    delete registered;
+    DeleteOffsetEntry(registered);
+    EXPECT_EQ(registered, nullptr);
+    EXPECT_TRUE(manager.empty());
+    DeleteOffsetEntry(registered);
+    offsetManager = saved;
 }
