@@ -12,20 +12,12 @@
 #include "world/OffsetManager.h"
 #include "world/map_objects.h"
 #include "world/pools.h"
+#include "world_test_files.h"
 
 using namespace irr;
 
 namespace
 {
-std::string WriteFile(const char* name, const std::string& text)
-{
-    const std::string path = std::string(testing::TempDir()) + name;
-    FILE* f = fopen(path.c_str(), "w");
-    fputs(text.c_str(), f);
-    fclose(f);
-    return path;
-}
-
 //! A unit cube as a simple mesh file.
 std::string CubeMesh()
 {
