@@ -16,6 +16,7 @@
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
 #include "shell/messages.h"
+#include "ray_hit.h"
 
 #include <cwchar>
 #include <string>
@@ -181,16 +182,7 @@ protected:
         const irr::core::vector3df off = offsetManager->GetOffset();
         const float p0[3] = {x - off.X, 5000.0f, z - off.Z};
         const float p1[3] = {x - off.X, -1000.0f, z - off.Z};
-        float best = 2.0f;
-        NewtonWorldRayCast(
-            world, p0, p1,
-            [](const NewtonBody*, const float*, int, void* data, float t) -> float {
-                float* b = static_cast<float*>(data);
-                if (t < *b)
-                    *b = t;
-                return t;
-            },
-            &best, nullptr);
+        const float best = NearestRayHit(world, p0, p1);
         if (best > 1.0f)
             return -1e9f;
         return 5000.0f + (-1000.0f - 5000.0f) * best;

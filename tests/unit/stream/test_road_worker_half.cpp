@@ -12,6 +12,7 @@
 #include "Newton.h"
 #include "world/MyRoad.h"
 #include "world/OffsetManager.h"
+#include "ray_hit.h"
 
 using namespace irr;
 
@@ -118,16 +119,7 @@ TEST_F(StreamRoadPieces, PreparedOnAWorkerTheyMatchAPieceBuiltInOneGo)
     // The body stands where the node does: a ray finds the road surface from above.
     const core::vector3df top = b->getPosition(1) + core::vector3df(2560, 0, 2560);
     const float p0[3] = {top.X, top.Y + 100.0f, top.Z}, p1[3] = {top.X, top.Y - 100.0f, top.Z};
-    float hit = 2.0f;
-    NewtonWorldRayCast(
-        world, p0, p1,
-        [](const NewtonBody*, const float*, int, void* d, float t) -> float {
-            float* h = static_cast<float*>(d);
-            if (t < *h)
-                *h = t;
-            return t;
-        },
-        &hit, nullptr);
+    const float hit = NearestRayHit(world, p0, p1);
     EXPECT_NEAR(hit, 0.5f, 0.01f);
 
     delete whole;
