@@ -15,7 +15,7 @@
 #include "vehicle/materials.h"
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
-#include "world/mesh_normals.h"
+#include "world/built_mesh.h"
 
 using namespace irr;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "shell/data_scan.h"
-#include "world/mesh_normals.h"
+#include "world/built_mesh.h"
 
 using namespace irr;
 

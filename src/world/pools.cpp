@@ -17,7 +17,7 @@
 #include "vehicle/materials.h"
 #include "world/OffsetManager.h"
 #include "world/ReadMySimpleObject.h"
-#include "world/mesh_normals.h"
+#include "world/built_mesh.h"
 
 using namespace irr;
 

@@ -1,7 +1,8 @@
-// Face normals of the world's own meshes: winding, shared corners, degenerate triangles.
+// The meshes the world builds itself: face normals (winding, shared corners, degenerate
+// triangles).
 #include <gtest/gtest.h>
 
-#include "world/mesh_normals.h"
+#include "world/built_mesh.h"
 
 using namespace irr;
 

@@ -1,4 +1,4 @@
-#include "world/mesh_normals.h"
+#include "world/built_mesh.h"
 
 using namespace irr;
 

@@ -1,5 +1,5 @@
-// Flat shading for the meshes the world builds itself: simple mesh files, road pieces and the
-// pool's placeholder meshes. Needs no engine device.
+// The meshes the world builds itself: simple mesh files, road pieces and the pools' grass mesh.
+// Flat shading; needs no engine device.
 #pragma once
 
 #include <irrlicht.h>
