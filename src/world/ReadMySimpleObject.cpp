@@ -98,13 +98,5 @@ scene::IAnimatedMesh* ReadMySimpleObject(const char* file)
     fclose(f);
 
     SetFaceNormals(buffer);
-    buffer->recalculateBoundingBox();
-    scene::SMesh* mesh = new scene::SMesh();
-    mesh->addMeshBuffer(buffer);
-    buffer->drop();
-    mesh->recalculateBoundingBox();
-    scene::SAnimatedMesh* animated = new scene::SAnimatedMesh(mesh);
-    mesh->drop();
-    animated->recalculateBoundingBox();
-    return animated;
+    return WrapMeshBuffer(buffer);
 }

@@ -16,3 +16,16 @@ void SetFaceNormals(scene::SMeshBuffer* buffer)
         a.Normal = b.Normal = c.Normal = n;
     }
 }
+
+scene::SAnimatedMesh* WrapMeshBuffer(scene::SMeshBuffer* buffer)
+{
+    buffer->recalculateBoundingBox();
+    scene::SMesh* mesh = new scene::SMesh();
+    mesh->addMeshBuffer(buffer);
+    buffer->drop();
+    mesh->recalculateBoundingBox();
+    scene::SAnimatedMesh* animated = new scene::SAnimatedMesh(mesh);
+    mesh->drop();
+    animated->recalculateBoundingBox();
+    return animated;
+}

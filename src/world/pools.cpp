@@ -106,15 +106,7 @@ scene::IAnimatedMesh* MakeGrassMesh()
     }
     (void)up;
     SetFaceNormals(mb);
-    mb->recalculateBoundingBox();
-    scene::SMesh* mesh = new scene::SMesh();
-    mesh->addMeshBuffer(mb);
-    mb->drop();
-    mesh->recalculateBoundingBox();
-    scene::SAnimatedMesh* animated = new scene::SAnimatedMesh(mesh);
-    mesh->drop();
-    animated->recalculateBoundingBox();
-    return animated;
+    return WrapMeshBuffer(mb);
 }
 
 scene::ISceneNode* AddShadowVolume(scene::IAnimatedMeshSceneNode* node)
