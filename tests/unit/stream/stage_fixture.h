@@ -16,6 +16,7 @@
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
 #include "shell/messages.h"
+#include "null_device_fixture.h"
 #include "ray_hit.h"
 
 #include <cwchar>
@@ -147,25 +148,20 @@ private:
 };
 
 //! Null device, physics world and floating origin for one test.
-class StageTest : public testing::Test
+class StageTest : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = irr::createDevice(irr::video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        smgr = device->getSceneManager();
-        driver = device->getVideoDriver();
         world = NewtonCreate(nullptr, nullptr);
         offsetManager = new OffsetManager();
     }
-    void TearDown() override
+    void TearDownScene() override
     {
         RemoveStage(files);
         delete offsetManager;
         offsetManager = nullptr;
         NewtonDestroy(world);
-        device->drop();
     }
 
     BigTerrain* MakeWorld(irr::u32 tilesX, irr::u32 tilesZ, const char* tail = nullptr,
@@ -188,9 +184,6 @@ protected:
         return 5000.0f + (-1000.0f - 5000.0f) * best;
     }
 
-    irr::IrrlichtDevice* device = nullptr;
-    irr::scene::ISceneManager* smgr = nullptr;
-    irr::video::IVideoDriver* driver = nullptr;
     NewtonWorld* world = nullptr;
     StageFiles files;
 };

@@ -13,20 +13,18 @@
 #include "world/MyRoad.h"
 #include "world/OffsetManager.h"
 #include "ray_hit.h"
+#include "null_device_fixture.h"
 
 using namespace irr;
 
 namespace
 {
-class StreamRoadPieces : public testing::Test
+class StreamRoadPieces : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
         device->getLogger()->setLogLevel(ELL_NONE);
-        smgr = device->getSceneManager();
         world = NewtonCreate(nullptr, nullptr);
         offsetManager = new OffsetManager();
         const std::string file = std::string(testing::TempDir()) + "stream_road_types.txt";
@@ -46,14 +44,13 @@ protected:
             for (s32 r = 0; r < 257; ++r)
                 map.setCellHeight(c, r, (u16)(200 + c * 2 + (r % 5)));
     }
-    void TearDown() override
+    void TearDownScene() override
     {
         offsetManager->Clear();
         delete offsetManager;
         offsetManager = nullptr;
         ReleaseRoadTypes();
         NewtonDestroy(world);
-        device->drop();
     }
     CMyRoad* Piece()
     {
@@ -76,8 +73,6 @@ protected:
         return static_cast<scene::IAnimatedMeshSceneNode*>(node)->getMesh()->getMesh(0)->getMeshBuffer(0);
     }
 
-    IrrlichtDevice* device = nullptr;
-    scene::ISceneManager* smgr = nullptr;
     NewtonWorld* world = nullptr;
     CHeightMap map;
 };

@@ -6,28 +6,25 @@
 
 #include "Newton.h"
 #include "world/OffsetManager.h"
+#include "null_device_fixture.h"
 
 using namespace irr;
 
 namespace
 {
-class FloatingOrigin : public testing::Test
+class FloatingOrigin : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        smgr = device->getSceneManager();
         world = NewtonCreate(nullptr, nullptr);
         box = NewtonCreateBox(world, 1, 1, 1, 0, nullptr);
     }
-    void TearDown() override
+    void TearDownScene() override
     {
         manager.Clear();
         NewtonReleaseCollision(world, box);
         NewtonDestroy(world);
-        device->drop();
     }
 
     //! A static entry of a new node (and body) at an absolute position.
@@ -53,8 +50,6 @@ protected:
         return core::vector3df(m[12], m[13], m[14]);
     }
 
-    IrrlichtDevice* device = nullptr;
-    scene::ISceneManager* smgr = nullptr;
     NewtonWorld* world = nullptr;
     NewtonCollision* box = nullptr;
     OffsetManager manager;
