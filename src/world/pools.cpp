@@ -348,15 +348,24 @@ void CreateGrass(scene::ISceneManager* smgr, video::IVideoDriver* driver, Newton
     }
 }
 
+//! Design d of a type's designs; null, with a console line naming the kind, when there is none.
+template <class T>
+T* DesignAt(const core::array<T*>& designs, int d, const char* kind)
+{
+    if (d < 0 || (u32)d >= designs.size())
+    {
+        printf("no such %s type %d, we have types to %d\n", kind, d, (int)designs.size());
+        return nullptr;
+    }
+    return designs[(u32)d];
+}
+
 void CreateTrees(scene::ISceneManager* smgr, NewtonWorld* world, nameNum* type, int count, int d,
                  const core::vector3df& rot, const core::vector3df& sca, const core::vector3df& box)
 {
-    if (d < 0 || (u32)d >= treeDesigns.size())
-    {
-        printf("no such tree type %d, we have types to %d\n", d, (int)treeDesigns.size());
+    STreeDesign* design = DesignAt(treeDesigns, d, "tree");
+    if (!design)
         return;
-    }
-    STreeDesign* design = treeDesigns[(u32)d];
     if (!design->generator)
     {
         printf("no such tree type generator %d\n", d);
@@ -403,12 +412,9 @@ void CreateTrees(scene::ISceneManager* smgr, NewtonWorld* world, nameNum* type, 
 void CreateMyTrees(scene::ISceneManager* smgr, NewtonWorld* world, nameNum* type, int count, int d,
                    const core::vector3df& rot, const core::vector3df& sca, const core::vector3df& box)
 {
-    if (d < 0 || (u32)d >= myTreeDesigns.size())
-    {
-        printf("no such my tree type %d, we have types to %d\n", d, (int)myTreeDesigns.size());
+    SMyTreeDesign* design = DesignAt(myTreeDesigns, d, "my tree");
+    if (!design)
         return;
-    }
-    SMyTreeDesign* design = myTreeDesigns[(u32)d];
     if (!type->mesh)
         type->mesh = LoadTypeMesh(smgr, type->name);
     if (!type->mesh)
