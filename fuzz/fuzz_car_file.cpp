@@ -21,6 +21,7 @@
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "vehicle/materials.h"
+#include "fuzz_input.h"
 
 namespace
 {
@@ -84,12 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     if (size < 1)
         return 0;
-    static const std::string path = "/tmp/fuzz_car_" + std::to_string(getpid()) + ".txt";
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
+    const std::string path = fuzz_input::WriteFile("car", data + 1, size - 1);
+    if (path.empty())
         return 0;
-    fwrite(data + 1, 1, size - 1, f);
-    fclose(f);
     if (data[0] % 2 == 0)
     {
         NewtonCollision* hull = nullptr;

@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "race/competitors.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    FILE* f = fuzz_input::Open(data, size);
     if (!f)
         return 0;
     irr::core::array<SCompetitor*> out;

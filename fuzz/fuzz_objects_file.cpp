@@ -10,6 +10,7 @@
 
 #include "world/map_objects.h"
 #include "world/pools.h"
+#include "fuzz_input.h"
 
 using namespace irr;
 
@@ -29,15 +30,12 @@ void RegisterTypes()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RegisterTypes();
-    static const std::string path = "/tmp/fuzz_objects_" + std::to_string(getpid()) + ".txt";
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
+    const std::string path = fuzz_input::WriteFile("objects", data, size);
+    if (path.empty())
     {
         ReleasePools();
         return 0;
     }
-    fwrite(data, 1, size, f);
-    fclose(f);
 
     ObjectWire wire(2 * 2560.0f, 2 * 2560.0f, 0, 0);
     core::array<SObjectWrapper*> fixedObjects;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "world/MyRoad.h"
+#include "fuzz_input.h"
 
 using namespace irr;
 
@@ -81,15 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     DefaultTypes();
-    static const std::string path = "/tmp/fuzz_roads_" + std::to_string(getpid()) + ".txt";
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
+    const std::string path = fuzz_input::WriteFile("roads", data + 1, size - 1);
+    if (path.empty())
     {
         ReleaseRoadTypes();
         return 0;
     }
-    fwrite(data + 1, 1, size - 1, f);
-    fclose(f);
     core::array<CMyRoad*> roads;
     ReadRoads(path.c_str(), roads, nullptr, nullptr, nullptr, nullptr);
     for (u32 i = 0; i < roads.size(); ++i)

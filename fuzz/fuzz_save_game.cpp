@@ -14,6 +14,7 @@
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
+#include "fuzz_input.h"
 
 namespace
 {
@@ -68,9 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    FILE* f = fuzz_input::Open(data, size);
     if (!f)
         return 0;
     SGameState state;

@@ -6,12 +6,11 @@
 #include <cstring>
 
 #include "race/gameplay.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    FILE* f = fuzz_input::Open(data, size);
     if (!f)
         return 0;
     SStage* out[MAX_STAGES];

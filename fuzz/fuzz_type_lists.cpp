@@ -9,17 +9,15 @@
 #include <unistd.h>
 
 #include "world/pools.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const std::string path = "/tmp/fuzz_types_" + std::to_string(getpid()) + ".txt";
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
+    const std::string path = fuzz_input::WriteFile("types", data + 1, size - 1);
+    if (path.empty())
         return 0;
-    fwrite(data + 1, 1, size - 1, f);
-    fclose(f);
     switch (data[0] % 5)
     {
     case 0: ReadObjectTypes(path.c_str(), nullptr, nullptr, nullptr); break;

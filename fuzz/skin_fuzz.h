@@ -13,6 +13,7 @@
 #include <irrlicht.h>
 
 #include "CGUIPaneSkin.h"
+#include "fuzz_input.h"
 
 namespace skin_fuzz
 {
@@ -44,12 +45,7 @@ inline const std::string& Folder()
 inline std::string WriteSkinFile(const char* name, const uint8_t* data, size_t size)
 {
     const std::string path = Folder() + "/" + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return std::string();
-    fwrite(data, 1, size, f);
-    fclose(f);
-    return path;
+    return fuzz_input::WriteTo(path, data, size) ? path : std::string();
 }
 
 //! Draws every kind of pane, over ordinary, tiny and inverted rectangles.

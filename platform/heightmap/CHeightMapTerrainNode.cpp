@@ -120,7 +120,12 @@ bool buildTerrainNodeData(const CHeightMap* map, s32 firstColumn, s32 firstRow, 
     return true;
 }
 
-void scaleTerrainNodeTexture(STerrainNodeData& data, f32 scale, f32 scale2)
+namespace
+{
+//! Stores the scales in data (scale2 zero: the same as scale) and writes both texture layers'
+//! coordinates into the node's n x n vertices; false when there are fewer than two per side.
+bool applyTextureScale(STerrainNodeData& data, core::array<video::S3DVertex2TCoords>& vertices,
+                       f32 scale, f32 scale2)
 {
     if (scale2 == 0.0f)
         scale2 = scale;
@@ -128,16 +133,23 @@ void scaleTerrainNodeTexture(STerrainNodeData& data, f32 scale, f32 scale2)
     data.textureScale2 = scale2;
     const s32 n = (s32)data.size;
     if (n < 2)
-        return;
+        return false;
     const f32 inv = 1.0f / (f32)(n - 1);
     for (s32 i = 0; i < n; ++i)
         for (s32 j = 0; j < n; ++j)
         {
-            video::S3DVertex2TCoords& v = data.vertices[(u32)(i * n + j)];
+            video::S3DVertex2TCoords& v = vertices[(u32)(i * n + j)];
             const core::vector2df base(1.0f - i * inv, j * inv);
             v.TCoords = base * scale;
             v.TCoords2 = base * scale2;
         }
+    return true;
+}
+} // namespace
+
+void scaleTerrainNodeTexture(STerrainNodeData& data, f32 scale, f32 scale2)
+{
+    applyTextureScale(data, data.vertices, scale, scale2);
 }
 
 CHeightMapTerrainNode::CHeightMapTerrainNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
@@ -266,23 +278,8 @@ bool CHeightMapTerrainNode::overrideLODDistance(s32 LOD, f64 newDistance)
 
 void CHeightMapTerrainNode::scaleTexture(f32 scale, f32 scale2)
 {
-    if (scale2 == 0.0f)
-        scale2 = scale;
-    Data.textureScale1 = scale;
-    Data.textureScale2 = scale2;
-    const s32 n = (s32)Data.size;
-    if (n < 2)
-        return;
-    const f32 inv = 1.0f / (f32)(n - 1);
-    for (s32 i = 0; i < n; ++i)
-        for (s32 j = 0; j < n; ++j)
-        {
-            video::S3DVertex2TCoords& v = Buffer->Vertices[(u32)(i * n + j)];
-            const core::vector2df base(1.0f - i * inv, j * inv);
-            v.TCoords = base * scale;
-            v.TCoords2 = base * scale2;
-        }
-    Buffer->setDirty(scene::EBT_VERTEX);
+    if (applyTextureScale(Data, Buffer->Vertices, scale, scale2))
+        Buffer->setDirty(scene::EBT_VERTEX);
 }
 
 namespace

@@ -38,10 +38,12 @@ struct SCore
     bool alive = true;
 };
 
-class CSoundSource : public ISoundSource
+//! The reference count of every object of the engine: made with one reference, deleted by the
+//! drop that releases the last.
+template <class Interface>
+class TCounted : public Interface
 {
 public:
-    CSoundSource(const char* fileName, ALuint buffer_) : name(fileName), buffer(buffer_) {}
     void grab() override { ++refs; }
     bool drop() override
     {
@@ -51,6 +53,14 @@ public:
         }
         return false;
     }
+
+    std::atomic<int> refs{1};
+};
+
+class CSoundSource : public TCounted<ISoundSource>
+{
+public:
+    CSoundSource(const char* fileName, ALuint buffer_) : name(fileName), buffer(buffer_) {}
     const char* getName() override { return name.c_str(); }
     void setDefaultVolume(ik_f32 volume) override { defaultVolume = volume < 0 ? 0 : volume; }
     ik_f32 getDefaultVolume() override { return defaultVolume; }
@@ -59,12 +69,12 @@ public:
 
     std::string name;
     ALuint buffer;  //!< 0 once the engine is gone
-    std::atomic<int> refs{1};
     ik_f32 defaultVolume = 1.0f;
     ik_f32 defaultMinDistance = 1.0f;
 };
 
-class CSound : public ISound
+//! Its first reference is the engine's.
+class CSound : public TCounted<ISound>
 {
 public:
     CSound(std::shared_ptr<SCore> core_, CSoundSource* source_, ALuint al, bool looped_, bool is3D_,
@@ -78,15 +88,6 @@ public:
     }
     ~CSound() override { source->drop(); }
 
-    void grab() override { ++refs; }
-    bool drop() override
-    {
-        if (--refs == 0) {
-            delete this;
-            return true;
-        }
-        return false;
-    }
     ISoundSource* getSoundSource() override { return source; }
     void setIsPaused(bool value) override
     {
@@ -170,10 +171,9 @@ public:
     bool finished = false;
     bool stopRequested = false;
     ik_f32 volume = 1, minDistance = 1, speed = 1;
-    std::atomic<int> refs{1};  //!< the engine's
 };
 
-class CSoundEngine : public ISoundEngine
+class CSoundEngine : public TCounted<ISoundEngine>
 {
 public:
     CSoundEngine(ALCdevice* device_, ALCcontext* context_, int options_)
@@ -215,15 +215,6 @@ public:
         Say("sound engine closed");
     }
 
-    void grab() override { ++refs; }
-    bool drop() override
-    {
-        if (--refs == 0) {
-            delete this;
-            return true;
-        }
-        return false;
-    }
 
     ISound* play2D(const char* file, bool looped, bool startPaused, bool track, E_STREAM_MODE,
                    bool fx) override
@@ -419,7 +410,6 @@ private:
     std::string driverName;
     std::vector<CSoundSource*> sources;
     std::vector<CSound*> sounds;
-    std::atomic<int> refs{1};
     std::thread worker;
     std::mutex wakeLock;
     std::condition_variable wake;

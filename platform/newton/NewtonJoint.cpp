@@ -175,20 +175,22 @@ void NewtonUserJointAddLinearRow(const NewtonJoint* joint, const float* pivot0,
   static_cast<UserConstraint*>(j->constraint)->m_timestep = j->world->timestep;
 }
 
-void NewtonUserJointSetRowMinimumFriction(const NewtonJoint* joint, float friction) {
+// The row a friction limit falls on: the user joint's last row, unless it was ignored; null
+// then, or when the limit is not a number.
+static NewtonJoint::Row* FrictionRow(const NewtonJoint* joint, float friction) {
   NewtonJoint* j = J(joint);
   if (!j || j->kind != NewtonJoint::User || j->rows.empty() || j->lastRowIgnored ||
       std::isnan(friction))
-    return;
-  j->rows.back().lo = std::min(0.0f, friction);
+    return nullptr;
+  return &j->rows.back();
+}
+
+void NewtonUserJointSetRowMinimumFriction(const NewtonJoint* joint, float friction) {
+  if (NewtonJoint::Row* r = FrictionRow(joint, friction)) r->lo = std::min(0.0f, friction);
 }
 
 void NewtonUserJointSetRowMaximumFriction(const NewtonJoint* joint, float friction) {
-  NewtonJoint* j = J(joint);
-  if (!j || j->kind != NewtonJoint::User || j->rows.empty() || j->lastRowIgnored ||
-      std::isnan(friction))
-    return;
-  j->rows.back().hi = std::max(0.0f, friction);
+  if (NewtonJoint::Row* r = FrictionRow(joint, friction)) r->hi = std::max(0.0f, friction);
 }
 
 float NewtonCalculateSpringDamperAcceleration(float dt, float ks, float x, float kd, float s) {

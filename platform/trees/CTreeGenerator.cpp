@@ -179,26 +179,25 @@ void addTube(scene::SMesh* mesh, const Branch& b, const STreeLevelParams& p)
     }
 }
 
+//! The attribute as a number; false when it is missing or not a number.
+bool attrNumber(io::IXMLReader* r, const wchar_t* name, f32& out)
+{
+    if (!r->getAttributeValue(name))
+        return false;
+    out = r->getAttributeValueAsFloat(name);
+    return out == out;
+}
+
 f32 attrFloat(io::IXMLReader* r, const wchar_t* name, f32 fallback, f32 lo, f32 hi)
 {
-    const wchar_t* v = r->getAttributeValue(name);
-    if (!v)
-        return fallback;
-    const f32 f = r->getAttributeValueAsFloat(name);
-    if (!(f == f))
-        return fallback;
-    return core::clamp(f, lo, hi);
+    f32 f = 0.0f;
+    return attrNumber(r, name, f) ? core::clamp(f, lo, hi) : fallback;
 }
 
 u32 attrCount(io::IXMLReader* r, const wchar_t* name, u32 fallback, u32 lo, u32 hi)
 {
-    const wchar_t* v = r->getAttributeValue(name);
-    if (!v)
-        return fallback;
-    const f32 f = r->getAttributeValueAsFloat(name);
-    if (!(f == f))
-        return fallback;
-    return (u32)core::clamp(f, (f32)lo, (f32)hi);
+    f32 f = 0.0f;
+    return attrNumber(r, name, f) ? (u32)core::clamp(f, (f32)lo, (f32)hi) : fallback;
 }
 
 void readLevel(io::IXMLReader* r, STreeLevelParams& p, bool trunk)

@@ -54,38 +54,12 @@ bool ScanTokens(FILE* f, core::stringc* const* outs, int count, int* ret)
     return true;
 }
 
-void Loading(int percent)
-{
-    core::stringw text(L"Loading: ");
-    text += percent;
-    text += L"%";
-    ShowMessage(text.c_str(), 1, true, false);
-}
-
-OffsetObject* NewGateOffset(scene::ISceneNode* node)
-{
-    OffsetObject* o = new OffsetObject();
-    o->node = node;
-    o->body = nullptr;
-    o->pos = node->getPosition();
-    o->dynamic = false;
-    o->owner = nullptr;
-    o->callback = nullptr;
-    return o;
-}
-
 void RemoveGate(scene::IVolumeLightSceneNode*& gate, OffsetObject*& entry)
 {
     if (gate)
         gate->remove();
     gate = nullptr;
-    if (entry)
-    {
-        if (offsetManager)
-            offsetManager->RemoveObject(entry);
-        delete entry;
-    }
-    entry = nullptr;
+    DeleteOffsetEntry(entry);
 }
 } // namespace
 
@@ -184,6 +158,14 @@ core::stringc InsertBeforeExtension(const core::stringc& name, const char* suffi
     return name.subString(0, cut) + suffix + name.subString(cut, 4);
 }
 
+void ShowLoadingProgress(int percent)
+{
+    core::stringw text(L"Loading: ");
+    text += percent;
+    text += L"%";
+    ShowMessage(text.c_str(), 1, true, false);
+}
+
 // ---- construction -----------------------------------------------------------------------------
 
 BigTerrain::BigTerrain(const char* file, IrrlichtDevice* device_, scene::ISceneManager* smgr_,
@@ -277,7 +259,7 @@ void BigTerrain::Construct(const char* file, u32, u32)
     }
 
     // 5. Flip the height map vertically (heights and road flags).
-    Loading(10);
+    ShowLoadingProgress(10);
     {
         const u32 w = heightmap->getWidth();
         const u32 h = heightmap->getHeight();
@@ -300,14 +282,14 @@ void BigTerrain::Construct(const char* file, u32, u32)
 
     // 6. Density map; 7. texture map ("_ns" variant without Cg shaders). Both are images the
     // stage reads pixel by pixel; a missing one leaves a stage without it.
-    Loading(13);
+    ShowLoadingProgress(13);
     if (driver)
         densityMap = driver->createImageFromFile(data.densityMapFile.c_str());
     if (!densityMap)
         printf("density map unable to load: %s\n", data.densityMapFile.c_str());
     FlipImage(densityMap);
 
-    Loading(16);
+    ShowLoadingProgress(16);
     const core::stringc tm =
         cg_shaders ? data.textureMapFile : InsertBeforeExtension(data.textureMapFile, "_ns");
     if (driver)
@@ -317,7 +299,7 @@ void BigTerrain::Construct(const char* file, u32, u32)
     FlipImage(textureMap);
 
     // 8. Smooth the ground along the roads.
-    Loading(20);
+    ShowLoadingProgress(20);
     SmoothRoads();
 
     // 9. The tile grid.
@@ -404,9 +386,9 @@ void BigTerrain::Construct(const char* file, u32, u32)
     objectWire = new ObjectWire(tilesX * TILE_SIZE, tilesZ * TILE_SIZE, 0.0f, 0.0f);
 
     // 16. Roads; 17. objects and the AI route.
-    Loading(40);
+    ShowLoadingProgress(40);
     ReadRoads(data.roadFile.c_str(), roads, smgr, driver, world, this);
-    Loading(45);
+    ShowLoadingProgress(45);
     if (!use_mipmaps && driver)
     {
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
@@ -418,7 +400,7 @@ void BigTerrain::Construct(const char* file, u32, u32)
         ReadObjects(data.objectsFile.c_str(), smgr, driver);
     }
     UpdateAIPoints();
-    Loading(48);
+    ShowLoadingProgress(48);
 
     // 18-19. Gates and the checkpoints' target times.
     CreateGates();
@@ -454,10 +436,7 @@ void BigTerrain::CreateGates()
         gate->setScale(core::vector3df(10.0f, 10.0f, 10.0f));
         gate->setPosition(core::vector3df(at.X, 0.0f, at.Z));
         gate->setVisible(false);
-        OffsetObject* o = NewGateOffset(gate);
-        if (offsetManager)
-            offsetManager->AddObject(o);
-        return o;
+        return AddOffsetEntry(gate);
     };
     startGateOffset = place(startGate, startPos);
     for (u32 i = 0; i < checkpointGates.size(); ++i)
@@ -544,13 +523,7 @@ BigTerrain::~BigTerrain()
             checkpointGates[i]->remove();
     checkpointGates.clear();
     for (u32 i = 0; i < checkpointGateOffsets.size(); ++i)
-    {
-        if (!checkpointGateOffsets[i])
-            continue;
-        if (offsetManager)
-            offsetManager->RemoveObject(checkpointGateOffsets[i]);
-        delete checkpointGateOffsets[i];
-    }
+        DeleteOffsetEntry(checkpointGateOffsets[i]);
     checkpointGateOffsets.clear();
     RemoveGate(endGate, endGateOffset);
 

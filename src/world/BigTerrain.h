@@ -107,6 +107,9 @@ bool BigTerrainHeaderSupported(irr::u32 stHeightmapSize, float tScale);
 //! gets the suffix at its end.
 irr::core::stringc InsertBeforeExtension(const irr::core::stringc& name, const char* suffix);
 
+//! The stage-start progress message "Loading: N%", shown for a second and drawn at once.
+void ShowLoadingProgress(int percent);
+
 class BigTerrain
 {
 public:
@@ -262,6 +265,10 @@ private:
     void LinkTileNeighbours(SmallTerrain* t);
     //! Deletes the tile in slot index (main thread), also when it waits for its take-over.
     void DeleteTile(irr::u32 index);
+    //! Deletes the tiles outside the window of (tx, tz) and calls visit(i, j, index, tile) for
+    //! each slot inside it, tile null when not loaded, column by column (TileStreaming.cpp).
+    template <class Visit>
+    void WalkTileWindow(irr::u32 tx, irr::u32 tz, Visit visit);
     void PushRequestFront(SMapLoadRequest* request);
     SMapLoadRequest* PopRequestBack();
     void DropRequests();

@@ -15,6 +15,7 @@
 #include "vehicle/materials.h"
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
+#include "world/built_mesh.h"
 
 using namespace irr;
 
@@ -293,21 +294,6 @@ f32 Ground(scene::ITerrainSceneNode* terrain, f32 x, f32 z)
 {
     return terrain ? getTerrainHeight(terrain, x, z) : 0.0f;
 }
-
-void ComputeNormals(scene::SMeshBuffer* mb)
-{
-    for (u32 i = 0; i + 2 < mb->Indices.size(); i += 3)
-    {
-        video::S3DVertex& a = mb->Vertices[mb->Indices[i]];
-        video::S3DVertex& b = mb->Vertices[mb->Indices[i + 1]];
-        video::S3DVertex& c = mb->Vertices[mb->Indices[i + 2]];
-        core::vector3df n = (b.Pos - a.Pos).crossProduct(c.Pos - a.Pos);
-        if (!core::iszero(n.getLengthSQ(), 1e-8f))
-            n.normalize();
-        a.Normal = b.Normal = c.Normal = n;
-    }
-    mb->recalculateBoundingBox();
-}
 }  // namespace
 
 scene::SMesh* CMyRoad::BuildMesh(scene::ITerrainSceneNode* terrain, bool inFrame,
@@ -419,7 +405,8 @@ scene::SMesh* CMyRoad::BuildMesh(scene::ITerrainSceneNode* terrain, bool inFrame
         for (u32 i = 0; i + first < last; ++i)
             for (u32 k = 0; k < type.sliceIndices.size(); ++k)
                 mb->Indices.push_back((u16)(i * n + (u32)type.sliceIndices[k]));
-        ComputeNormals(mb);
+        SetFaceNormals(mb);
+        mb->recalculateBoundingBox();
         mesh->addMeshBuffer(mb);
         mb->drop();
         first = last;
@@ -532,12 +519,7 @@ scene::ISceneNode* CMyRoad::FinishRoadNode(video::ITexture* layer1Texture)
     node->setPosition(node->getPosition() + core::vector3df(offset.X, 0.0f, offset.Z));
     if (!offsetObject)
         offsetObject = new OffsetObject();
-    offsetObject->node = node;
-    offsetObject->body = body;
-    offsetObject->pos = node->getPosition();
-    offsetObject->dynamic = false;
-    offsetObject->owner = nullptr;
-    offsetObject->callback = nullptr;
+    SetOffsetEntry(*offsetObject, node, body);
     if (offsetManager)
         offsetManager->AddObject(offsetObject);
     return node;

@@ -164,3 +164,38 @@ void OffsetManager::ShiftObject(OffsetObject* object, const core::vector3df& ori
     if (object->callback && object->node)
         object->callback(object->owner, object->node->getPosition());
 }
+
+void SetOffsetEntry(OffsetObject& entry, scene::ISceneNode* node, NewtonBody* body, bool dynamic)
+{
+    entry.node = node;
+    entry.body = body;
+    entry.pos = node && !dynamic ? node->getPosition() : core::vector3df();
+    entry.dynamic = dynamic;
+    entry.owner = nullptr;
+    entry.callback = nullptr;
+}
+
+OffsetObject* NewOffsetEntry(scene::ISceneNode* node, NewtonBody* body, bool dynamic)
+{
+    OffsetObject* entry = new OffsetObject();
+    SetOffsetEntry(*entry, node, body, dynamic);
+    return entry;
+}
+
+OffsetObject* AddOffsetEntry(scene::ISceneNode* node, NewtonBody* body, bool dynamic)
+{
+    OffsetObject* entry = NewOffsetEntry(node, body, dynamic);
+    if (offsetManager)
+        offsetManager->AddObject(entry);
+    return entry;
+}
+
+void DeleteOffsetEntry(OffsetObject*& entry)
+{
+    if (!entry)
+        return;
+    if (offsetManager)
+        offsetManager->RemoveObject(entry);
+    delete entry;
+    entry = nullptr;
+}

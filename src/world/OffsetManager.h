@@ -7,9 +7,9 @@
 // the origin jumps by whole tiles (x and z only; heights are always absolute) and every
 // registered object moves by the same amount.
 //
-// Whoever creates a node or body that must follow the origin wraps it in an OffsetObject,
-// places it at its absolute position (a static object also stores that position in `pos`),
-// calls AddObject, and calls RemoveObject before deleting it. One manager exists, the global
+// Whoever creates a node or body that must follow the origin places it at its absolute position,
+// wraps it in an OffsetObject (NewOffsetEntry; a static one also stores that position in `pos`),
+// calls AddObject (AddOffsetEntry does both), and calls RemoveObject before deleting it. One manager exists, the global
 // `offsetManager`, created and deleted by the game shell.
 //
 // Threads: every operation of the manager is serialised by a lock of its own, taken after the
@@ -103,3 +103,18 @@ private:
 };
 
 extern OffsetManager* offsetManager;
+
+//! Makes `entry` the floating-origin entry of a node (may be null) and an optional body: a static
+//! entry takes the node's present position as its absolute position, a dynamic one starts at the
+//! origin; owner and callback are cleared. Whether the entry is registered stays as it was.
+void SetOffsetEntry(OffsetObject& entry, irr::scene::ISceneNode* node, NewtonBody* body = nullptr,
+                    bool dynamic = false);
+//! A new entry as SetOffsetEntry fills it, not registered. The caller owns it.
+OffsetObject* NewOffsetEntry(irr::scene::ISceneNode* node, NewtonBody* body = nullptr,
+                             bool dynamic = false);
+//! A new entry registered with `offsetManager` when there is one (see NewOffsetEntry).
+OffsetObject* AddOffsetEntry(irr::scene::ISceneNode* node, NewtonBody* body = nullptr,
+                             bool dynamic = false);
+//! Unregisters an entry from `offsetManager` when there is one, deletes it and sets the pointer
+//! null; nothing when it is null.
+void DeleteOffsetEntry(OffsetObject*& entry);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shell/data_scan.h"
+#include "world/built_mesh.h"
 
 using namespace irr;
 
@@ -12,11 +13,23 @@ namespace
 //! Indices reserved ahead at most; a larger count still reads, growing as it goes.
 const u64 MAX_RESERVED_INDICES = 3u * 1024u * 1024u;
 
-scene::IAnimatedMesh* readError(FILE* f, const char* file, int ret)
+//! Reports a failed scan, drops the buffer read so far (may be null) and closes the file.
+scene::IAnimatedMesh* readError(FILE* f, const char* file, int ret,
+                                scene::SMeshBuffer* buffer = nullptr)
 {
     printf("error reading %s ret %d errno %d\n", file, ret, errno);
+    if (buffer)
+        buffer->drop();
     fclose(f);
     return 0;
+}
+
+//! Scans one unsigned number with format, errno cleared first so that readError reports this
+//! scan's error; the scan's result.
+int scanUnsigned(FILE* f, const char* format, unsigned int& out)
+{
+    errno = 0;
+    return fscanf(f, format, &out);
 }
 } // namespace
 
@@ -30,8 +43,7 @@ scene::IAnimatedMesh* ReadMySimpleObject(const char* file)
     }
 
     unsigned int numOfVertices = 0;
-    errno = 0;
-    int ret = fscanf(f, "vertices\n%u\n", &numOfVertices);
+    int ret = scanUnsigned(f, "vertices\n%u\n", numOfVertices);
     if (ret != 1)
         return readError(f, file, ret);
     // Refused before anything is allocated: 16-bit indices reach no further.
@@ -55,35 +67,24 @@ scene::IAnimatedMesh* ReadMySimpleObject(const char* file)
                          &green, &blue);
         // A position or texture coordinate that is not finite refuses the mesh.
         if (ret < 1 || ScanMetNotFinite())
-        {
-            buffer->drop();
-            return readError(f, file, ret);
-        }
+            return readError(f, file, ret, buffer);
         buffer->Vertices.push_back(video::S3DVertex(
             core::vector3df(x, y, z), core::vector3df(0, 1, 0),
             video::SColor(255, red % 256, green % 256, blue % 256), core::vector2df(u, v)));
     }
 
     unsigned int numOfPolygons = 0;
-    errno = 0;
-    ret = fscanf(f, "polygons\n%u\n", &numOfPolygons);
+    ret = scanUnsigned(f, "polygons\n%u\n", numOfPolygons);
     if (ret != 1)
-    {
-        buffer->drop();
-        return readError(f, file, ret);
-    }
+        return readError(f, file, ret, buffer);
     const u64 numOfIndices = 3ull * numOfPolygons;
     buffer->Indices.reallocate((u32)core::min_(numOfIndices, MAX_RESERVED_INDICES));
     for (u64 i = 0; i < numOfIndices; ++i)
     {
         unsigned int verInd = 0;
-        errno = 0;
-        ret = fscanf(f, "%u\n", &verInd);
+        ret = scanUnsigned(f, "%u\n", verInd);
         if (ret != 1)
-        {
-            buffer->drop();
-            return readError(f, file, ret);
-        }
+            return readError(f, file, ret, buffer);
         // An index past the vertices would be read and drawn out of bounds: the mesh is refused.
         if (verInd >= numOfVertices)
         {
@@ -96,28 +97,6 @@ scene::IAnimatedMesh* ReadMySimpleObject(const char* file)
     }
     fclose(f);
 
-    // One normal per triangle, given to its three corners; later triangles overwrite earlier.
-    video::S3DVertex* verts = buffer->Vertices.pointer();
-    for (u32 t = 0; t + 2 < buffer->Indices.size(); t += 3)
-    {
-        video::S3DVertex& a = verts[buffer->Indices[t]];
-        video::S3DVertex& b = verts[buffer->Indices[t + 1]];
-        video::S3DVertex& c = verts[buffer->Indices[t + 2]];
-        core::vector3df n = (b.Pos - a.Pos).crossProduct(c.Pos - a.Pos);
-        if (!core::iszero(n.getLengthSQ(), 1e-8f))
-            n.normalize();
-        a.Normal = n;
-        b.Normal = n;
-        c.Normal = n;
-    }
-
-    buffer->recalculateBoundingBox();
-    scene::SMesh* mesh = new scene::SMesh();
-    mesh->addMeshBuffer(buffer);
-    buffer->drop();
-    mesh->recalculateBoundingBox();
-    scene::SAnimatedMesh* animated = new scene::SAnimatedMesh(mesh);
-    mesh->drop();
-    animated->recalculateBoundingBox();
-    return animated;
+    SetFaceNormals(buffer);
+    return WrapMeshBuffer(buffer);
 }

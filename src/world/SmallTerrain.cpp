@@ -31,18 +31,6 @@ const char* const OCEAN_WATER_TEXTURE = "data/bigterrains/ocean/water.jpg";
 // heights on (from cell corner (x, z) to (x + 1, z + 1)), or the car would drive on a ground
 // that differs from the visible one wherever a cell is not flat.
 const int HEIGHT_FIELD_DIAGONALS = 1;
-
-OffsetObject* NewStaticOffset(scene::ISceneNode* node)
-{
-    OffsetObject* o = new OffsetObject();
-    o->node = node;
-    o->body = nullptr;
-    o->pos = node ? node->getPosition() : core::vector3df();
-    o->dynamic = false;
-    o->owner = nullptr;
-    o->callback = nullptr;
-    return o;
-}
 } // namespace
 
 void RemoveNodeHardwareBuffers(video::IVideoDriver* driver, scene::ISceneNode* node)
@@ -174,20 +162,8 @@ SmallTerrain::~SmallTerrain()
     body = nullptr;
     collision = nullptr;
 
-    if (terrainOffset)
-    {
-        if (offsetManager)
-            offsetManager->RemoveObject(terrainOffset);
-        delete terrainOffset;
-        terrainOffset = nullptr;
-    }
-    if (oceanOffset)
-    {
-        if (offsetManager)
-            offsetManager->RemoveObject(oceanOffset);
-        delete oceanOffset;
-        oceanOffset = nullptr;
-    }
+    DeleteOffsetEntry(terrainOffset);
+    DeleteOffsetEntry(oceanOffset);
 
     ClearRandomObjects();
 
@@ -242,7 +218,7 @@ void SmallTerrain::BuildTerrainNode()
         nullptr, smgr, -1, core::vector3df(tileX * TILE_SIZE, 0.0f, tileZ * TILE_SIZE),
         core::vector3df(0, 0, 0), data);
     terrainNode = node;
-    terrainOffset = NewStaticOffset(terrainNode);
+    terrainOffset = NewOffsetEntry(terrainNode);
     for (s32 i = 0; i < 5; ++i)
         node->overrideLODDistance(i, (f64)LOD_distance * 20.0 * (i / 2 + i + 1));
 }
@@ -306,7 +282,7 @@ void SmallTerrain::MakeOceanNode()
         }
         mat.MaterialType = (video::E_MATERIAL_TYPE)(dry ? oceanFixMaterial : oceanMaterial);
     }
-    oceanOffset = NewStaticOffset(oceanNode);
+    oceanOffset = NewOffsetEntry(oceanNode);
 }
 
 void SmallTerrain::CreateCollision()

@@ -12,7 +12,6 @@
 #include "os_thread.h"
 #include "shell/MapReaderThread.h"
 #include "shell/fatal_error.h"
-#include "shell/messages.h"
 #include "shell/settings.h"
 #include "world/SmallTerrain.h"
 
@@ -108,6 +107,24 @@ void BigTerrain::DropRequests()
         delete r;
 }
 
+template <class Visit>
+void BigTerrain::WalkTileWindow(u32 tx, u32 tz, Visit visit)
+{
+    for (u32 i = 0; i < tilesX; ++i)
+        for (u32 j = 0; j < tilesZ; ++j)
+        {
+            const u32 index = i + j * tilesX;
+            SmallTerrain* t = tiles[index].load(std::memory_order_acquire);
+            if (!InWindow(i, j, tx, tz))
+            {
+                if (t)
+                    DeleteTile(index);
+                continue;
+            }
+            visit(i, j, index, t);
+        }
+}
+
 void BigTerrain::RequestTileWindow(u32 tx, u32 tz, int density)
 {
     OsLock requestLock(mapRequestLock);
@@ -119,36 +136,25 @@ void BigTerrain::RequestTileWindow(u32 tx, u32 tz, int density)
     DropRequests();
     if (!tiles)
         return;
-    for (u32 i = 0; i < tilesX; ++i)
-        for (u32 j = 0; j < tilesZ; ++j)
+    WalkTileWindow(tx, tz, [&](u32 i, u32 j, u32, SmallTerrain* t) {
+        if (t)
         {
-            const u32 index = i + j * tilesX;
-            SmallTerrain* t = tiles[index].load(std::memory_order_acquire);
-            if (!InWindow(i, j, tx, tz))
+            // A tile still waiting for its take-over joins the list when taken over.
+            if (t->IsTakenOver())
             {
-                if (t)
-                    DeleteTile(index);
+                OsLock lock(tileListLock);
+                smallTerrainsForUpdate.push_back(t);
             }
-            else if (t)
-            {
-                // A tile still waiting for its take-over joins the list when taken over.
-                if (t->IsTakenOver())
-                {
-                    OsLock lock(tileListLock);
-                    smallTerrainsForUpdate.push_back(t);
-                }
-            }
-            else
-            {
-                SMapLoadRequest* r = new SMapLoadRequest;
-                r->x = i;
-                r->z = j;
-                r->density = density;
-                r->valid = true;
-                r->generation = generation;
-                PushRequestFront(r);
-            }
+            return;
         }
+        SMapLoadRequest* r = new SMapLoadRequest;
+        r->x = i;
+        r->z = j;
+        r->density = density;
+        r->valid = true;
+        r->generation = generation;
+        PushRequestFront(r);
+    });
 }
 
 void BigTerrain::PumpLoadRequests()
@@ -225,45 +231,32 @@ void BigTerrain::LoadTileWindow(u32 tx, u32 tz, int density, bool showProgress)
         return;
     // The map-request lock keeps a build on the map-reader thread from overlapping this one.
     OsLock requestLock(mapRequestLock);
-    for (u32 i = 0; i < tilesX; ++i)
-        for (u32 j = 0; j < tilesZ; ++j)
+    WalkTileWindow(tx, tz, [&](u32 i, u32 j, u32 index, SmallTerrain* t) {
+        if (!t)
         {
-            const u32 index = i + j * tilesX;
-            SmallTerrain* t = tiles[index].load(std::memory_order_acquire);
-            if (!InWindow(i, j, tx, tz))
-            {
-                if (t)
-                    DeleteTile(index);
-                continue;
-            }
-            if (!t)
-            {
-                t = BuildTile(i, j, density);
-                tiles[index].store(t, std::memory_order_release);
-            }
-            else
-            {
-                OsLock lock(tileListLock);
-                for (u32 k = 0; k < builtTiles.size(); ++k)
-                    if (builtTiles[k] == t)
-                    {
-                        builtTiles.erase(k);
-                        break;
-                    }
-            }
-            t->TakeOver();
-            LinkTileNeighbours(t);
-            {
-                OsLock lock(tileListLock);
-                smallTerrainsForUpdate.push_back(t);
-            }
-            if (showProgress)
-            {
-                progress += 5;
-                core::stringw text(L"Loading: ");
-                text += progress;
-                text += L"%";
-                ShowMessage(text.c_str(), 1, true, false);
-            }
+            t = BuildTile(i, j, density);
+            tiles[index].store(t, std::memory_order_release);
         }
+        else
+        {
+            OsLock lock(tileListLock);
+            for (u32 k = 0; k < builtTiles.size(); ++k)
+                if (builtTiles[k] == t)
+                {
+                    builtTiles.erase(k);
+                    break;
+                }
+        }
+        t->TakeOver();
+        LinkTileNeighbours(t);
+        {
+            OsLock lock(tileListLock);
+            smallTerrainsForUpdate.push_back(t);
+        }
+        if (showProgress)
+        {
+            progress += 5;
+            ShowLoadingProgress(progress);
+        }
+    });
 }

@@ -17,6 +17,7 @@
 #include "vehicle/materials.h"
 #include "world/OffsetManager.h"
 #include "world/ReadMySimpleObject.h"
+#include "world/built_mesh.h"
 
 using namespace irr;
 
@@ -104,25 +105,8 @@ scene::IAnimatedMesh* MakeGrassMesh()
             mb->Indices.push_back((u16)(b + i));
     }
     (void)up;
-    for (u32 i = 0; i + 2 < mb->Indices.size(); i += 3)
-    {
-        video::S3DVertex& a = mb->Vertices[mb->Indices[i]];
-        video::S3DVertex& b = mb->Vertices[mb->Indices[i + 1]];
-        video::S3DVertex& c = mb->Vertices[mb->Indices[i + 2]];
-        core::vector3df n = (b.Pos - a.Pos).crossProduct(c.Pos - a.Pos);
-        if (!core::iszero(n.getLengthSQ(), 1e-8f))
-            n.normalize();
-        a.Normal = b.Normal = c.Normal = n;
-    }
-    mb->recalculateBoundingBox();
-    scene::SMesh* mesh = new scene::SMesh();
-    mesh->addMeshBuffer(mb);
-    mb->drop();
-    mesh->recalculateBoundingBox();
-    scene::SAnimatedMesh* animated = new scene::SAnimatedMesh(mesh);
-    mesh->drop();
-    animated->recalculateBoundingBox();
-    return animated;
+    SetFaceNormals(mb);
+    return WrapMeshBuffer(mb);
 }
 
 scene::ISceneNode* AddShadowVolume(scene::IAnimatedMeshSceneNode* node)
@@ -242,13 +226,7 @@ void SPoolObject::SetActive(bool on)
             body = NewtonCreateBody(world, collision);
             NewtonBodySetMaterialGroupID(body, objectMaterialGroupID);
         }
-        offsetObject = new OffsetObject();
-        offsetObject->node = node;
-        offsetObject->body = body;
-        offsetObject->pos = node ? node->getPosition() : core::vector3df();
-        offsetObject->dynamic = false;
-        if (offsetManager)
-            offsetManager->AddObject(offsetObject);
+        offsetObject = AddOffsetEntry(node, body);
         if (shadowFlag && shadowNode)
             AddShadowNode(shadowNode);
         if (node)
@@ -260,13 +238,7 @@ void SPoolObject::SetActive(bool on)
             RemoveShadowNode(shadowNode);
         if (node)
             RemoveCullNode(node);
-        if (offsetObject)
-        {
-            if (offsetManager)
-                offsetManager->RemoveObject(offsetObject);
-            delete offsetObject;
-            offsetObject = nullptr;
-        }
+        DeleteOffsetEntry(offsetObject);
         if (body)
         {
             PhysicsLock cs(world);
@@ -376,15 +348,24 @@ void CreateGrass(scene::ISceneManager* smgr, video::IVideoDriver* driver, Newton
     }
 }
 
+//! Design d of a type's designs; null, with a console line naming the kind, when there is none.
+template <class T>
+T* DesignAt(const core::array<T*>& designs, int d, const char* kind)
+{
+    if (d < 0 || (u32)d >= designs.size())
+    {
+        printf("no such %s type %d, we have types to %d\n", kind, d, (int)designs.size());
+        return nullptr;
+    }
+    return designs[(u32)d];
+}
+
 void CreateTrees(scene::ISceneManager* smgr, NewtonWorld* world, nameNum* type, int count, int d,
                  const core::vector3df& rot, const core::vector3df& sca, const core::vector3df& box)
 {
-    if (d < 0 || (u32)d >= treeDesigns.size())
-    {
-        printf("no such tree type %d, we have types to %d\n", d, (int)treeDesigns.size());
+    STreeDesign* design = DesignAt(treeDesigns, d, "tree");
+    if (!design)
         return;
-    }
-    STreeDesign* design = treeDesigns[(u32)d];
     if (!design->generator)
     {
         printf("no such tree type generator %d\n", d);
@@ -431,12 +412,9 @@ void CreateTrees(scene::ISceneManager* smgr, NewtonWorld* world, nameNum* type, 
 void CreateMyTrees(scene::ISceneManager* smgr, NewtonWorld* world, nameNum* type, int count, int d,
                    const core::vector3df& rot, const core::vector3df& sca, const core::vector3df& box)
 {
-    if (d < 0 || (u32)d >= myTreeDesigns.size())
-    {
-        printf("no such my tree type %d, we have types to %d\n", d, (int)myTreeDesigns.size());
+    SMyTreeDesign* design = DesignAt(myTreeDesigns, d, "my tree");
+    if (!design)
         return;
-    }
-    SMyTreeDesign* design = myTreeDesigns[(u32)d];
     if (!type->mesh)
         type->mesh = LoadTypeMesh(smgr, type->name);
     if (!type->mesh)

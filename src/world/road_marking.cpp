@@ -4,7 +4,6 @@
 #include <cwchar>
 
 #include "CHeightMap.h"
-#include "shell/messages.h"
 #include "world/BigTerrain.h"
 
 using namespace irr;
@@ -65,13 +64,6 @@ bool FlagRoadCell(CHeightMap* heightmap, float x, float z)
     return true;
 }
 
-void ShowLoadingProgress(int percent)
-{
-    wchar_t text[32];
-    swprintf(text, 32, L"Loading: %d%%", percent);
-    ShowMessage(text, 1, true, false);
-}
-
 namespace
 {
 //! Progress of the smoothing: one step at every 50th column of every pass.
@@ -107,6 +99,29 @@ void RoadAverage(CHeightMap& hm, s32 x, s32 z, s32 r, bool& any, u16& result)
     if (any)
         result = (u16)(sum / count);
 }
+
+//! Every road cell takes the average of the road cells of its 7 x 7 square, columns and rows
+//! walked backwards or forwards; a cell sees the heights already changed in this pass.
+void RoadAveragePass(CHeightMap& hm, SProgress& p, bool backwards)
+{
+    const s32 W = (s32)hm.getWidth();
+    const s32 H = (s32)hm.getHeight();
+    for (s32 i = 0; i < W; ++i)
+    {
+        const s32 x = backwards ? W - 1 - i : i;
+        p.Step(x);
+        for (s32 k = 0; k < H; ++k)
+        {
+            const s32 z = backwards ? H - 1 - k : k;
+            if (!hm.getRoadFlag(x, z))
+                continue;
+            bool any;
+            u16 h = 0;
+            RoadAverage(hm, x, z, 3, any, h);
+            hm.setCellHeight(x, z, h);
+        }
+    }
+}
 }  // namespace
 
 void SmoothRoadHeights(CHeightMap* heightmap, SmoothProgress progress)
@@ -138,34 +153,10 @@ void SmoothRoadHeights(CHeightMap* heightmap, SmoothProgress progress)
             hm.setCellHeight(x, z, (u16)(sum / weight));
         }
     }
-    // Pass 2, backwards: road cells take the average of the road cells of their 7 x 7 square.
-    for (s32 x = W - 1; x >= 0; --x)
-    {
-        p.Step(x);
-        for (s32 z = H - 1; z >= 0; --z)
-        {
-            if (!hm.getRoadFlag(x, z))
-                continue;
-            bool any;
-            u16 h = 0;
-            RoadAverage(hm, x, z, 3, any, h);
-            hm.setCellHeight(x, z, h);
-        }
-    }
-    // Pass 3, forwards: the same.
-    for (s32 x = 0; x < W; ++x)
-    {
-        p.Step(x);
-        for (s32 z = 0; z < H; ++z)
-        {
-            if (!hm.getRoadFlag(x, z))
-                continue;
-            bool any;
-            u16 h = 0;
-            RoadAverage(hm, x, z, 3, any, h);
-            hm.setCellHeight(x, z, h);
-        }
-    }
+    // Passes 2 (backwards) and 3 (forwards): road cells take the average of the road cells of
+    // their 7 x 7 square.
+    RoadAveragePass(hm, p, true);
+    RoadAveragePass(hm, p, false);
     // Pass 4: cells beside the road take the average of their road neighbours.
     for (s32 x = 0; x < W; ++x)
     {

@@ -25,7 +25,5 @@ bool FlagRoadCell(CHeightMap* heightmap, float x, float z);
 typedef void (*SmoothProgress)(int percent);
 //! The four smoothing passes over the road cells of heightmap; progress (may be null) gets the
 //! percentage at every 50th column of each pass. Without progress the timed message
-//! "Loading: N%" is shown.
+//! "Loading: N%" is shown (ShowLoadingProgress).
 void SmoothRoadHeights(CHeightMap* heightmap, SmoothProgress progress);
-//! The default progress: the timed message "Loading: N%", drawn at once.
-void ShowLoadingProgress(int percent);

@@ -7,23 +7,21 @@
 #include "CGUITexturedSkin.h"
 #include "CGUIPaneSkin.h"
 #include "CImageGUISkin.h"
+#include "null_device_fixture.h"
 
 using namespace irr;
 using namespace std::string_literals;
 
 namespace
 {
-class GuiSkinTest : public ::testing::Test
+class GuiSkinTest : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(nullptr, device);
         env = device->getGUIEnvironment();
         fs = device->getFileSystem();
     }
-    void TearDown() override { device->drop(); }
     std::string Write(const char* name, const char* text)
     {
         std::string path = std::string(::testing::TempDir()) + name;
@@ -41,7 +39,6 @@ protected:
         std::fclose(f);
         return path;
     }
-    IrrlichtDevice* device = nullptr;
     gui::IGUIEnvironment* env = nullptr;
     io::IFileSystem* fs = nullptr;
 };

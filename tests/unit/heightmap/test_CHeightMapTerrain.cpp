@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "CHeightMapTerrain.h"
+#include "null_device_fixture.h"
 
 using namespace irr;
 
@@ -18,20 +19,16 @@ u16 cellValue(s32 c, s32 r)
     return (u16)((c * 37 + r * 101 + (c * r) % 17 * 50) % 4000);
 }
 
-class TerrainNode : public testing::Test
+class TerrainNode : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        smgr = device->getSceneManager();
         ASSERT_TRUE(map.create(257, 257));
         for (s32 r = 0; r < 257; ++r)
             for (s32 c = 0; c < 257; ++c)
                 map.setCellHeight(c, r, cellValue(c, r));
     }
-    void TearDown() override { device->drop(); }
 
     //! The node of tile (tx, tz) as a terrain tile makes it.
     scene::ITerrainSceneNode* tile(const CHeightMap* m, s32 tx, s32 tz, bool addIfEmpty = false)
@@ -43,8 +40,6 @@ protected:
             128 * tz, 129);
     }
 
-    IrrlichtDevice* device = nullptr;
-    scene::ISceneManager* smgr = nullptr;
     CHeightMap map;
 };
 } // namespace

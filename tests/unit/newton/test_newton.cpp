@@ -32,6 +32,20 @@ struct World : public ::testing::Test
     void SetUp() override { world = NewtonCreate(nullptr, nullptr); }
     void TearDown() override { NewtonDestroy(world); }
 
+    //! A body of the collision (the body keeps it) at (x, y, z), unrotated.
+    NewtonBody* BodyAt(NewtonCollision* c, float x, float y, float z)
+    {
+        NewtonBody* b = NewtonCreateBody(world, c);
+        NewtonReleaseCollision(world, c);
+        float m[16];
+        Identity(m);
+        m[12] = x;
+        m[13] = y;
+        m[14] = z;
+        NewtonBodySetMatrix(b, m);
+        return b;
+    }
+
     //! Height field of n x n samples at spacing h, heights from fn (world units), at origin o.
     template <class F>
     NewtonBody* Field(int n, float h, float vscale, F fn, float ox = 0, float oz = 0)
@@ -41,29 +55,13 @@ struct World : public ::testing::Test
         for (int z = 0; z < n; ++z)
             for (int x = 0; x < n; ++x)
                 e[z * n + x] = static_cast<unsigned short>(std::lround(fn(x * h, z * h) / vscale));
-        NewtonCollision* c =
-            NewtonCreateHeightFieldCollision(world, n, n, 0, e.data(), a.data(), h, vscale, 0);
-        NewtonBody* b = NewtonCreateBody(world, c);
-        NewtonReleaseCollision(world, c);
-        float m[16];
-        Identity(m);
-        m[12] = ox;
-        m[14] = oz;
-        NewtonBodySetMatrix(b, m);
-        return b;
+        return BodyAt(NewtonCreateHeightFieldCollision(world, n, n, 0, e.data(), a.data(), h, vscale, 0),
+                      ox, 0, oz);
     }
 
     NewtonBody* Box(float sx, float sy, float sz, float mass, float x, float y, float z)
     {
-        NewtonCollision* c = NewtonCreateBox(world, sx, sy, sz, 0, nullptr);
-        NewtonBody* b = NewtonCreateBody(world, c);
-        NewtonReleaseCollision(world, c);
-        float m[16];
-        Identity(m);
-        m[12] = x;
-        m[13] = y;
-        m[14] = z;
-        NewtonBodySetMatrix(b, m);
+        NewtonBody* b = BodyAt(NewtonCreateBox(world, sx, sy, sz, 0, nullptr), x, y, z);
         if (mass > 0)
         {
             NewtonBodySetMassMatrix(b, mass, 0, 0, 0);

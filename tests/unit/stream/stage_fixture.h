@@ -16,6 +16,8 @@
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
 #include "shell/messages.h"
+#include "null_device_fixture.h"
+#include "ray_hit.h"
 
 #include <cwchar>
 #include <string>
@@ -146,25 +148,20 @@ private:
 };
 
 //! Null device, physics world and floating origin for one test.
-class StageTest : public testing::Test
+class StageTest : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = irr::createDevice(irr::video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        smgr = device->getSceneManager();
-        driver = device->getVideoDriver();
         world = NewtonCreate(nullptr, nullptr);
         offsetManager = new OffsetManager();
     }
-    void TearDown() override
+    void TearDownScene() override
     {
         RemoveStage(files);
         delete offsetManager;
         offsetManager = nullptr;
         NewtonDestroy(world);
-        device->drop();
     }
 
     BigTerrain* MakeWorld(irr::u32 tilesX, irr::u32 tilesZ, const char* tail = nullptr,
@@ -181,24 +178,12 @@ protected:
         const irr::core::vector3df off = offsetManager->GetOffset();
         const float p0[3] = {x - off.X, 5000.0f, z - off.Z};
         const float p1[3] = {x - off.X, -1000.0f, z - off.Z};
-        float best = 2.0f;
-        NewtonWorldRayCast(
-            world, p0, p1,
-            [](const NewtonBody*, const float*, int, void* data, float t) -> float {
-                float* b = static_cast<float*>(data);
-                if (t < *b)
-                    *b = t;
-                return t;
-            },
-            &best, nullptr);
+        const float best = NearestRayHit(world, p0, p1);
         if (best > 1.0f)
             return -1e9f;
         return 5000.0f + (-1000.0f - 5000.0f) * best;
     }
 
-    irr::IrrlichtDevice* device = nullptr;
-    irr::scene::ISceneManager* smgr = nullptr;
-    irr::video::IVideoDriver* driver = nullptr;
     NewtonWorld* world = nullptr;
     StageFiles files;
 };

@@ -12,20 +12,19 @@
 #include "Newton.h"
 #include "world/MyRoad.h"
 #include "world/OffsetManager.h"
+#include "ray_hit.h"
+#include "null_device_fixture.h"
 
 using namespace irr;
 
 namespace
 {
-class StreamRoadPieces : public testing::Test
+class StreamRoadPieces : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
         device->getLogger()->setLogLevel(ELL_NONE);
-        smgr = device->getSceneManager();
         world = NewtonCreate(nullptr, nullptr);
         offsetManager = new OffsetManager();
         const std::string file = std::string(testing::TempDir()) + "stream_road_types.txt";
@@ -45,14 +44,13 @@ protected:
             for (s32 r = 0; r < 257; ++r)
                 map.setCellHeight(c, r, (u16)(200 + c * 2 + (r % 5)));
     }
-    void TearDown() override
+    void TearDownScene() override
     {
         offsetManager->Clear();
         delete offsetManager;
         offsetManager = nullptr;
         ReleaseRoadTypes();
         NewtonDestroy(world);
-        device->drop();
     }
     CMyRoad* Piece()
     {
@@ -75,8 +73,6 @@ protected:
         return static_cast<scene::IAnimatedMeshSceneNode*>(node)->getMesh()->getMesh(0)->getMeshBuffer(0);
     }
 
-    IrrlichtDevice* device = nullptr;
-    scene::ISceneManager* smgr = nullptr;
     NewtonWorld* world = nullptr;
     CHeightMap map;
 };
@@ -118,16 +114,7 @@ TEST_F(StreamRoadPieces, PreparedOnAWorkerTheyMatchAPieceBuiltInOneGo)
     // The body stands where the node does: a ray finds the road surface from above.
     const core::vector3df top = b->getPosition(1) + core::vector3df(2560, 0, 2560);
     const float p0[3] = {top.X, top.Y + 100.0f, top.Z}, p1[3] = {top.X, top.Y - 100.0f, top.Z};
-    float hit = 2.0f;
-    NewtonWorldRayCast(
-        world, p0, p1,
-        [](const NewtonBody*, const float*, int, void* d, float t) -> float {
-            float* h = static_cast<float*>(d);
-            if (t < *h)
-                *h = t;
-            return t;
-        },
-        &hit, nullptr);
+    const float hit = NearestRayHit(world, p0, p1);
     EXPECT_NEAR(hit, 0.5f, 0.01f);
 
     delete whole;

@@ -7,22 +7,15 @@
 #include "CBillboardGroupSceneNode.h"
 #include "CTreeGenerator.h"
 #include "CTreeSceneNode.h"
+#include "null_device_fixture.h"
 
 using namespace irr;
 
 namespace
 {
-class Trees : public testing::Test
+class Trees : public NullDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        smgr = device->getSceneManager();
-    }
-    void TearDown() override { device->drop(); }
-
     //! Loads a design from text, as the pools load one from a file.
     bool load(CTreeGenerator& gen, const std::string& xml)
     {
@@ -47,8 +40,6 @@ protected:
         return ok;
     }
 
-    IrrlichtDevice* device = nullptr;
-    scene::ISceneManager* smgr = nullptr;
 };
 
 u32 vertexCount(const STreeMesh* t)

@@ -11,20 +11,12 @@
 #include "vehicle/materials.h"
 #include "world/MyRoad.h"
 #include "world/OffsetManager.h"
+#include "world_test_files.h"
 
 using namespace irr;
 
 namespace
 {
-std::string WriteFile(const char* name, const std::string& text)
-{
-    const std::string path = std::string(testing::TempDir()) + name;
-    FILE* f = fopen(path.c_str(), "w");
-    fputs(text.c_str(), f);
-    fclose(f);
-    return path;
-}
-
 std::string RoadType(float friction, const std::string& points, const std::string& indices)
 {
     int np = 0, ni = 0;

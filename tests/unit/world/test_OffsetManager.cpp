@@ -6,28 +6,25 @@
 
 #include "Newton.h"
 #include "world/OffsetManager.h"
+#include "null_device_fixture.h"
 
 using namespace irr;
 
 namespace
 {
-class FloatingOrigin : public testing::Test
+class FloatingOrigin : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        smgr = device->getSceneManager();
         world = NewtonCreate(nullptr, nullptr);
         box = NewtonCreateBox(world, 1, 1, 1, 0, nullptr);
     }
-    void TearDown() override
+    void TearDownScene() override
     {
         manager.Clear();
         NewtonReleaseCollision(world, box);
         NewtonDestroy(world);
-        device->drop();
     }
 
     //! A static entry of a new node (and body) at an absolute position.
@@ -53,8 +50,6 @@ protected:
         return core::vector3df(m[12], m[13], m[14]);
     }
 
-    IrrlichtDevice* device = nullptr;
-    scene::ISceneManager* smgr = nullptr;
     NewtonWorld* world = nullptr;
     NewtonCollision* box = nullptr;
     OffsetManager manager;
@@ -260,4 +255,45 @@ TEST(OffsetManagerWorld, AnEmptiedManagerOutlivesThePhysicsWorld)
     m.Clear();
     EXPECT_TRUE(m.empty());
     device->drop();
+}
+
+TEST_F(FloatingOrigin, EntryHelpersFillEntriesAndRegisterAndDeleteThemWithTheGlobalManager)
+{
+    scene::ISceneNode* node = smgr->addEmptySceneNode(nullptr, -1);
+    node->setPosition(core::vector3df(3000, 7, 100));
+    OffsetObject* dynamic = NewOffsetEntry(node, nullptr, true);
+    EXPECT_TRUE(dynamic->dynamic);
+    EXPECT_EQ(dynamic->pos, core::vector3df(0, 0, 0));
+    EXPECT_EQ(dynamic->listEntry, nullptr);
+
+    // A reused entry keeps its registration and loses owner and callback.
+    manager.AddObject(dynamic);
+    dynamic->owner = this;
+    dynamic->callback = [](void*, const core::vector3df&) {};
+    SetOffsetEntry(*dynamic, nullptr);
+    EXPECT_NE(dynamic->listEntry, nullptr);
+    EXPECT_FALSE(dynamic->dynamic);
+    EXPECT_EQ(dynamic->node, nullptr);
+    EXPECT_EQ(dynamic->owner, nullptr);
+    EXPECT_EQ(dynamic->callback, nullptr);
+    manager.RemoveObject(dynamic);
+    delete dynamic;
+
+    OffsetManager* saved = offsetManager;
+    offsetManager = nullptr;
+    OffsetObject* unregistered = AddOffsetEntry(node);
+    EXPECT_EQ(unregistered->listEntry, nullptr);
+    delete unregistered;
+
+    manager.UpdateOffset(core::vector3df(2600, 0, 0), true);  // tile (1, 0)
+    offsetManager = &manager;
+    OffsetObject* registered = AddOffsetEntry(node);
+    EXPECT_EQ(registered->pos, core::vector3df(3000, 7, 100));
+    EXPECT_NE(registered->listEntry, nullptr);
+    ExpectNear(node->getPosition(), core::vector3df(440, 7, 100));
+    DeleteOffsetEntry(registered);
+    EXPECT_EQ(registered, nullptr);
+    EXPECT_TRUE(manager.empty());
+    DeleteOffsetEntry(registered);
+    offsetManager = saved;
 }

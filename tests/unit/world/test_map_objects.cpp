@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 #include "world/map_objects.h"
 #include "world/pools.h"
+#include "world_test_files.h"
 
 using namespace irr;
 
@@ -139,15 +140,6 @@ TEST_F(Grid, ShowsTheCellsWithinTheRadiusAndHidesTheRingAroundThem)
 
 namespace
 {
-std::string WriteFile(const char* name, const std::string& text)
-{
-    const std::string path = std::string(testing::TempDir()) + name;
-    FILE* f = fopen(path.c_str(), "w");
-    fputs(text.c_str(), f);
-    fclose(f);
-    return path;
-}
-
 class ObjectsFile : public testing::Test
 {
 protected:

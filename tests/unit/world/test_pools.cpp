@@ -12,20 +12,13 @@
 #include "world/OffsetManager.h"
 #include "world/map_objects.h"
 #include "world/pools.h"
+#include "world_test_files.h"
+#include "null_device_fixture.h"
 
 using namespace irr;
 
 namespace
 {
-std::string WriteFile(const char* name, const std::string& text)
-{
-    const std::string path = std::string(testing::TempDir()) + name;
-    FILE* f = fopen(path.c_str(), "w");
-    fputs(text.c_str(), f);
-    fclose(f);
-    return path;
-}
-
 //! A unit cube as a simple mesh file.
 std::string CubeMesh()
 {
@@ -37,15 +30,11 @@ std::string CubeMesh()
     return WriteFile("cube.mso", t);
 }
 
-class Pools : public testing::Test
+class Pools : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        smgr = device->getSceneManager();
-        driver = device->getVideoDriver();
         world = NewtonCreate(nullptr, nullptr);
         saved = {object_pool_size, grass_pool_size, grass_type, stencil_shadows, light};
         object_pool_size = 4;
@@ -55,7 +44,7 @@ protected:
         // Type 0 is the AI route's marker; the pools under test start at 1.
         Register("marker.mso", 1, TYPE_KIND_OBJECT, core::vector3df(0, 0, 0));
     }
-    void TearDown() override
+    void TearDownScene() override
     {
         ReleasePools();
         EXPECT_TRUE(offsetManager->empty());
@@ -67,7 +56,6 @@ protected:
         stencil_shadows = saved.stencil;
         light = saved.light;
         NewtonDestroy(world);
-        device->drop();
     }
     int Register(const std::string& name, int count, int kind, const core::vector3df& box,
                  const char* texture = "null", int design = 0)
@@ -76,9 +64,6 @@ protected:
                                   core::vector3df(0, 0, 0), core::vector3df(1, 1, 1), box,
                                   core::vector3df(0, 0, 0), 3, false);
     }
-    IrrlichtDevice* device = nullptr;
-    scene::ISceneManager* smgr = nullptr;
-    video::IVideoDriver* driver = nullptr;
     NewtonWorld* world = nullptr;
     struct { int pool, grass, grassType; bool stencil, light; } saved{};
 };

@@ -6,25 +6,23 @@
 #include "CHeightMap.h"
 #include "world/MyRoad.h"
 #include "world/road_marking.h"
+#include "null_device_fixture.h"
 
 using namespace irr;
 
 namespace
 {
-class Images : public testing::Test
+class Images : public NullDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        image = device->getVideoDriver()->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
+        image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
         image->fill(video::SColor(255, 255, 255, 255));
     }
-    void TearDown() override
+    void TearDownScene() override
     {
         image->drop();
-        device->drop();
     }
     //! Pixels that are no longer white, as (x, y) pairs in x-major order.
     std::vector<std::pair<u32, u32>> Changed()
@@ -36,7 +34,6 @@ protected:
                     out.push_back({x, y});
         return out;
     }
-    IrrlichtDevice* device = nullptr;
     video::IImage* image = nullptr;
 };
 }  // namespace
