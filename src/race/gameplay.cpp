@@ -253,31 +253,36 @@ core::stringw StageStartText(int index)
 
 // ---- stage flow ------------------------------------------------------------------------------
 
-void StartStage(int index, SGameState* state)
+namespace
+{
+//! The stage needs its map and a car: a start is refused before the running stage is touched.
+bool StageCanStart(int index, const SGameState* state)
 {
     if (index < 0 || index >= MAX_STAGES || static_cast<u32>(index) >= stages.size() || !stages[index])
-        return;
+        return false;
     if (state && !loadedRaceEngine)
     {
         printf("stage cannot start: the saved game has no race engine\n");
-        return;
+        return false;
     }
-    // The stage needs its map and a car: refuse before the running stage is touched.
     SStageExtent extent;
     if (!ReadStageExtent(stages[index]->path, extent))
     {
         printf("stage %d cannot start: its stage map does not read: %s\n", index + 1, stages[index]->path);
         ShowMessage(L"The stage map could not be loaded.", 5, false, true);
-        return;
+        return false;
     }
     if (!ReservePlayerCar(carType))
     {
         RefuseStart();
-        return;
+        return false;
     }
-    const SStage* stage = stages[index];
+    return true;
+}
 
-    // 1-3. Cursor, random seed, progress and the loading picture.
+//! 1-3. Cursor, random seed, progress and the loading picture.
+void ShowLoadingScreen(int index)
+{
     HideCursor();
     std::srand((gameDevice ? gameDevice->getTimer()->getTime() : 0) % 32767);
     ShowLoading(L"Loading: 0%");
@@ -290,55 +295,70 @@ void StartStage(int index, SGameState* state)
         backgroundImage->setImage(loadingTextures[k]);
         backgroundImage->setVisible(true);
     }
+}
 
-    // 4-5. Event time, then the old stage ends.
+//! 4-5. Event time, then the old stage ends.
+void EndRunningStage(int index)
+{
     if (index == 0 && stageStartMode == 1)
         globalTime = 0;
     if (stageStartMode == 0 && bigWorld && bigWorld->raceEnded)
         globalTime += bigWorld->currentTime;
     EndGame();
+}
 
-    // 6-7. The stage world.
+//! 6-7. The stage world; false, with the reserved car and a loaded race engine given up, when its
+//! map does not load.
+bool BuildStageWorld(int index)
+{
+    const SStage* stage = stages[index];
     bigWorld = new BigTerrain(stage->path, gameDevice, gameSmgr, gameDriver, gameWorld,
                               stage->aiStageTime, stage->stageTime, skyDome, currentShadowMap, index);
-    if (!bigWorld->IsComplete())
+    if (bigWorld->IsComplete())
+        return true;
+    printf("stage %d cannot start: its stage map did not load: %s\n", index + 1, stage->path);
+    delete bigWorld;
+    bigWorld = nullptr;
+    if (reservedCar)
     {
-        printf("stage %d cannot start: its stage map did not load: %s\n", index + 1, stage->path);
-        delete bigWorld;
-        bigWorld = nullptr;
-        if (reservedCar)
-        {
-            vehiclePool->ReturnCar(reservedCar);
-            reservedCar = nullptr;
-        }
-        delete loadedRaceEngine;
-        loadedRaceEngine = nullptr;
-        SetVisible(backgroundImage, false);
-        ShowMessage(L"The stage map could not be loaded.", 5, false, true);
-        stageLoading = 0;
+        vehiclePool->ReturnCar(reservedCar);
+        reservedCar = nullptr;
+    }
+    delete loadedRaceEngine;
+    loadedRaceEngine = nullptr;
+    SetVisible(backgroundImage, false);
+    ShowMessage(L"The stage map could not be loaded.", 5, false, true);
+    stageLoading = 0;
+    return false;
+}
+
+//! 11 (taken first so that a record that does not fit starts the stage afresh): the saved state
+//! to go on from, or null.
+SGameState* RestoreSavedState(SGameState* state)
+{
+    if (!state || bigWorld->RestoreState(state))
+        return state;
+    ShowMessage(L"The saved game does not fit this stage: the stage starts from the beginning.",
+                5, false, true);
+    delete loadedRaceEngine;
+    loadedRaceEngine = nullptr;
+    return nullptr;
+}
+
+//! 8. A fresh start has a clean car.
+void CleanCarForFreshStart()
+{
+    if (stageStartMode == 2)
         return;
-    }
-    ShowLoading(L"Loading: 50%");
+    savedCarDirt = 0;
+    dirtLevel = 0.0f;
+    dirtTimer = 0;
+}
 
-    // 11 (taken first so that a record that does not fit starts the stage afresh).
-    if (state && !bigWorld->RestoreState(state))
-    {
-        ShowMessage(L"The saved game does not fit this stage: the stage starts from the beginning.",
-                    5, false, true);
-        delete loadedRaceEngine;
-        loadedRaceEngine = nullptr;
-        state = nullptr;
-    }
-
-    // 8. A fresh start has a clean car.
-    if (stageStartMode != 2)
-    {
-        savedCarDirt = 0;
-        dirtLevel = 0.0f;
-        dirtTimer = 0;
-    }
-
-    // 9-10. Spawn point, cameras and the floating origin.
+//! 9-10. The spawn point (the saved car's place, else the stage start), the camera there and the
+//! floating origin around it.
+core::vector3df PlaceSpawnPoint(const SGameState* state)
+{
     core::vector3df p;
     if (state)
         p = state->carpos;
@@ -358,26 +378,31 @@ void StartStage(int index, SGameState* state)
             offsetManager->AddObject(fpsCameraOffset);
         offsetManager->UpdateOffset(p, true);
     }
+    return p;
+}
 
-    // 12-13. The tiles around the spawn point, the gates.
+//! 12-13. The tiles around the spawn point, the gates.
+void LoadTilesAround(core::vector3df& p, const SGameState* state)
+{
     bigWorld->Update(p.X, p.Z, density_objects, true, true);
     // Heights are known only once the tiles around the spawn point are loaded: a fresh start
     // puts the car on the ground now rather than on the height read before them.
     // The camera, which waits there until the chase camera first places itself, goes up too.
-    if (!state)
+    if (state)
+        return;
+    const float ground = bigWorld->GetHeight(p.X, p.Z) + 1.7f;
+    if (activeCamera)
     {
-        const float ground = bigWorld->GetHeight(p.X, p.Z) + 1.7f;
-        if (activeCamera)
-        {
-            core::vector3df c = activeCamera->getPosition();
-            c.Y += ground - p.Y;
-            activeCamera->setPosition(c);
-        }
-        p.Y = ground;
+        core::vector3df c = activeCamera->getPosition();
+        c.Y += ground - p.Y;
+        activeCamera->setPosition(c);
     }
-    ShowLoading(L"Loading: 95%");
+    p.Y = ground;
+}
 
-    // 14-16. The player's car.
+//! 14-16. The player's car at the spawn point; the chase camera jumps to it.
+void TakePlayerCar(const core::vector3df& p, const SGameState* state)
+{
     car = reservedCar ? reservedCar : (vehiclePool ? vehiclePool->TakeCar(carType) : nullptr);
     reservedCar = nullptr;
     if (car)
@@ -391,12 +416,15 @@ void StartStage(int index, SGameState* state)
     }
     else
         printf("stage started without a player car\n");
-    ShowLoading(L"Loading: 99%");
     cameraJump = true;
     if (playerCompetitor)
         playerCompetitor->vehicleType = carType;
+}
 
-    // 17-18. The race engine.
+//! 17-18. The race engine: the loaded one, or a new one fast-forwarded to the player's start
+//! after the times of the stage (and, on the first stage, of the event) are cleared.
+void ArmRaceEngine(int index, const SGameState* state)
+{
     if (state)
     {
         raceEngine = loadedRaceEngine;
@@ -435,8 +463,11 @@ void StartStage(int index, SGameState* state)
         });
     }
     loadedRaceEngine = nullptr;
+}
 
-    // 19. The HUD.
+//! 19. The HUD.
+void ShowRaceHud()
+{
     SetVisible(backgroundImage, false);
     SetVisible(introText, false);
     SetVisible(fpsText, display_extra_info);
@@ -452,18 +483,42 @@ void StartStage(int index, SGameState* state)
         sunBillboard->setVisible(adv_cg_shaders);
     if (lensFlares[0])
         lensFlares[0]->setVisible(adv_cg_shaders);
+}
 
-    // 20-23. Clocks, mode, the start message.
+//! 20-23. Clocks, mode, the start message.
+void StartStageClocks(int index, const SGameState* state)
+{
     const u32 now = GameTimerNow();
     lastPhysicsTime = now;
     lastDirtTime = now;
     dayStartTime = state ? now - static_cast<u32>(state->time_offset) : now;
-    const bool fresh = state == nullptr;
     stageStartMode = 0;
     loadedStage = index;
-    if (fresh)
+    if (!state)
         ShowMessage(StageStartText(index).c_str(), 15, true, true);
     stageLoading = 0;
+}
+}  // namespace
+
+void StartStage(int index, SGameState* state)
+{
+    if (!StageCanStart(index, state))
+        return;
+    ShowLoadingScreen(index);
+    EndRunningStage(index);
+    if (!BuildStageWorld(index))
+        return;
+    ShowLoading(L"Loading: 50%");
+    state = RestoreSavedState(state);
+    CleanCarForFreshStart();
+    core::vector3df spawn = PlaceSpawnPoint(state);
+    LoadTilesAround(spawn, state);
+    ShowLoading(L"Loading: 95%");
+    TakePlayerCar(spawn, state);
+    ShowLoading(L"Loading: 99%");
+    ArmRaceEngine(index, state);
+    ShowRaceHud();
+    StartStageClocks(index, state);
 }
 
 namespace
