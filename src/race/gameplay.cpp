@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "effects/shaders.h"
@@ -135,8 +136,11 @@ void RefuseStart()
     ShowMessage(L"The stage cannot start: no car of the chosen vehicle is available.", 5, false, true);
 }
 
-void ShowLoading(const wchar_t* text)
+//! The "Loading: N%" message of a stage start, drawn at once.
+void ShowLoading(int percent)
 {
+    wchar_t text[32];
+    swprintf(text, 32, L"Loading: %d%%", percent);
     ShowMessage(text, 1, true, false);
 }
 
@@ -285,7 +289,7 @@ void ShowLoadingScreen(int index)
 {
     HideCursor();
     std::srand((gameDevice ? gameDevice->getTimer()->getTime() : 0) % 32767);
-    ShowLoading(L"Loading: 0%");
+    ShowLoading(0);
     stageLoading = 1;
     const int k = index <= 2 ? 10 : index % 10;
     if (!loadingTextures[k] && gameDriver && backgroundPictures && backgroundPictures[k])
@@ -508,14 +512,14 @@ void StartStage(int index, SGameState* state)
     EndRunningStage(index);
     if (!BuildStageWorld(index))
         return;
-    ShowLoading(L"Loading: 50%");
+    ShowLoading(50);
     state = RestoreSavedState(state);
     CleanCarForFreshStart();
     core::vector3df spawn = PlaceSpawnPoint(state);
     LoadTilesAround(spawn, state);
-    ShowLoading(L"Loading: 95%");
+    ShowLoading(95);
     TakePlayerCar(spawn, state);
-    ShowLoading(L"Loading: 99%");
+    ShowLoading(99);
     ArmRaceEngine(index, state);
     ShowRaceHud();
     StartStageClocks(index, state);
