@@ -144,6 +144,23 @@ void ShowLoading(int percent)
     ShowMessage(text, 1, true, false);
 }
 
+//! Registers with the floating origin (or unregisters) the entries of the player's cameras,
+//! which the shell makes; they follow the origin while a stage runs.
+void RegisterCameraEntries(bool registered)
+{
+    if (!offsetManager)
+        return;
+    for (OffsetObject* entry : {carCameraOffset, fpsCameraOffset})
+    {
+        if (!entry)
+            continue;
+        if (registered)
+            offsetManager->AddObject(entry);
+        else
+            offsetManager->RemoveObject(entry);
+    }
+}
+
 template <class Loop>
 void RunRaceLoop(const char* what, Loop step)
 {
@@ -374,14 +391,9 @@ core::vector3df PlaceSpawnPoint(const SGameState* state)
     }
     if (activeCamera)
         activeCamera->setPosition(p);
+    RegisterCameraEntries(true);
     if (offsetManager)
-    {
-        if (carCameraOffset)
-            offsetManager->AddObject(carCameraOffset);
-        if (fpsCameraOffset)
-            offsetManager->AddObject(fpsCameraOffset);
         offsetManager->UpdateOffset(p, true);
-    }
     return p;
 }
 
@@ -618,12 +630,9 @@ void EndGame()
     for (auto* flare : lensFlares)
         if (flare)
             flare->setVisible(false);
+    RegisterCameraEntries(false);
     if (offsetManager)
     {
-        if (carCameraOffset)
-            offsetManager->RemoveObject(carCameraOffset);
-        if (fpsCameraOffset)
-            offsetManager->RemoveObject(fpsCameraOffset);
         if (!offsetManager->empty())
             puts("offsetManager is not empty");
         offsetManager->Clear();

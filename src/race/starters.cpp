@@ -64,7 +64,19 @@ float RouteDistanceAlong(const core::array<SRoutePoint>& pts, int i, float x, fl
     return a.distance + (b.distance - a.distance) * t;
 }
 
-void DropLabelOffset(OffsetObject*& entry)
+//! A new floating-origin entry of a rival's label, registered when there is a floating origin.
+OffsetObject* AddLabelEntry(scene::ISceneNode* label)
+{
+    OffsetObject* entry = new OffsetObject();
+    entry->node = label;
+    entry->dynamic = true;
+    if (offsetManager)
+        offsetManager->AddObject(entry);
+    return entry;
+}
+
+//! Unregisters and deletes a label's entry (the label stays where it is); nothing when null.
+void DeleteLabelEntry(OffsetObject*& entry)
 {
     if (!entry)
         return;
@@ -110,7 +122,7 @@ SStarter::~SStarter()
     }
     if (label)
         label->remove();
-    DropLabelOffset(labelOffset);
+    DeleteLabelEntry(labelOffset);
 }
 
 void SStarter::UpdateSpeedFactor()
@@ -375,11 +387,7 @@ void SStarter::UpdateCar()
     engine->drivingStarters.push_back(this);
     if (label)
         label->setVisible(show_names);
-    labelOffset = new OffsetObject();
-    labelOffset->node = label;
-    labelOffset->dynamic = true;
-    if (offsetManager)
-        offsetManager->AddObject(labelOffset);
+    labelOffset = AddLabelEntry(label);
 }
 
 void SStarter::ReleaseCar()
@@ -397,7 +405,7 @@ void SStarter::ReleaseCar()
         UpdateSpeedFactor();
         if (label)
             label->setVisible(false);
-        DropLabelOffset(labelOffset);
+        DeleteLabelEntry(labelOffset);
     }
     for (u32 i = 0; i < engine->drivingStarters.size(); ++i)
         if (engine->drivingStarters[i] == this)
