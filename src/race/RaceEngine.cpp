@@ -25,14 +25,6 @@ constexpr float RUN_DOWN_LIMIT_SECONDS = 1.0e6f;
 //! More starter lines than this in a saved game are refused before anything is allocated.
 constexpr int MAX_SAVED_STARTERS = 100000;
 
-SCompetitor* FindCompetitor(int num)
-{
-    for (u32 i = 0; i < overallStandings.size(); ++i)
-        if (overallStandings[i] && overallStandings[i]->num == num)
-            return overallStandings[i];
-    return nullptr;
-}
-
 bool CannotAdvance(const SStarter* s, const SRaceRoute& route)
 {
     if (s->progress >= static_cast<int>(route.points.size()))
@@ -329,7 +321,7 @@ bool RaceEngine::LoadBlock(const SRaceEngineBlock& block, scene::ISceneManager* 
     for (u32 j = 0; j < block.starters.size(); ++j)
     {
         const SStarterRecord& r = block.starters[j];
-        SCompetitor* c = FindCompetitor(r.num);
+        SCompetitor* c = FindCompetitor(overallStandings, r.num);
         if (!c)
         {
             printf("error reading save file num %d not found in raceState\n", r.num);
