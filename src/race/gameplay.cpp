@@ -52,9 +52,6 @@ gui::IGUIEnvironment* gameEnv = nullptr;
 NewtonWorld* gameWorld = nullptr;
 GameSoundEngine* gameSound = nullptr;
 
-//! Calls of the fast-forward and the run-down beyond which the loop is cut (console line).
-constexpr int RACE_LOOP_LIMIT = 50000000;
-
 //! A car taken for the next stage before the running one ends, and its type.
 NewtonRaceCar* reservedCar = nullptr;
 int reservedType = -1;
@@ -159,18 +156,6 @@ void RegisterCameraEntries(bool registered)
         else
             offsetManager->RemoveObject(entry);
     }
-}
-
-template <class Loop>
-void RunRaceLoop(const char* what, Loop step)
-{
-    int calls = 0;
-    while (step())
-        if (++calls >= RACE_LOOP_LIMIT)
-        {
-            printf("race engine: %s cut after %d seconds\n", what, calls);
-            break;
-        }
 }
 }  // namespace
 
@@ -474,9 +459,7 @@ void ArmRaceEngine(int index, const SGameState* state)
                 playerCompetitor->lastStageTime = playerCompetitor->stagePenalty = 0;
         }
         raceEngine = new RaceEngine(gameSmgr, bigWorld, index);
-        RunRaceLoop("fast-forward", [] {
-            return raceEngine->Update(0, core::vector3df(0, 0, 0), playerCompetitor, 0);
-        });
+        RunRaceSteps(*raceEngine, playerCompetitor, 0, "fast-forward");
     }
     loadedRaceEngine = nullptr;
 }
@@ -581,9 +564,7 @@ void EndGame()
     if (raceEngine)
     {
         puts("race engine: enter into update loop");
-        RunRaceLoop("run-down", [] {
-            return raceEngine->Update(0, core::vector3df(0, 0, 0), playerCompetitor, 2);
-        });
+        RunRaceSteps(*raceEngine, playerCompetitor, 2, "run-down");
         puts("race engine: leave update loop");
         raceEngine->UpdateStandings();
         delete raceEngine;
