@@ -39,6 +39,7 @@ float springMulti = 0.28572f;
 float damperMulti = 0.33334f;
 float suspensionLengthMulti = 0.33334f;
 video::ITexture* loadingTextures[11] = {};
+SPlayerCarReserve playerCarReserve;
 
 //! The start-up text shown with the menu background (the menus own it).
 extern gui::IGUIStaticText* introText;
@@ -51,12 +52,6 @@ scene::ISceneManager* gameSmgr = nullptr;
 gui::IGUIEnvironment* gameEnv = nullptr;
 NewtonWorld* gameWorld = nullptr;
 GameSoundEngine* gameSound = nullptr;
-
-//! A car taken for the next stage before the running one ends, and its type.
-NewtonRaceCar* reservedCar = nullptr;
-int reservedType = -1;
-//! The vehicle type of the player's car of the running stage.
-int activeCarType = -1;
 
 
 void HideCursor()
@@ -86,29 +81,32 @@ void SwitchCamera(scene::ICameraSceneNode* to)
     to->setNearValue(near_value);
 }
 
-//! Whether the player can have a car of `type` for the next stage: a free one is taken now and
-//! kept for StartStage, or one that the running stage still uses comes back when it ends.
 }  // namespace
+
+void SPlayerCarReserve::GiveBack()
+{
+    if (!car)
+        return;
+    vehiclePool->ReturnCar(car);
+    car = nullptr;
+}
 
 bool ReservePlayerCar(int type)
 {
-    if (reservedCar && reservedType == type)
+    SPlayerCarReserve& r = playerCarReserve;
+    if (r.car && r.type == type)
         return true;
-    if (reservedCar)
-    {
-        vehiclePool->ReturnCar(reservedCar);
-        reservedCar = nullptr;
-    }
+    r.GiveBack();
     if (!vehiclePool || type < 0 || type >= vehiclePool->GetTypeCount())
     {
         printf("stage cannot start: vehicle type %d does not exist\n", type);
         return false;
     }
-    reservedCar = vehiclePool->TakeCar(type);
-    reservedType = type;
-    if (reservedCar)
+    r.car = vehiclePool->TakeCar(type);
+    r.type = type;
+    if (r.car)
         return true;
-    if (car && activeCarType == type)
+    if (car && r.runningType == type)
         return true;
     if (raceEngine)
         for (u32 i = 0; i < raceEngine->drivingStarters.size(); ++i)
@@ -325,11 +323,7 @@ bool BuildStageWorld(int index)
     printf("stage %d cannot start: its stage map did not load: %s\n", index + 1, stage->path);
     delete bigWorld;
     bigWorld = nullptr;
-    if (reservedCar)
-    {
-        vehiclePool->ReturnCar(reservedCar);
-        reservedCar = nullptr;
-    }
+    playerCarReserve.GiveBack();
     delete loadedRaceEngine;
     loadedRaceEngine = nullptr;
     SetVisible(backgroundImage, false);
@@ -404,11 +398,12 @@ void LoadTilesAround(core::vector3df& p, const SGameState* state)
 //! 14-16. The player's car at the spawn point; the chase camera jumps to it.
 void TakePlayerCar(const core::vector3df& p, const SGameState* state)
 {
-    car = reservedCar ? reservedCar : (vehiclePool ? vehiclePool->TakeCar(carType) : nullptr);
-    reservedCar = nullptr;
+    SPlayerCarReserve& r = playerCarReserve;
+    car = r.car ? r.car : (vehiclePool ? vehiclePool->TakeCar(carType) : nullptr);
+    r.car = nullptr;
     if (car)
     {
-        activeCarType = carType;
+        r.runningType = carType;
         car->Activate(p, state ? state->carrot : bigWorld->startRot, bigWorld->carSoundFiles[0],
                       bigWorld->carSoundFiles[1], bigWorld->carSoundFiles[2], bigWorld->frictionMulti,
                       skyDome, currentShadowMap, bigWorld->waterHeight, true, savedCarDirt,
@@ -592,7 +587,7 @@ void EndGame()
         if (vehiclePool)
             vehiclePool->ReturnCar(car);
         car = nullptr;
-        activeCarType = -1;
+        playerCarReserve.runningType = -1;
     }
     puts("delete racecar end");
     if (gameWorld)
