@@ -27,7 +27,6 @@ constexpr float STUCK_SPEED = 0.5f;
 constexpr u32 STUCK_STEPS = 20;
 constexpr u32 MOVING_THRESHOLD = 500;
 constexpr u32 MOVING_CAP = 99999;
-constexpr float KMH = 1.6f;
 constexpr float CAR_LIFT = 1.7f;
 constexpr float REPAIR_THRESHOLD = 20.0f;
 constexpr int FONT_LABEL = 20;
@@ -265,7 +264,7 @@ bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
 
     float heading = aiCar->GetHeading();
     NormalizeAngle360(heading);
-    const float v = aiCar->GetSpeed() * KMH;
+    const float v = aiCar->GetSpeed() * RIVAL_KMH;
     // The pace: the distance the simulation would have covered since the car was taken, against
     // the car's place along the route; the rival aims at the simulated pace plus what it lags.
     const u32 elapsed = std::min<u32>(engine->updateTime - pacedAt, 1000u);
