@@ -20,18 +20,8 @@ core::array<SCompetitor*> stageStandingsCompetitors;
 
 namespace
 {
-//! A rival needing longer than this to reach the end at its speed never gets there.
-constexpr float RUN_DOWN_LIMIT_SECONDS = 1.0e6f;
 //! More starter lines than this in a saved game are refused before anything is allocated.
 constexpr int MAX_SAVED_STARTERS = 100000;
-
-SCompetitor* FindCompetitor(int num)
-{
-    for (u32 i = 0; i < overallStandings.size(); ++i)
-        if (overallStandings[i] && overallStandings[i]->num == num)
-            return overallStandings[i];
-    return nullptr;
-}
 
 bool CannotAdvance(const SStarter* s, const SRaceRoute& route)
 {
@@ -41,9 +31,20 @@ bool CannotAdvance(const SStarter* s, const SRaceRoute& route)
     if (!std::isfinite(sf) || sf <= 0.0f)
         return true;
     const float remaining = route.length - s->routeDistance;
-    return remaining / sf > RUN_DOWN_LIMIT_SECONDS;
+    return remaining / sf > static_cast<float>(RACE_STEP_LIMIT);
 }
 }  // namespace
+
+void RunRaceSteps(RaceEngine& engine, SCompetitor* player, int mode, const char* what)
+{
+    u32 steps = 0;
+    while (engine.Update(0, core::vector3df(0, 0, 0), player, mode))
+        if (++steps >= RACE_STEP_LIMIT)
+        {
+            printf("race engine: %s cut after %u seconds\n", what, steps);
+            break;
+        }
+}
 
 SRaceRoute RouteOfWorld(BigTerrain* world)
 {
@@ -329,7 +330,7 @@ bool RaceEngine::LoadBlock(const SRaceEngineBlock& block, scene::ISceneManager* 
     for (u32 j = 0; j < block.starters.size(); ++j)
     {
         const SStarterRecord& r = block.starters[j];
-        SCompetitor* c = FindCompetitor(r.num);
+        SCompetitor* c = FindCompetitor(overallStandings, r.num);
         if (!c)
         {
             printf("error reading save file num %d not found in raceState\n", r.num);

@@ -66,7 +66,7 @@ struct SStarter
     void ReleaseCar();
     //! Recomputes `speedFactor` from the route and the strength.
     void UpdateSpeedFactor();
-    //! Ends a rival that can never reach the end (console line); the run-down's bound.
+    //! Ends a rival that can never reach the end (console line); see RACE_STEP_LIMIT.
     void ForceFinish(irr::u32 second);
 
     BigTerrain* bigWorld = nullptr;
@@ -148,6 +148,18 @@ public:
 };
 
 extern RaceEngine* raceEngine;
+
+//! The one bound on the race engine's per-second steps outside the frame loop, in race seconds.
+//! The run-down finishes at once a rival that would need longer than this to reach the end at
+//! its speed (ForceFinish), and the fast-forward and run-down loops stop after this many steps
+//! with a console line, so neither a rival without speed nor a saved start countdown of more
+//! seconds can hang the game.
+constexpr irr::u32 RACE_STEP_LIMIT = 1000000;
+
+//! Steps `engine` in `mode` (0 fast-forward, 2 run-down) while a step reports a starter that
+//! counted down or moved, at most RACE_STEP_LIMIT steps; at the bound a console line naming
+//! `what` ("fast-forward", "run-down").
+void RunRaceSteps(RaceEngine& engine, SCompetitor* player, int mode, const char* what);
 
 //! Stage classification (starters of `raceEngine`, not owned) and its competitors, index by
 //! index; the latter is the next stage's start order. `overallStandings` is in competitors.h.

@@ -70,6 +70,21 @@ void ReadCompetitors(const char* path)
     overallStandings = competitors;
 }
 
+SCompetitor* FindCompetitor(const core::array<SCompetitor*>& list, int num)
+{
+    for (u32 i = 0; i < list.size(); ++i)
+        if (list[i] && list[i]->num == num)
+            return list[i];
+    return nullptr;
+}
+
+SCompetitor* FindEntrant(int num)
+{
+    if (SCompetitor* rival = FindCompetitor(competitors, num))
+        return rival;
+    return playerCompetitor && playerCompetitor->num == num ? playerCompetitor : nullptr;
+}
+
 void ReleaseCompetitors()
 {
     for (u32 i = 0; i < competitors.size(); ++i)

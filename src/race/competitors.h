@@ -50,5 +50,11 @@ void ReadCompetitors(const char* path);
 //! Reads entrants from an open stream until a line does not give all seven fields.
 void ReadCompetitorsFrom(FILE* file, irr::core::array<SCompetitor*>& out);
 
+//! The first entrant of `list` with competitor number `num` (null entries passed over); null
+//! when there is none.
+SCompetitor* FindCompetitor(const irr::core::array<SCompetitor*>& list, int num);
+//! The entrant of the event with number `num`: a rival of `competitors` or `playerCompetitor`.
+SCompetitor* FindEntrant(int num);
+
 //! Deletes every record of `competitors` and empties the array.
 void ReleaseCompetitors();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "effects/shaders.h"
@@ -38,6 +39,7 @@ float springMulti = 0.28572f;
 float damperMulti = 0.33334f;
 float suspensionLengthMulti = 0.33334f;
 video::ITexture* loadingTextures[11] = {};
+SPlayerCarReserve playerCarReserve;
 
 //! The start-up text shown with the menu background (the menus own it).
 extern gui::IGUIStaticText* introText;
@@ -50,15 +52,6 @@ scene::ISceneManager* gameSmgr = nullptr;
 gui::IGUIEnvironment* gameEnv = nullptr;
 NewtonWorld* gameWorld = nullptr;
 GameSoundEngine* gameSound = nullptr;
-
-//! Calls of the fast-forward and the run-down beyond which the loop is cut (console line).
-constexpr int RACE_LOOP_LIMIT = 50000000;
-
-//! A car taken for the next stage before the running one ends, and its type.
-NewtonRaceCar* reservedCar = nullptr;
-int reservedType = -1;
-//! The vehicle type of the player's car of the running stage.
-int activeCarType = -1;
 
 
 void HideCursor()
@@ -88,29 +81,32 @@ void SwitchCamera(scene::ICameraSceneNode* to)
     to->setNearValue(near_value);
 }
 
-//! Whether the player can have a car of `type` for the next stage: a free one is taken now and
-//! kept for StartStage, or one that the running stage still uses comes back when it ends.
 }  // namespace
+
+void SPlayerCarReserve::GiveBack()
+{
+    if (!car)
+        return;
+    vehiclePool->ReturnCar(car);
+    car = nullptr;
+}
 
 bool ReservePlayerCar(int type)
 {
-    if (reservedCar && reservedType == type)
+    SPlayerCarReserve& r = playerCarReserve;
+    if (r.car && r.type == type)
         return true;
-    if (reservedCar)
-    {
-        vehiclePool->ReturnCar(reservedCar);
-        reservedCar = nullptr;
-    }
+    r.GiveBack();
     if (!vehiclePool || type < 0 || type >= vehiclePool->GetTypeCount())
     {
         printf("stage cannot start: vehicle type %d does not exist\n", type);
         return false;
     }
-    reservedCar = vehiclePool->TakeCar(type);
-    reservedType = type;
-    if (reservedCar)
+    r.car = vehiclePool->TakeCar(type);
+    r.type = type;
+    if (r.car)
         return true;
-    if (car && activeCarType == type)
+    if (car && r.runningType == type)
         return true;
     if (raceEngine)
         for (u32 i = 0; i < raceEngine->drivingStarters.size(); ++i)
@@ -135,21 +131,29 @@ void RefuseStart()
     ShowMessage(L"The stage cannot start: no car of the chosen vehicle is available.", 5, false, true);
 }
 
-void ShowLoading(const wchar_t* text)
+//! The "Loading: N%" message of a stage start, drawn at once.
+void ShowLoading(int percent)
 {
+    wchar_t text[32];
+    swprintf(text, 32, L"Loading: %d%%", percent);
     ShowMessage(text, 1, true, false);
 }
 
-template <class Loop>
-void RunRaceLoop(const char* what, Loop step)
+//! Registers with the floating origin (or unregisters) the entries of the player's cameras,
+//! which the shell makes; they follow the origin while a stage runs.
+void RegisterCameraEntries(bool registered)
 {
-    int calls = 0;
-    while (step())
-        if (++calls >= RACE_LOOP_LIMIT)
-        {
-            printf("race engine: %s cut after %d seconds\n", what, calls);
-            break;
-        }
+    if (!offsetManager)
+        return;
+    for (OffsetObject* entry : {carCameraOffset, fpsCameraOffset})
+    {
+        if (!entry)
+            continue;
+        if (registered)
+            offsetManager->AddObject(entry);
+        else
+            offsetManager->RemoveObject(entry);
+    }
 }
 }  // namespace
 
@@ -253,34 +257,39 @@ core::stringw StageStartText(int index)
 
 // ---- stage flow ------------------------------------------------------------------------------
 
-void StartStage(int index, SGameState* state)
+namespace
+{
+//! The stage needs its map and a car: a start is refused before the running stage is touched.
+bool StageCanStart(int index, const SGameState* state)
 {
     if (index < 0 || index >= MAX_STAGES || static_cast<u32>(index) >= stages.size() || !stages[index])
-        return;
+        return false;
     if (state && !loadedRaceEngine)
     {
         printf("stage cannot start: the saved game has no race engine\n");
-        return;
+        return false;
     }
-    // The stage needs its map and a car: refuse before the running stage is touched.
     SStageExtent extent;
     if (!ReadStageExtent(stages[index]->path, extent))
     {
         printf("stage %d cannot start: its stage map does not read: %s\n", index + 1, stages[index]->path);
         ShowMessage(L"The stage map could not be loaded.", 5, false, true);
-        return;
+        return false;
     }
     if (!ReservePlayerCar(carType))
     {
         RefuseStart();
-        return;
+        return false;
     }
-    const SStage* stage = stages[index];
+    return true;
+}
 
-    // 1-3. Cursor, random seed, progress and the loading picture.
+//! 1-3. Cursor, random seed, progress and the loading picture.
+void ShowLoadingScreen(int index)
+{
     HideCursor();
     std::srand((gameDevice ? gameDevice->getTimer()->getTime() : 0) % 32767);
-    ShowLoading(L"Loading: 0%");
+    ShowLoading(0);
     stageLoading = 1;
     const int k = index <= 2 ? 10 : index % 10;
     if (!loadingTextures[k] && gameDriver && backgroundPictures && backgroundPictures[k])
@@ -290,55 +299,66 @@ void StartStage(int index, SGameState* state)
         backgroundImage->setImage(loadingTextures[k]);
         backgroundImage->setVisible(true);
     }
+}
 
-    // 4-5. Event time, then the old stage ends.
+//! 4-5. Event time, then the old stage ends.
+void EndRunningStage(int index)
+{
     if (index == 0 && stageStartMode == 1)
         globalTime = 0;
     if (stageStartMode == 0 && bigWorld && bigWorld->raceEnded)
         globalTime += bigWorld->currentTime;
     EndGame();
+}
 
-    // 6-7. The stage world.
+//! 6-7. The stage world; false, with the reserved car and a loaded race engine given up, when its
+//! map does not load.
+bool BuildStageWorld(int index)
+{
+    const SStage* stage = stages[index];
     bigWorld = new BigTerrain(stage->path, gameDevice, gameSmgr, gameDriver, gameWorld,
                               stage->aiStageTime, stage->stageTime, skyDome, currentShadowMap, index);
-    if (!bigWorld->IsComplete())
-    {
-        printf("stage %d cannot start: its stage map did not load: %s\n", index + 1, stage->path);
-        delete bigWorld;
-        bigWorld = nullptr;
-        if (reservedCar)
-        {
-            vehiclePool->ReturnCar(reservedCar);
-            reservedCar = nullptr;
-        }
-        delete loadedRaceEngine;
-        loadedRaceEngine = nullptr;
-        SetVisible(backgroundImage, false);
-        ShowMessage(L"The stage map could not be loaded.", 5, false, true);
-        stageLoading = 0;
+    if (bigWorld->IsComplete())
+        return true;
+    printf("stage %d cannot start: its stage map did not load: %s\n", index + 1, stage->path);
+    delete bigWorld;
+    bigWorld = nullptr;
+    playerCarReserve.GiveBack();
+    delete loadedRaceEngine;
+    loadedRaceEngine = nullptr;
+    SetVisible(backgroundImage, false);
+    ShowMessage(L"The stage map could not be loaded.", 5, false, true);
+    stageLoading = 0;
+    return false;
+}
+
+//! 11 (taken first so that a record that does not fit starts the stage afresh): the saved state
+//! to go on from, or null.
+SGameState* RestoreSavedState(SGameState* state)
+{
+    if (!state || bigWorld->RestoreState(state))
+        return state;
+    ShowMessage(L"The saved game does not fit this stage: the stage starts from the beginning.",
+                5, false, true);
+    delete loadedRaceEngine;
+    loadedRaceEngine = nullptr;
+    return nullptr;
+}
+
+//! 8. A fresh start has a clean car.
+void CleanCarForFreshStart()
+{
+    if (stageStartMode == 2)
         return;
-    }
-    ShowLoading(L"Loading: 50%");
+    savedCarDirt = 0;
+    dirtLevel = 0.0f;
+    dirtTimer = 0;
+}
 
-    // 11 (taken first so that a record that does not fit starts the stage afresh).
-    if (state && !bigWorld->RestoreState(state))
-    {
-        ShowMessage(L"The saved game does not fit this stage: the stage starts from the beginning.",
-                    5, false, true);
-        delete loadedRaceEngine;
-        loadedRaceEngine = nullptr;
-        state = nullptr;
-    }
-
-    // 8. A fresh start has a clean car.
-    if (stageStartMode != 2)
-    {
-        savedCarDirt = 0;
-        dirtLevel = 0.0f;
-        dirtTimer = 0;
-    }
-
-    // 9-10. Spawn point, cameras and the floating origin.
+//! 9-10. The spawn point (the saved car's place, else the stage start), the camera there and the
+//! floating origin around it.
+core::vector3df PlaceSpawnPoint(const SGameState* state)
+{
     core::vector3df p;
     if (state)
         p = state->carpos;
@@ -350,39 +370,40 @@ void StartStage(int index, SGameState* state)
     }
     if (activeCamera)
         activeCamera->setPosition(p);
+    RegisterCameraEntries(true);
     if (offsetManager)
-    {
-        if (carCameraOffset)
-            offsetManager->AddObject(carCameraOffset);
-        if (fpsCameraOffset)
-            offsetManager->AddObject(fpsCameraOffset);
         offsetManager->UpdateOffset(p, true);
-    }
+    return p;
+}
 
-    // 12-13. The tiles around the spawn point, the gates.
+//! 12-13. The tiles around the spawn point, the gates.
+void LoadTilesAround(core::vector3df& p, const SGameState* state)
+{
     bigWorld->Update(p.X, p.Z, density_objects, true, true);
     // Heights are known only once the tiles around the spawn point are loaded: a fresh start
     // puts the car on the ground now rather than on the height read before them.
     // The camera, which waits there until the chase camera first places itself, goes up too.
-    if (!state)
+    if (state)
+        return;
+    const float ground = bigWorld->GetHeight(p.X, p.Z) + 1.7f;
+    if (activeCamera)
     {
-        const float ground = bigWorld->GetHeight(p.X, p.Z) + 1.7f;
-        if (activeCamera)
-        {
-            core::vector3df c = activeCamera->getPosition();
-            c.Y += ground - p.Y;
-            activeCamera->setPosition(c);
-        }
-        p.Y = ground;
+        core::vector3df c = activeCamera->getPosition();
+        c.Y += ground - p.Y;
+        activeCamera->setPosition(c);
     }
-    ShowLoading(L"Loading: 95%");
+    p.Y = ground;
+}
 
-    // 14-16. The player's car.
-    car = reservedCar ? reservedCar : (vehiclePool ? vehiclePool->TakeCar(carType) : nullptr);
-    reservedCar = nullptr;
+//! 14-16. The player's car at the spawn point; the chase camera jumps to it.
+void TakePlayerCar(const core::vector3df& p, const SGameState* state)
+{
+    SPlayerCarReserve& r = playerCarReserve;
+    car = r.car ? r.car : (vehiclePool ? vehiclePool->TakeCar(carType) : nullptr);
+    r.car = nullptr;
     if (car)
     {
-        activeCarType = carType;
+        r.runningType = carType;
         car->Activate(p, state ? state->carrot : bigWorld->startRot, bigWorld->carSoundFiles[0],
                       bigWorld->carSoundFiles[1], bigWorld->carSoundFiles[2], bigWorld->frictionMulti,
                       skyDome, currentShadowMap, bigWorld->waterHeight, true, savedCarDirt,
@@ -391,12 +412,15 @@ void StartStage(int index, SGameState* state)
     }
     else
         printf("stage started without a player car\n");
-    ShowLoading(L"Loading: 99%");
     cameraJump = true;
     if (playerCompetitor)
         playerCompetitor->vehicleType = carType;
+}
 
-    // 17-18. The race engine.
+//! 17-18. The race engine: the loaded one, or a new one fast-forwarded to the player's start
+//! after the times of the stage (and, on the first stage, of the event) are cleared.
+void ArmRaceEngine(int index, const SGameState* state)
+{
     if (state)
     {
         raceEngine = loadedRaceEngine;
@@ -430,13 +454,14 @@ void StartStage(int index, SGameState* state)
                 playerCompetitor->lastStageTime = playerCompetitor->stagePenalty = 0;
         }
         raceEngine = new RaceEngine(gameSmgr, bigWorld, index);
-        RunRaceLoop("fast-forward", [] {
-            return raceEngine->Update(0, core::vector3df(0, 0, 0), playerCompetitor, 0);
-        });
+        RunRaceSteps(*raceEngine, playerCompetitor, 0, "fast-forward");
     }
     loadedRaceEngine = nullptr;
+}
 
-    // 19. The HUD.
+//! 19. The HUD.
+void ShowRaceHud()
+{
     SetVisible(backgroundImage, false);
     SetVisible(introText, false);
     SetVisible(fpsText, display_extra_info);
@@ -452,18 +477,42 @@ void StartStage(int index, SGameState* state)
         sunBillboard->setVisible(adv_cg_shaders);
     if (lensFlares[0])
         lensFlares[0]->setVisible(adv_cg_shaders);
+}
 
-    // 20-23. Clocks, mode, the start message.
+//! 20-23. Clocks, mode, the start message.
+void StartStageClocks(int index, const SGameState* state)
+{
     const u32 now = GameTimerNow();
     lastPhysicsTime = now;
     lastDirtTime = now;
     dayStartTime = state ? now - static_cast<u32>(state->time_offset) : now;
-    const bool fresh = state == nullptr;
     stageStartMode = 0;
     loadedStage = index;
-    if (fresh)
+    if (!state)
         ShowMessage(StageStartText(index).c_str(), 15, true, true);
     stageLoading = 0;
+}
+}  // namespace
+
+void StartStage(int index, SGameState* state)
+{
+    if (!StageCanStart(index, state))
+        return;
+    ShowLoadingScreen(index);
+    EndRunningStage(index);
+    if (!BuildStageWorld(index))
+        return;
+    ShowLoading(50);
+    state = RestoreSavedState(state);
+    CleanCarForFreshStart();
+    core::vector3df spawn = PlaceSpawnPoint(state);
+    LoadTilesAround(spawn, state);
+    ShowLoading(95);
+    TakePlayerCar(spawn, state);
+    ShowLoading(99);
+    ArmRaceEngine(index, state);
+    ShowRaceHud();
+    StartStageClocks(index, state);
 }
 
 namespace
@@ -510,9 +559,7 @@ void EndGame()
     if (raceEngine)
     {
         puts("race engine: enter into update loop");
-        RunRaceLoop("run-down", [] {
-            return raceEngine->Update(0, core::vector3df(0, 0, 0), playerCompetitor, 2);
-        });
+        RunRaceSteps(*raceEngine, playerCompetitor, 2, "run-down");
         puts("race engine: leave update loop");
         raceEngine->UpdateStandings();
         delete raceEngine;
@@ -540,7 +587,7 @@ void EndGame()
         if (vehiclePool)
             vehiclePool->ReturnCar(car);
         car = nullptr;
-        activeCarType = -1;
+        playerCarReserve.runningType = -1;
     }
     puts("delete racecar end");
     if (gameWorld)
@@ -559,12 +606,9 @@ void EndGame()
     for (auto* flare : lensFlares)
         if (flare)
             flare->setVisible(false);
+    RegisterCameraEntries(false);
     if (offsetManager)
     {
-        if (carCameraOffset)
-            offsetManager->RemoveObject(carCameraOffset);
-        if (fpsCameraOffset)
-            offsetManager->RemoveObject(fpsCameraOffset);
         if (!offsetManager->empty())
             puts("offsetManager is not empty");
         offsetManager->Clear();

@@ -81,6 +81,22 @@ extern float damperMulti;
 extern float suspensionLengthMulti;
 extern irr::video::ITexture* loadingTextures[11];
 
+//! The player's car across a stage change. A saved game or a stage start makes sure of a car
+//! before the running stage is touched (ReservePlayerCar): a free car of the type is taken from
+//! the pool and kept here until StartStage makes it `car`; a start that fails gives it back.
+//! While a stage runs, `runningType` is the type of `car`, which comes back to the pool when the
+//! stage ends. The stage flow owns this record; one exists, `playerCarReserve`.
+struct SPlayerCarReserve
+{
+    NewtonRaceCar* car = nullptr;  //!< taken from the pool for the next stage start, or null
+    int type = -1;                 //!< the vehicle type `car` was taken for
+    int runningType = -1;          //!< vehicle type of the running stage's `car`; -1 between stages
+
+    //! Gives the kept car back to the pool.
+    void GiveBack();
+};
+extern SPlayerCarReserve playerCarReserve;
+
 //! Reads the stage list and keeps the engine pointers for the stage code.
 void ReadStageList(const char* path, irr::IrrlichtDevice* device, irr::video::IVideoDriver* driver,
                    irr::scene::ISceneManager* smgr, irr::gui::IGUIEnvironment* env,
@@ -101,8 +117,9 @@ bool FileExists(const char* path);
 //! The text of the stage-start message.
 irr::core::stringw StageStartText(int index);
 
-//! Makes sure the player can have a car of `type` for the next stage start (a free car is
-//! kept for it); false with a console line when none can be had.
+//! Makes sure the player can have a car of `type` for the next stage start: a free car is kept
+//! in `playerCarReserve`, or the running stage's car of that type comes back when it ends; false
+//! with a console line when none can be had.
 bool ReservePlayerCar(int type);
 //! The scene manager kept by ReadStageList.
 irr::scene::ISceneManager* GameSceneManager();

@@ -9,8 +9,6 @@ using namespace irr;
 
 namespace
 {
-//! Car speed to km/h, as the HUD shows it.
-constexpr float RIVAL_KMH = 1.6f;
 //! Seconds over which a driven rival makes up its lag behind its simulated pace.
 constexpr float PACE_CATCH_UP_SECONDS = 4.0f;
 //! Bend speeds: km/h at a turn of 0 degrees, lost per degree, and the floor.

@@ -7,6 +7,9 @@
 
 #include <irrlicht.h>
 
+//! A car's speed (NewtonRaceCar::GetSpeed) to km/h, as the HUD shows it.
+constexpr float RIVAL_KMH = 1.6f;
+
 //! Start delay in seconds of the starter at start position `position` (0-based).
 irr::u32 StartDelay(int stageIndex, irr::u32 position);
 

@@ -84,16 +84,6 @@ bool InOptionRange(float v)
     return v >= 0.0f && v <= 1.0f;  // false for NaN too
 }
 
-SCompetitor* FindSavedCompetitor(int num)
-{
-    for (u32 i = 0; i < competitors.size(); ++i)
-        if (competitors[i]->num == num)
-            return competitors[i];
-    if (playerCompetitor && playerCompetitor->num == num)
-        return playerCompetitor;
-    return nullptr;
-}
-
 //! The consistency rules of a parsed saved game against the stage it names; false with the
 //! console line of the first fault.
 bool CheckSavedGame(const char* path, const SGameState& s, const SRaceEngineBlock& block,
@@ -125,7 +115,7 @@ bool CheckSavedGame(const char* path, const SGameState& s, const SRaceEngineBloc
             return refuse("starter %g has a position or route distance that is not a number", i);
         if (!OnTheMap(r.posX, r.posZ, extent))
             return refuse("starter %g stands off the stage map", i);
-        if (!FindSavedCompetitor(r.num))
+        if (!FindEntrant(r.num))
         {
             printf("error reading save file num %d not found in raceState\n", r.num);
             printf("error reading %s ret %d errno %d\n", path, 1, errno);

@@ -27,7 +27,6 @@ constexpr float STUCK_SPEED = 0.5f;
 constexpr u32 STUCK_STEPS = 20;
 constexpr u32 MOVING_THRESHOLD = 500;
 constexpr u32 MOVING_CAP = 99999;
-constexpr float KMH = 1.6f;
 constexpr float CAR_LIFT = 1.7f;
 constexpr float REPAIR_THRESHOLD = 20.0f;
 constexpr int FONT_LABEL = 20;
@@ -64,7 +63,19 @@ float RouteDistanceAlong(const core::array<SRoutePoint>& pts, int i, float x, fl
     return a.distance + (b.distance - a.distance) * t;
 }
 
-void DropLabelOffset(OffsetObject*& entry)
+//! A new floating-origin entry of a rival's label, registered when there is a floating origin.
+OffsetObject* AddLabelEntry(scene::ISceneNode* label)
+{
+    OffsetObject* entry = new OffsetObject();
+    entry->node = label;
+    entry->dynamic = true;
+    if (offsetManager)
+        offsetManager->AddObject(entry);
+    return entry;
+}
+
+//! Unregisters and deletes a label's entry (the label stays where it is); nothing when null.
+void DeleteLabelEntry(OffsetObject*& entry)
 {
     if (!entry)
         return;
@@ -110,7 +121,7 @@ SStarter::~SStarter()
     }
     if (label)
         label->remove();
-    DropLabelOffset(labelOffset);
+    DeleteLabelEntry(labelOffset);
 }
 
 void SStarter::UpdateSpeedFactor()
@@ -253,7 +264,7 @@ bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
 
     float heading = aiCar->GetHeading();
     NormalizeAngle360(heading);
-    const float v = aiCar->GetSpeed() * KMH;
+    const float v = aiCar->GetSpeed() * RIVAL_KMH;
     // The pace: the distance the simulation would have covered since the car was taken, against
     // the car's place along the route; the rival aims at the simulated pace plus what it lags.
     const u32 elapsed = std::min<u32>(engine->updateTime - pacedAt, 1000u);
@@ -375,11 +386,7 @@ void SStarter::UpdateCar()
     engine->drivingStarters.push_back(this);
     if (label)
         label->setVisible(show_names);
-    labelOffset = new OffsetObject();
-    labelOffset->node = label;
-    labelOffset->dynamic = true;
-    if (offsetManager)
-        offsetManager->AddObject(labelOffset);
+    labelOffset = AddLabelEntry(label);
 }
 
 void SStarter::ReleaseCar()
@@ -397,7 +404,7 @@ void SStarter::ReleaseCar()
         UpdateSpeedFactor();
         if (label)
             label->setVisible(false);
-        DropLabelOffset(labelOffset);
+        DeleteLabelEntry(labelOffset);
     }
     for (u32 i = 0; i < engine->drivingStarters.size(); ++i)
         if (engine->drivingStarters[i] == this)

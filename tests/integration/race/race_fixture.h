@@ -18,16 +18,18 @@
 namespace race_test
 {
 using namespace irr;
-inline SEvent Release(EKEY_CODE key)
+//! The key event of `key` pressed (down) or released, without modifiers.
+inline SEvent KeyEvent(EKEY_CODE key, bool down)
 {
     SEvent e;
     e.EventType = EET_KEY_INPUT_EVENT;
     e.KeyInput.Key = key;
-    e.KeyInput.PressedDown = false;
+    e.KeyInput.PressedDown = down;
     e.KeyInput.Char = 0;
     e.KeyInput.Shift = e.KeyInput.Control = false;
     return e;
 }
+inline SEvent Release(EKEY_CODE key) { return KeyEvent(key, false); }
 
 class StageFlow : public VehicleTest
 {

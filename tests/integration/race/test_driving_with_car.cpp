@@ -1,25 +1,14 @@
 // The driving receiver on a real pooled car: keys against the joystick, steering release, the
 // gear keys and the manual gate shifter, the clutch axis and the free camera toggle.
-#include "../../vehicle_fixture.h"
+#include <vector>
 
-#include "race/gameplay.h"
-#include "ui/eventreceiver.h"
+#include "race_fixture.h"
 
 using namespace irr;
+using race_test::KeyEvent;
 
 namespace
 {
-SEvent Key(EKEY_CODE key, bool down)
-{
-    SEvent e;
-    e.EventType = EET_KEY_INPUT_EVENT;
-    e.KeyInput.Key = key;
-    e.KeyInput.PressedDown = down;
-    e.KeyInput.Char = 0;
-    e.KeyInput.Shift = e.KeyInput.Control = false;
-    return e;
-}
-
 SEvent Joy(u32 buttons, s16 steer = 0, s16 accel = 0, s16 clutch = 0)
 {
     SEvent e;
@@ -31,6 +20,13 @@ SEvent Joy(u32 buttons, s16 steer = 0, s16 accel = 0, s16 clutch = 0)
     e.JoystickEvent.Axis[2] = clutch;
     e.JoystickEvent.POV = 65535;
     return e;
+}
+
+//! The joystick settings the tests change, saved before each test and given back after it.
+std::vector<int*> JoystickSettings()
+{
+    return {&joy_axis_steer, &joy_axis_accel, &joy_axis_clutch, &joy_gear1, &joy_gear2, &joy_gear3,
+            &joy_gear4, &joy_gear5, &joy_gear6, &joy_accel, &joy_brake, &joy_left, &joy_right};
 }
 
 class DrivingWithCar : public VehicleTest
@@ -51,8 +47,9 @@ protected:
         chosenJoystick = 0;
         for (int& l : gameJoystickLatches)
             l = 0;
-        saved = {joy_axis_steer, joy_axis_accel, joy_axis_clutch, joy_gear1, joy_gear2, joy_gear3,
-                 joy_gear4, joy_gear5, joy_gear6, joy_accel, joy_brake, joy_left, joy_right};
+        saved.clear();
+        for (int* setting : JoystickSettings())
+            saved.push_back(*setting);
         joy_axis_steer = 0;
         joy_axis_accel = 1;
         joy_axis_clutch = -1;
@@ -61,19 +58,9 @@ protected:
     }
     void TearDown() override
     {
-        joy_axis_steer = saved[0];
-        joy_axis_accel = saved[1];
-        joy_axis_clutch = saved[2];
-        joy_gear1 = saved[3];
-        joy_gear2 = saved[4];
-        joy_gear3 = saved[5];
-        joy_gear4 = saved[6];
-        joy_gear5 = saved[7];
-        joy_gear6 = saved[8];
-        joy_accel = saved[9];
-        joy_brake = saved[10];
-        joy_left = saved[11];
-        joy_right = saved[12];
+        const std::vector<int*> settings = JoystickSettings();
+        for (size_t i = 0; i < settings.size() && i < saved.size(); ++i)
+            *settings[i] = saved[i];
         gear_type = savedGear;
         keyHeldBits = 0;
         freeCamera = false;
@@ -99,11 +86,11 @@ protected:
 
 TEST_F(DrivingWithCar, KeysTakePrecedenceOverTheJoystick)
 {
-    receiver.OnEvent(Key(KEY_KEY_W, true));
+    receiver.OnEvent(KeyEvent(KEY_KEY_W, true));
     EXPECT_FLOAT_EQ(car->GetThrottle(), 1.0f);
     receiver.OnEvent(Joy(0, 0, 16384));  // axis pulled back: would brake
     EXPECT_FLOAT_EQ(car->GetThrottle(), 1.0f);
-    receiver.OnEvent(Key(KEY_KEY_W, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_W, false));
     EXPECT_FLOAT_EQ(car->GetThrottle(), 0.0f);
     receiver.OnEvent(Joy(0, 0, -32767));
     EXPECT_FLOAT_EQ(car->GetThrottle(), 1.0f);
@@ -111,15 +98,15 @@ TEST_F(DrivingWithCar, KeysTakePrecedenceOverTheJoystick)
     // The joystick sets the current steer directly; the keys go through the target.
     receiver.OnEvent(Joy(0, 16384));
     EXPECT_NEAR(car->GetSteer(), 0.5f, 1e-3f);
-    receiver.OnEvent(Key(KEY_KEY_D, true));
-    receiver.OnEvent(Key(KEY_KEY_A, true));
+    receiver.OnEvent(KeyEvent(KEY_KEY_D, true));
+    receiver.OnEvent(KeyEvent(KEY_KEY_A, true));
     EXPECT_FLOAT_EQ(car->GetSteerTarget(), -1.0f);
     receiver.OnEvent(Joy(0, -32767));
     EXPECT_NEAR(car->GetSteer(), 0.5f, 1e-3f);  // keys held: the joystick leaves it
-    receiver.OnEvent(Key(KEY_KEY_A, false));    // releasing A with D still held centres
+    receiver.OnEvent(KeyEvent(KEY_KEY_A, false));    // releasing A with D still held centres
     EXPECT_FLOAT_EQ(car->GetSteerTarget(), 0.0f);
     EXPECT_FLOAT_EQ(car->GetSteer(), 0.0f);
-    receiver.OnEvent(Key(KEY_SPACE, true));
+    receiver.OnEvent(KeyEvent(KEY_SPACE, true));
     EXPECT_FLOAT_EQ(car->GetHandbrake(), 1.0f);
     receiver.OnEvent(Joy(0));
     EXPECT_FLOAT_EQ(car->GetHandbrake(), 1.0f);
@@ -127,13 +114,13 @@ TEST_F(DrivingWithCar, KeysTakePrecedenceOverTheJoystick)
 
 TEST_F(DrivingWithCar, GearKeysAndTheManualGateShifter)
 {
-    receiver.OnEvent(Key(KEY_KEY_3, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_3, false));
     EXPECT_EQ(car->gear, 3);
-    receiver.OnEvent(Key(KEY_KEY_K, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_K, false));
     EXPECT_EQ(car->gear, 2);
-    receiver.OnEvent(Key(KEY_KEY_0, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_0, false));
     EXPECT_EQ(car->gear, 0);
-    receiver.OnEvent(Key(KEY_KEY_I, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_I, false));
     EXPECT_EQ(car->gear, 1);
 
     // Automatic: the gear buttons are ignored.
@@ -142,7 +129,7 @@ TEST_F(DrivingWithCar, GearKeysAndTheManualGateShifter)
     receiver.OnEvent(Joy(1u << 11));
     EXPECT_EQ(car->gear, 1);
     // Manual: the first pressed gear button selects its gear; none pressed is neutral.
-    receiver.OnEvent(Key(KEY_KEY_G, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_G, false));
     ASSERT_EQ(gear_type, 'm');
     EXPECT_FALSE(car->automaticGearbox);
     receiver.OnEvent(Joy(1u << 11));
@@ -151,7 +138,7 @@ TEST_F(DrivingWithCar, GearKeysAndTheManualGateShifter)
     EXPECT_EQ(car->gear, 0);
     // Without any gear button assigned the gear stays as the keys left it.
     Gears(-1, -1, -1, -1, -1, -1);
-    receiver.OnEvent(Key(KEY_KEY_2, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_2, false));
     receiver.OnEvent(Joy(0));
     EXPECT_EQ(car->gear, 2);
 }
@@ -168,13 +155,13 @@ TEST_F(DrivingWithCar, ClutchAxisAndFreeCamera)
     fpsCamera = smgr->addCameraSceneNode();
     activeCamera = carCamera;
     freeCamera = false;
-    EXPECT_TRUE(receiver.OnEvent(Key(KEY_KEY_F, false)));
+    EXPECT_TRUE(receiver.OnEvent(KeyEvent(KEY_KEY_F, false)));
     EXPECT_TRUE(freeCamera);
     EXPECT_EQ(activeCamera, fpsCamera);
     EXPECT_EQ(smgr->getActiveCamera(), fpsCamera);
-    EXPECT_FALSE(receiver.OnEvent(Key(KEY_UP, true)));  // the free camera's arrows
-    EXPECT_TRUE(receiver.OnEvent(Key(KEY_KEY_W, true)));
-    EXPECT_TRUE(receiver.OnEvent(Key(KEY_KEY_F, false)));
+    EXPECT_FALSE(receiver.OnEvent(KeyEvent(KEY_UP, true)));  // the free camera's arrows
+    EXPECT_TRUE(receiver.OnEvent(KeyEvent(KEY_KEY_W, true)));
+    EXPECT_TRUE(receiver.OnEvent(KeyEvent(KEY_KEY_F, false)));
     EXPECT_EQ(activeCamera, carCamera);
 }
 }  // namespace

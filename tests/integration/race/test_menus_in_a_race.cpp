@@ -66,11 +66,16 @@ protected:
     {
         gui::IGUIElement* button = Find(id);
         ASSERT_NE(button, nullptr) << id;
+        SendGuiEvent(button, gui::EGET_BUTTON_CLICKED);
+    }
+    //! Sends the menu a GUI event of `caller` as the engine does.
+    void SendGuiEvent(gui::IGUIElement* caller, gui::EGUI_EVENT_TYPE type)
+    {
         SEvent e;
         e.EventType = EET_GUI_EVENT;
-        e.GUIEvent.Caller = button;
+        e.GUIEvent.Caller = caller;
         e.GUIEvent.Element = nullptr;
-        e.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
+        e.GUIEvent.EventType = type;
         menu->OnEvent(e);
     }
     //! A click of a main-menu button that the menu does not offer now (a click that arrives
@@ -206,12 +211,7 @@ TEST_F(MenusInARace, StandingsScrollBars)
     EXPECT_EQ(menu->overallScrollBar->getMax(), menu->overallText->getTextHeight() - B);
 
     bar->setPos(25);
-    SEvent e;
-    e.EventType = EET_GUI_EVENT;
-    e.GUIEvent.Caller = bar;
-    e.GUIEvent.Element = nullptr;
-    e.GUIEvent.EventType = gui::EGET_SCROLL_BAR_CHANGED;
-    menu->OnEvent(e);
+    SendGuiEvent(bar, gui::EGET_SCROLL_BAR_CHANGED);
     EXPECT_EQ(menu->stageText->getRelativePosition().UpperLeftCorner.Y, -25);
     EXPECT_EQ(menu->stageText->getRelativePosition().getHeight(), height);
     menu->CloseWindow(menu->standingsWindow, true);
