@@ -131,14 +131,6 @@ void RefuseStart()
     ShowMessage(L"The stage cannot start: no car of the chosen vehicle is available.", 5, false, true);
 }
 
-//! The "Loading: N%" message of a stage start, drawn at once.
-void ShowLoading(int percent)
-{
-    wchar_t text[32];
-    swprintf(text, 32, L"Loading: %d%%", percent);
-    ShowMessage(text, 1, true, false);
-}
-
 //! Registers with the floating origin (or unregisters) the entries of the player's cameras,
 //! which the shell makes; they follow the origin while a stage runs.
 void RegisterCameraEntries(bool registered)
@@ -289,7 +281,7 @@ void ShowLoadingScreen(int index)
 {
     HideCursor();
     std::srand((gameDevice ? gameDevice->getTimer()->getTime() : 0) % 32767);
-    ShowLoading(0);
+    ShowLoadingProgress(0);
     stageLoading = 1;
     const int k = index <= 2 ? 10 : index % 10;
     if (!loadingTextures[k] && gameDriver && backgroundPictures && backgroundPictures[k])
@@ -502,14 +494,14 @@ void StartStage(int index, SGameState* state)
     EndRunningStage(index);
     if (!BuildStageWorld(index))
         return;
-    ShowLoading(50);
+    ShowLoadingProgress(50);
     state = RestoreSavedState(state);
     CleanCarForFreshStart();
     core::vector3df spawn = PlaceSpawnPoint(state);
     LoadTilesAround(spawn, state);
-    ShowLoading(95);
+    ShowLoadingProgress(95);
     TakePlayerCar(spawn, state);
-    ShowLoading(99);
+    ShowLoadingProgress(99);
     ArmRaceEngine(index, state);
     ShowRaceHud();
     StartStageClocks(index, state);

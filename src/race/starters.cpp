@@ -63,30 +63,6 @@ float RouteDistanceAlong(const core::array<SRoutePoint>& pts, int i, float x, fl
     return a.distance + (b.distance - a.distance) * t;
 }
 
-//! A new floating-origin entry of a rival's label, registered when there is a floating origin.
-OffsetObject* AddLabelEntry(scene::ISceneNode* label)
-{
-    OffsetObject* entry = new OffsetObject();
-    entry->node = label;
-    entry->dynamic = true;
-    if (offsetManager)
-        offsetManager->AddObject(entry);
-    return entry;
-}
-
-//! Unregisters and deletes a label's entry (the label stays where it is); nothing when null.
-void DeleteLabelEntry(OffsetObject*& entry)
-{
-    if (!entry)
-        return;
-    entry->node = nullptr;
-    entry->body = nullptr;
-    entry->pos = core::vector3df(0, 0, 0);
-    if (offsetManager)
-        offsetManager->RemoveObject(entry);
-    delete entry;
-    entry = nullptr;
-}
 }  // namespace
 
 SStarter::SStarter(scene::ISceneManager* smgr, BigTerrain* world, RaceEngine* engine_,
@@ -121,7 +97,7 @@ SStarter::~SStarter()
     }
     if (label)
         label->remove();
-    DeleteLabelEntry(labelOffset);
+    DeleteOffsetEntry(labelOffset);
 }
 
 void SStarter::UpdateSpeedFactor()
@@ -386,7 +362,7 @@ void SStarter::UpdateCar()
     engine->drivingStarters.push_back(this);
     if (label)
         label->setVisible(show_names);
-    labelOffset = AddLabelEntry(label);
+    labelOffset = AddOffsetEntry(label, nullptr, true);
 }
 
 void SStarter::ReleaseCar()
@@ -404,7 +380,7 @@ void SStarter::ReleaseCar()
         UpdateSpeedFactor();
         if (label)
             label->setVisible(false);
-        DeleteLabelEntry(labelOffset);
+        DeleteOffsetEntry(labelOffset);
     }
     for (u32 i = 0; i < engine->drivingStarters.size(); ++i)
         if (engine->drivingStarters[i] == this)
