@@ -48,8 +48,18 @@ pause() {
   sleep 1
   cp savegames/tmp_state.txt "$work/\$1.txt" 2>/dev/null || fail "no state saved"
 }
+height() { awk '/^carpos:/ { print \$3 }' "$work/\$1.txt"; }
+# The car first comes to rest on its springs: on a busy machine the game's clock runs behind the
+# wall clock, so the first sample waits until the car's height holds between two samples.
 play 12 0
 pause first
+for _ in 1 2 3 4 5 6; do
+  play 3 1
+  pause settled
+  awk -v a="\$(height first)" -v b="\$(height settled)" 'BEGIN { d = a - b; exit !(d < 0.05 && d > -0.05) }' \
+    && break
+  cp "$work/settled.txt" "$work/first.txt"
+done
 import -window root "$work/start.png"
 play 10 1
 pause second
