@@ -7,15 +7,9 @@
 #include "shell/messages.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
+#include "ui/reading_pane.h"
 
 using namespace irr;
-
-namespace
-{
-//! The help text: near-white on a dark opaque pane.
-const video::SColor HELP_PANE_COLOUR(255, 34, 38, 46);
-const video::SColor HELP_TEXT_COLOUR(255, 240, 240, 232);
-}  // namespace
 
 void eventreceiver_menu::OpenMainMenu()
 {
@@ -96,20 +90,14 @@ void eventreceiver_menu::OpenHelpWindow()
                                                 MENU_ID_HELP_WINDOW);
     helpWindow = currentWindow = window;
     guienv->setFocus(window);
-    // An opaque pane under the text: the skin's windows are translucent, and the menu's buttons
-    // behind would show through the key list.
-    const core::rect<s32> client = window->getClientRect();
-    gui::IGUITab* pane = guienv->addTab(client, window, -1);
-    pane->setDrawBackground(true);
-    pane->setBackgroundColor(HELP_PANE_COLOUR);
-    pane->setTabStop(false);
+    AddReadingPane(guienv, window);
     gui::IGUITab* area = guienv->addTab(core::rect<s32>(40, 40, W - 160, H - 140), window, MENU_ID_HELP_AREA);
     // Text and list are as wide as their clipping areas (40 .. W - 160), so nothing of them, nor
     // the list's own scroll bar, is cut off at the area's right edge.
     helpText = guienv->addStaticText(L" ", core::rect<s32>(0, 0, W - 200, H - 180), false, true, area,
                                      MENU_ID_HELP_TEXT, false);
     helpText->setText(HelpText(StageCount()).c_str());
-    helpText->setOverrideColor(HELP_TEXT_COLOUR);
+    UseReadingText(helpText);
     const s32 th = helpText->getTextHeight();
     const s32 d = th - (H - 180);
     helpTextTop = 0;
@@ -140,11 +128,12 @@ void eventreceiver_menu::OpenMessagesWindow()
                                                 nullptr, MENU_ID_MESSAGES_WINDOW);
     messagesWindow = currentWindow = window;
     guienv->setFocus(window);
+    AddReadingPane(guienv, window);
     gui::IGUITab* area = guienv->addTab(core::rect<s32>(40, 40, W - 160, H - 160), window, MENU_ID_MESSAGES_AREA);
     messagesList = guienv->addListBox(core::rect<s32>(0, 0, W - 200, H - 200), area, MENU_ID_MESSAGES_LIST);
     messagesList->setDrawBackground(false);
     for (const core::stringw& line : messageHistory)
-        messagesList->addItem(line.c_str());
+        AddReadingLine(messagesList, line.c_str());
     guienv->addButton(core::rect<s32>(W - 240, H - 147, W - 125, H - 115), window, MENU_ID_CLEAR_MESSAGES, L"Clear");
     guienv->setFocus(messagesList);
     RebuildFocusList();

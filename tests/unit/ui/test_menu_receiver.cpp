@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "race/gameplay.h"
 #include "shell/globals.h"
 #include "shell/messages.h"
@@ -492,4 +494,77 @@ TEST_F(MenuReceiverTest, HelpTextIsOpaqueAndCountsTheStageList)
     EXPECT_TRUE(opaque);
     EXPECT_EQ(255u, menu->helpText->getOverrideColor().getAlpha());
     EXPECT_TRUE(menu->helpText->isOverrideColorEnabled());
+}
+
+namespace
+{
+//! Relative luminance in 0..1, enough to tell light text from a dark pane.
+float Luminance(video::SColor c) { return (0.2126f * c.getRed() + 0.7152f * c.getGreen() + 0.0722f * c.getBlue()) / 255; }
+
+//! The background of the topmost opaque tab in the window that covers the rectangle, or none.
+bool OpaqueUnder(gui::IGUIElement* element, const core::rect<s32>& r, video::SColor& colour)
+{
+    bool found = false;
+    if (element->getType() == gui::EGUIET_TAB)
+    {
+        auto* tab = static_cast<gui::IGUITab*>(element);
+        const core::rect<s32> a = tab->getAbsolutePosition();
+        if (tab->isDrawingBackground() && tab->getBackgroundColor().getAlpha() == 255 &&
+            a.isPointInside(r.UpperLeftCorner) && a.isPointInside(r.LowerRightCorner - core::position2di(1, 1)))
+        {
+            colour = tab->getBackgroundColor();
+            found = true;
+        }
+    }
+    for (gui::IGUIElement* child : element->getChildren())
+        found = OpaqueUnder(child, r, colour) || found;
+    return found;
+}
+}  // namespace
+
+TEST_F(MenuReceiverTest, TextWindowsReadOverAnOpaquePane)
+{
+    // Each window that shows text over the race or the menu: the text's visible area lies on an
+    // opaque pane, and the text is opaque and much lighter than the pane.
+    messageHistory.push_back(L"Stage 1 started!");
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<gui::IGUIElement*()> window;
+        std::function<gui::IGUIElement*()> text;
+        std::function<video::SColor()> textColour;
+    };
+    const SCase cases[] = {
+        {"help", [&] { menu->OpenHelpWindow(); }, [&] { return menu->helpWindow; },
+         [&] { return static_cast<gui::IGUIElement*>(menu->helpText); },
+         [&] { return menu->helpText->isOverrideColorEnabled() ? menu->helpText->getOverrideColor() : video::SColor(0); }},
+        {"messages", [&] { menu->OpenMessagesWindow(); }, [&] { return menu->messagesWindow; },
+         [&] { return static_cast<gui::IGUIElement*>(menu->messagesList); },
+         [&] {
+             auto* list = menu->messagesList;
+             return list->getItemCount() > 0 && list->hasItemOverrideColor(0, gui::EGUI_LBC_TEXT)
+                        ? list->getItemOverrideColor(0, gui::EGUI_LBC_TEXT)
+                        : video::SColor(0);
+         }},
+        {"standings", [&] { menu->FillStandings(false); }, [&] { return menu->standingsWindow; },
+         [&] { return static_cast<gui::IGUIElement*>(menu->stageText); },
+         [&] { return menu->stageText->isOverrideColorEnabled() ? menu->stageText->getOverrideColor() : video::SColor(0); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.open();
+        gui::IGUIElement* window = c.window();
+        gui::IGUIElement* text = c.window() ? c.text() : nullptr;
+        ASSERT_NE(nullptr, text);
+        core::rect<s32> shown = text->getAbsolutePosition();
+        shown.clipAgainst(text->getParent()->getAbsolutePosition());
+        video::SColor pane;
+        EXPECT_TRUE(OpaqueUnder(window, shown, pane));
+        const video::SColor ink = c.textColour();
+        EXPECT_EQ(255u, ink.getAlpha());
+        EXPECT_GT(Luminance(ink) - Luminance(pane), 0.6f);
+        window->setVisible(false);
+    }
 }
