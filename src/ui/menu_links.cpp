@@ -14,10 +14,6 @@
 
 using namespace irr;
 
-// Defaults of the values the shader set-up and the shell own; their own definitions take
-// precedence at link time.
-__attribute__((weak)) bool shaderOptionsAvailable = true;
-
 bool StageEnded() { return bigWorld && bigWorld->raceEnded; }
 
 bool NextStageOffered()

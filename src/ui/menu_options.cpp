@@ -3,6 +3,7 @@
 // are carried out by menu_option_changes.cpp.
 #include "ui/MenuReceiver.h"
 
+#include "effects/shaders.h"
 #include "race/gameplay.h"
 #include "race/competitors.h"
 #include "shell/globals.h"
