@@ -254,6 +254,17 @@ private:
     //! Sizes the vehicle name label to the name, right-aligned above the preview.
     void PlaceVehicleName();
 
+    // The options window's steps (menu_options.cpp), in the order OpenOptionsWindow calls them.
+    //! The window and its four empty tabs (Game, Graphic, Graphic2, Controller), full height.
+    irr::gui::IGUIWindow* AddOptionsFrame(irr::s32 g, irr::s32 w);
+    //! Each tab's rows; each returns the height its rows need.
+    irr::s32 AddGameOptions(irr::gui::IGUITab* tab, irr::s32 w);
+    irr::s32 AddGraphicOptions(irr::gui::IGUITab* tab, irr::s32 w);
+    irr::s32 AddGraphic2Options(irr::gui::IGUITab* tab, irr::s32 w);
+    irr::s32 AddControllerOptions(irr::gui::IGUITab* tab, irr::s32 w);
+    //! Fits the window to the tallest tab, centred on the screen, and adds its buttons.
+    void FitOptionsWindow(irr::gui::IGUIWindow* window, irr::s32 rowsHeight, irr::s32 g, irr::s32 w);
+
     bool OnKeyEvent(const irr::SEvent::SKeyInput& key);
     bool OnMouseEvent(const irr::SEvent::SMouseInput& mouse);
     bool OnJoystickEvent(const irr::SEvent::SJoystickEvent& joy);
