@@ -154,8 +154,13 @@ public:
     //! Removes the windows closed during a GUI event's dispatch; safe outside the dispatch.
     void FlushClosedWindows();
 
-    // ---- state -----------------------------------------------------------------------------
+    //! The window on top of the stack, or null; read by the frame benchmark to close them all.
     irr::gui::IGUIElement* currentWindow = nullptr;
+
+private:
+    friend class MenuTestView;  //!< what the tests read of the state below
+
+    // ---- state -----------------------------------------------------------------------------
     irr::gui::IGUIElement* mainMenuWindow = nullptr;
     irr::gui::IGUIElement* vehicleWindow = nullptr;
     irr::gui::IGUIElement* optionsWindow = nullptr;
@@ -238,7 +243,6 @@ public:
     irr::gui::IGUIEditBox* teamNameBox = nullptr;
     bool mouseButtonHeld = false;
 
-private:
     //! Plays a menu sound at the listener; nothing for a null sound.
     void PlaySound(GameSound* sound);
     //! The shared open steps: flag set, hand-over at depth 0, return-to, depth + 1.
