@@ -251,6 +251,10 @@ private:
     bool SendOwnEvent(irr::gui::IGUIElement* element, irr::gui::EGUI_EVENT_TYPE type);
     //! Removes the element now, or after the GUI dispatch that is running.
     void RemoveWindowElement(irr::gui::IGUIElement* element);
+    //! A closing window's last steps: its open flag cleared, its element removed and forgotten.
+    void DropWindow(bool& openFlag, irr::gui::IGUIElement*& window);
+    //! Forgets the standings window's tabs, texts and scroll bars (their window is going).
+    void ForgetStandingsElements();
     void ChangePreviewCar();
     void ActivatePreview();
     //! Circles the preview camera around the preview car at a distance that shows it whole.

@@ -85,9 +85,7 @@ void eventreceiver_menu::RunDown()
     {
         gui::IGUIElement* old = standingsWindow;
         standingsWindow = nullptr;
-        standingsTabs = nullptr;
-        stageText = overallText = nullptr;
-        stageScrollBar = overallScrollBar = nullptr;
+        ForgetStandingsElements();
         if (currentWindow == old)
             focusWindow = nullptr;
         RemoveWindowElement(old);
