@@ -251,10 +251,15 @@ private:
     bool SendOwnEvent(irr::gui::IGUIElement* element, irr::gui::EGUI_EVENT_TYPE type);
     //! Removes the element now, or after the GUI dispatch that is running.
     void RemoveWindowElement(irr::gui::IGUIElement* element);
+    //! The help, messages and standings windows' frame: inset 50 from the screen's edges, on
+    //! top of the stack (and in its slot), focused, with the reading pane over its client area.
+    irr::gui::IGUIWindow* AddTextWindow(const wchar_t* title, irr::s32 id, irr::gui::IGUIElement*& slot);
     //! A closing window's last steps: its open flag cleared, its element removed and forgotten.
     void DropWindow(bool& openFlag, irr::gui::IGUIElement*& window);
     //! Forgets the standings window's tabs, texts and scroll bars (their window is going).
     void ForgetStandingsElements();
+    //! Steps the focused combo box (or scroll bar, where allowed) one item in the direction.
+    bool StepFocusedValue(int direction, bool allowScrollBar);
     void ChangePreviewCar();
     void ActivatePreview();
     //! Circles the preview camera around the preview car at a distance that shows it whole.

@@ -179,31 +179,18 @@ bool StepValue(gui::IGUIElement* e, int direction, bool allowScrollBar, gui::IGU
 }
 }  // namespace
 
-bool eventreceiver_menu::FocusedValueUp(bool allowScrollBar)
-{
-    if (!ValidIndex(focusList, focusIndex))
-        return true;
-    gui::IGUIElement* e = focusList[focusIndex];
-    bool sendEvent, rebuild;
-    gui::EGUI_EVENT_TYPE type = gui::EGET_COMBO_BOX_CHANGED;
-    if (!StepValue(e, +1, allowScrollBar, guienv, sendEvent, type, rebuild))
-        return false;
-    if (rebuild)
-    {
-        RebuildFocusList();
-        return true;
-    }
-    return SendOwnEvent(e, type);
-}
+bool eventreceiver_menu::FocusedValueUp(bool allowScrollBar) { return StepFocusedValue(+1, allowScrollBar); }
 
-bool eventreceiver_menu::FocusedValueDown(bool allowScrollBar)
+bool eventreceiver_menu::FocusedValueDown(bool allowScrollBar) { return StepFocusedValue(-1, allowScrollBar); }
+
+bool eventreceiver_menu::StepFocusedValue(int direction, bool allowScrollBar)
 {
     if (!ValidIndex(focusList, focusIndex))
         return true;
     gui::IGUIElement* e = focusList[focusIndex];
     bool sendEvent, rebuild;
     gui::EGUI_EVENT_TYPE type = gui::EGET_COMBO_BOX_CHANGED;
-    if (!StepValue(e, -1, allowScrollBar, guienv, sendEvent, type, rebuild))
+    if (!StepValue(e, direction, allowScrollBar, guienv, sendEvent, type, rebuild))
         return false;
     if (rebuild)
     {

@@ -78,6 +78,16 @@ void eventreceiver_menu::OpenMainMenu()
     PlaySound(openWindowSound);
 }
 
+gui::IGUIWindow* eventreceiver_menu::AddTextWindow(const wchar_t* title, s32 id, gui::IGUIElement*& slot)
+{
+    const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
+    gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(50, 50, W - 50, H - 50), false, title, nullptr, id);
+    slot = currentWindow = window;
+    guienv->setFocus(window);
+    AddReadingPane(guienv, window);
+    return window;
+}
+
 void eventreceiver_menu::OpenHelpWindow()
 {
     if (helpOpen || stageLoading > 0)
@@ -86,11 +96,7 @@ void eventreceiver_menu::OpenHelpWindow()
     BeginWindow(helpOpen, MW_HELP, false);
     const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
 
-    gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(50, 50, W - 50, H - 50), false, L"  Help", nullptr,
-                                                MENU_ID_HELP_WINDOW);
-    helpWindow = currentWindow = window;
-    guienv->setFocus(window);
-    AddReadingPane(guienv, window);
+    gui::IGUIWindow* window = AddTextWindow(L"  Help", MENU_ID_HELP_WINDOW, helpWindow);
     gui::IGUITab* area = guienv->addTab(core::rect<s32>(40, 40, W - 160, H - 140), window, MENU_ID_HELP_AREA);
     // Text and list are as wide as their clipping areas (40 .. W - 160), so nothing of them, nor
     // the list's own scroll bar, is cut off at the area's right edge.
@@ -124,11 +130,7 @@ void eventreceiver_menu::OpenMessagesWindow()
     BeginWindow(messagesOpen, MW_MESSAGES, false);
     const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
 
-    gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(50, 50, W - 50, H - 50), false, L"  Messages",
-                                                nullptr, MENU_ID_MESSAGES_WINDOW);
-    messagesWindow = currentWindow = window;
-    guienv->setFocus(window);
-    AddReadingPane(guienv, window);
+    gui::IGUIWindow* window = AddTextWindow(L"  Messages", MENU_ID_MESSAGES_WINDOW, messagesWindow);
     gui::IGUITab* area = guienv->addTab(core::rect<s32>(40, 40, W - 160, H - 160), window, MENU_ID_MESSAGES_AREA);
     messagesList = guienv->addListBox(core::rect<s32>(0, 0, W - 200, H - 200), area, MENU_ID_MESSAGES_LIST);
     messagesList->setDrawBackground(false);

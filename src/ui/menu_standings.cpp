@@ -40,11 +40,7 @@ void eventreceiver_menu::FillStandings(bool offer)
     const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
     const s32 B = button ? H - 248 : H - 223;
 
-    gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(50, 50, W - 50, H - 50), false, L"  Standings",
-                                                nullptr, MENU_ID_STANDINGS_WINDOW);
-    standingsWindow = currentWindow = window;
-    guienv->setFocus(window);
-    AddReadingPane(guienv, window);
+    gui::IGUIWindow* window = AddTextWindow(L"  Standings", MENU_ID_STANDINGS_WINDOW, standingsWindow);
     standingsTabs = guienv->addTabControl(core::rect<s32>(30, 40, W - 130, B + 93), window, true, true,
                                           MENU_ID_STANDINGS_TABS);
     gui::IGUITab* stageTab = standingsTabs->addTab(L"Stage", -1);
