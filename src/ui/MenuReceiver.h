@@ -12,7 +12,8 @@
 // Element ids are fixed per window; the event handler dispatches on them. Windows are built by
 // menu_main.cpp, menu_vehicle.cpp, menu_standings.cpp and menu_options.cpp; the focus list is in
 // menu_focus.cpp, the event handling in menu_events.cpp and the option changes in
-// menu_option_changes.cpp.
+// menu_option_changes.cpp. The text windows (help, messages, standings) draw their text on a
+// reading pane (reading_pane.h). The state is private; tests read it through MenuTestView.
 #pragma once
 
 #include <irrlicht.h>
