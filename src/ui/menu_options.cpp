@@ -11,6 +11,7 @@
 #include "shell/sound_openal.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
+#include "ui/reading_pane.h"
 
 using namespace irr;
 
@@ -39,7 +40,9 @@ struct SRowBuilder
 
     gui::IGUIStaticText* Text(const wchar_t* text, const core::rect<s32>& r) const
     {
-        return env->addStaticText(text, r, false, false, tab, -1, false);
+        gui::IGUIStaticText* t = env->addStaticText(text, r, false, false, tab, -1, false);
+        UseReadingText(t);
+        return t;
     }
     gui::IGUIStaticText* Label(s32 y, const wchar_t* text) const { return Text(text, core::rect<s32>(30, y, 160, y + 16)); }
     gui::IGUIStaticText* Wide(s32 y, const wchar_t* text) const { return Text(text, core::rect<s32>(30, y, w - 60, y + 16)); }
@@ -169,11 +172,11 @@ gui::IGUIWindow* eventreceiver_menu::AddOptionsFrame(s32 g, s32 w)
     gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(g, g, W - g, H - g), false, L"  Options", nullptr,
                                                 MENU_ID_OPTIONS_WINDOW);
     optionsWindow = currentWindow = window;
+    // The window is as tall as the screen until its rows are known; the pane is clipped with it.
+    AddReadingPane(guienv, window);
     optionsTabs = guienv->addTabControl(core::rect<s32>(15, 50, w - 15, H - 2 * g - 15), window, true, true, -1);
-    optionsTabs->addTab(L"Game", -1);
-    optionsTabs->addTab(L"Graphic", -1);
-    optionsTabs->addTab(L"Graphic2", -1);
-    optionsTabs->addTab(L"Controller", -1);
+    for (const wchar_t* name : {L"Game", L"Graphic", L"Graphic2", L"Controller"})
+        MakeReadingPane(optionsTabs->addTab(name, -1));
     return window;
 }
 
@@ -189,6 +192,8 @@ s32 eventreceiver_menu::AddGameOptions(gui::IGUITab* tab, s32 w)
         teamNameBox = guienv->addEditBox(PlayerTeamName().c_str(), r.Control(30), true, tab, MENU_ID_TEAM_NAME);
         playerNameBox->setMax(SETTINGS_TEXT_SIZE - 1);
         teamNameBox->setMax(SETTINGS_TEXT_SIZE - 1);
+        UseReadingText(playerNameBox);
+        UseReadingText(teamNameBox);
     }
     {
         const s32 y = c + 20;

@@ -21,6 +21,8 @@ void MakeReadingPane(gui::IGUITab* tab)
 
 void UseReadingText(gui::IGUIStaticText* text) { text->setOverrideColor(READING_TEXT_COLOUR); }
 
+void UseReadingText(gui::IGUIEditBox* box) { box->setOverrideColor(READING_TEXT_COLOUR); }
+
 void AddReadingLine(gui::IGUIListBox* list, const wchar_t* line)
 {
     list->setItemOverrideColor(list->addItem(line), READING_TEXT_COLOUR);

@@ -3,9 +3,9 @@
 //
 // The skin's windows are translucent (the options' "Transparency" sets their alpha), so text
 // drawn straight on them mixes with whatever is behind: the race, the main menu's buttons.
-// Every text window of the menu (help, messages, standings) therefore lays one opaque dark pane
-// over its client area, under its own elements, and draws its text near-white on it; text on a
-// tab control's body, itself drawn translucent by the skin, sits on a pane of its own. The panes
+// Every text window of the menu (help, messages, standings, options) therefore lays one opaque
+// dark pane over its client area, under its own elements, and draws its text near-white on it;
+// text on a tab control's body, itself drawn translucent by the skin, sits on a pane of its own. The panes
 // are ordinary GUI elements and belong to the window like its other children.
 #pragma once
 
@@ -23,5 +23,7 @@ irr::gui::IGUITab* AddReadingPane(irr::gui::IGUIEnvironment* env, irr::gui::IGUI
 void MakeReadingPane(irr::gui::IGUITab* tab);
 //! Draws the text in the reading pane's colour.
 void UseReadingText(irr::gui::IGUIStaticText* text);
+//! Draws the edit box's text in the reading pane's colour (its field is drawn translucent).
+void UseReadingText(irr::gui::IGUIEditBox* box);
 //! Adds a line to the list in the reading pane's colour (normal and selected alike).
 void AddReadingLine(irr::gui::IGUIListBox* list, const wchar_t* line);

@@ -552,6 +552,12 @@ TEST_F(MenuReceiverTest, TextWindowsReadOverAnOpaquePane)
         {"standings", [&] { menu->FillStandings(false); }, [&] { return view().window(MW_STANDINGS); },
          [&] { return static_cast<gui::IGUIElement*>(view().stageText()); },
          [&] { return view().stageText()->isOverrideColorEnabled() ? view().stageText()->getOverrideColor() : video::SColor(0); }},
+        {"options", [&] { menu->OpenOptionsWindow(); }, [&] { return view().window(MW_OPTIONS); },
+         [&] { return static_cast<gui::IGUIElement*>(view().difficultyText()); },
+         [&] {
+             auto* text = view().difficultyText();
+             return text->isOverrideColorEnabled() ? text->getOverrideColor() : video::SColor(0);
+         }},
     };
     for (const SCase& c : cases)
     {
