@@ -33,6 +33,16 @@ void SetText(gui::IGUIStaticText* text, const core::stringw& value)
     if (text)
         text->setText(value.c_str());
 }
+
+//! The table's entry of the element id, or null.
+template <class T, size_t N>
+const T* FindOption(const T (&table)[N], s32 id)
+{
+    for (const T& option : table)
+        if (option.id == id)
+            return &option;
+    return nullptr;
+}
 }  // namespace
 
 bool eventreceiver_menu::OnOptionScrollBar(s32 id, gui::IGUIScrollBar* bar)
@@ -164,17 +174,15 @@ bool eventreceiver_menu::OnOptionCheckBox(s32 id, gui::IGUICheckBox* box)
         {MENU_ID_LINEAR_STEER, [](eventreceiver_menu&, bool v) { joy_steer_linear = v; }},
         {MENU_ID_AUTO_GEAR, [](eventreceiver_menu&, bool v) { gear_type = v ? 'a' : 'm'; }},
     };
-    for (const SCheckOption& option : options)
+    const SCheckOption* option = FindOption(options, id);
+    if (!option)
+        return false;
+    if (box)
     {
-        if (option.id != id)
-            continue;
-        if (!box)
-            return true;
         PlaySound(clickSound);
-        option.apply(*this, box->isChecked());
-        return true;
+        option->apply(*this, box->isChecked());
     }
-    return false;
+    return true;
 }
 
 bool eventreceiver_menu::OnOptionComboBox(s32 id, gui::IGUIComboBox* box)
@@ -248,15 +256,10 @@ bool eventreceiver_menu::OnOptionComboBox(s32 id, gui::IGUIComboBox* box)
                  use_highres_textures = i == 1;
          }},
     };
-    for (const SComboOption& option : options)
+    if (const SComboOption* option = box ? FindOption(options, id) : nullptr)
     {
-        if (option.id != id)
-            continue;
-        if (!box)
-            return false;
         PlaySound(closeWindowSound);
-        option.apply(*this, box->getSelected());
-        return false;
+        option->apply(*this, box->getSelected());
     }
     return false;
 }

@@ -503,6 +503,12 @@ namespace
 //! Relative luminance in 0..1, enough to tell light text from a dark pane.
 float Luminance(video::SColor c) { return (0.2126f * c.getRed() + 0.7152f * c.getGreen() + 0.0722f * c.getBlue()) / 255; }
 
+//! The colour the text is drawn in where it overrides the skin's; none (transparent) otherwise.
+video::SColor Ink(gui::IGUIStaticText* text)
+{
+    return text->isOverrideColorEnabled() ? text->getOverrideColor() : video::SColor(0);
+}
+
 //! The background of the topmost opaque tab in the window that covers the rectangle, or none.
 bool OpaqueUnder(gui::IGUIElement* element, const core::rect<s32>& r, video::SColor& colour)
 {
@@ -540,7 +546,7 @@ TEST_F(MenuReceiverTest, TextWindowsReadOverAnOpaquePane)
     const SCase cases[] = {
         {"help", [&] { menu->OpenHelpWindow(); }, [&] { return view().window(MW_HELP); },
          [&] { return static_cast<gui::IGUIElement*>(view().helpText()); },
-         [&] { return view().helpText()->isOverrideColorEnabled() ? view().helpText()->getOverrideColor() : video::SColor(0); }},
+         [&] { return Ink(view().helpText()); }},
         {"messages", [&] { menu->OpenMessagesWindow(); }, [&] { return view().window(MW_MESSAGES); },
          [&] { return static_cast<gui::IGUIElement*>(view().messagesList()); },
          [&] {
@@ -551,13 +557,10 @@ TEST_F(MenuReceiverTest, TextWindowsReadOverAnOpaquePane)
          }},
         {"standings", [&] { menu->FillStandings(false); }, [&] { return view().window(MW_STANDINGS); },
          [&] { return static_cast<gui::IGUIElement*>(view().stageText()); },
-         [&] { return view().stageText()->isOverrideColorEnabled() ? view().stageText()->getOverrideColor() : video::SColor(0); }},
+         [&] { return Ink(view().stageText()); }},
         {"options", [&] { menu->OpenOptionsWindow(); }, [&] { return view().window(MW_OPTIONS); },
          [&] { return static_cast<gui::IGUIElement*>(view().difficultyText()); },
-         [&] {
-             auto* text = view().difficultyText();
-             return text->isOverrideColorEnabled() ? text->getOverrideColor() : video::SColor(0);
-         }},
+         [&] { return Ink(view().difficultyText()); }},
     };
     for (const SCase& c : cases)
     {
