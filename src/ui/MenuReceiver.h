@@ -12,7 +12,8 @@
 // Element ids are fixed per window; the event handler dispatches on them. Windows are built by
 // menu_main.cpp, menu_vehicle.cpp, menu_standings.cpp and menu_options.cpp; the focus list is in
 // menu_focus.cpp, the event handling in menu_events.cpp and the option changes in
-// menu_option_changes.cpp.
+// menu_option_changes.cpp. The text windows (help, messages, standings) draw their text on a
+// reading pane (reading_pane.h). The state is private; tests read it through MenuTestView.
 #pragma once
 
 #include <irrlicht.h>
@@ -154,8 +155,13 @@ public:
     //! Removes the windows closed during a GUI event's dispatch; safe outside the dispatch.
     void FlushClosedWindows();
 
-    // ---- state -----------------------------------------------------------------------------
+    //! The window on top of the stack, or null; read by the frame benchmark to close them all.
     irr::gui::IGUIElement* currentWindow = nullptr;
+
+private:
+    friend class MenuTestView;  //!< what the tests read of the state below
+
+    // ---- state -----------------------------------------------------------------------------
     irr::gui::IGUIElement* mainMenuWindow = nullptr;
     irr::gui::IGUIElement* vehicleWindow = nullptr;
     irr::gui::IGUIElement* optionsWindow = nullptr;
@@ -238,7 +244,6 @@ public:
     irr::gui::IGUIEditBox* teamNameBox = nullptr;
     bool mouseButtonHeld = false;
 
-private:
     //! Plays a menu sound at the listener; nothing for a null sound.
     void PlaySound(GameSound* sound);
     //! The shared open steps: flag set, hand-over at depth 0, return-to, depth + 1.
@@ -247,12 +252,32 @@ private:
     bool SendOwnEvent(irr::gui::IGUIElement* element, irr::gui::EGUI_EVENT_TYPE type);
     //! Removes the element now, or after the GUI dispatch that is running.
     void RemoveWindowElement(irr::gui::IGUIElement* element);
+    //! The help, messages and standings windows' frame: inset 50 from the screen's edges, on
+    //! top of the stack (and in its slot), focused, with the reading pane over its client area.
+    irr::gui::IGUIWindow* AddTextWindow(const wchar_t* title, irr::s32 id, irr::gui::IGUIElement*& slot);
+    //! A closing window's last steps: its open flag cleared, its element removed and forgotten.
+    void DropWindow(bool& openFlag, irr::gui::IGUIElement*& window);
+    //! Forgets the standings window's tabs, texts and scroll bars (their window is going).
+    void ForgetStandingsElements();
+    //! Steps the focused combo box (or scroll bar, where allowed) one item in the direction.
+    bool StepFocusedValue(int direction, bool allowScrollBar);
     void ChangePreviewCar();
     void ActivatePreview();
     //! Circles the preview camera around the preview car at a distance that shows it whole.
     void FitPreviewCamera();
     //! Sizes the vehicle name label to the name, right-aligned above the preview.
     void PlaceVehicleName();
+
+    // The options window's steps (menu_options.cpp), in the order OpenOptionsWindow calls them.
+    //! The window and its four empty tabs (Game, Graphic, Graphic2, Controller), full height.
+    irr::gui::IGUIWindow* AddOptionsFrame(irr::s32 g, irr::s32 w);
+    //! Each tab's rows; each returns the height its rows need.
+    irr::s32 AddGameOptions(irr::gui::IGUITab* tab, irr::s32 w);
+    irr::s32 AddGraphicOptions(irr::gui::IGUITab* tab, irr::s32 w);
+    irr::s32 AddGraphic2Options(irr::gui::IGUITab* tab, irr::s32 w);
+    irr::s32 AddControllerOptions(irr::gui::IGUITab* tab, irr::s32 w);
+    //! Fits the window to the tallest tab, centred on the screen, and adds its buttons.
+    void FitOptionsWindow(irr::gui::IGUIWindow* window, irr::s32 rowsHeight, irr::s32 g, irr::s32 w);
 
     bool OnKeyEvent(const irr::SEvent::SKeyInput& key);
     bool OnMouseEvent(const irr::SEvent::SMouseInput& mouse);

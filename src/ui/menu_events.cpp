@@ -278,7 +278,7 @@ bool eventreceiver_menu::OnGuiEvent(const SEvent::SGUIEvent& gui)
     case gui::EGET_SCROLL_BAR_CHANGED:
         if (id == MENU_ID_HELP_SCROLL || id == MENU_ID_STAGE_SCROLL || id == MENU_ID_OVERALL_SCROLL)
             OnTextScrolled(id, static_cast<gui::IGUIScrollBar*>(caller));
-        else if (id >= MENU_ID_TRANSPARENCY && id <= MENU_ID_DIFFICULTY)
+        else
             OnOptionScrollBar(id, static_cast<gui::IGUIScrollBar*>(caller));
         return false;
     case gui::EGET_CHECKBOX_CHANGED:

@@ -6,6 +6,22 @@ using namespace irr;
 
 namespace
 {
+//! Hands the environment the change event the engine would have sent for the element, so the
+//! element's parents see it as well; nothing without an environment.
+void PostGuiEvent(gui::IGUIEnvironment* env, gui::IGUIElement* e, gui::EGUI_EVENT_TYPE type)
+{
+    if (!env)
+        return;
+    SEvent ge;
+    ge.EventType = EET_GUI_EVENT;
+    ge.GUIEvent.Caller = ge.GUIEvent.Element = e;
+    ge.GUIEvent.EventType = type;
+    env->postEventFromUser(ge);
+}
+}  // namespace
+
+namespace
+{
 bool ValidIndex(const core::array<gui::IGUIElement*>& list, int index)
 {
     return index >= 0 && static_cast<u32>(index) < list.size();
@@ -94,14 +110,7 @@ bool eventreceiver_menu::ActivateFocused()
     {
         gui::IGUICheckBox* box = static_cast<gui::IGUICheckBox*>(e);
         box->setChecked(!box->isChecked());
-        if (guienv)
-        {
-            SEvent ge;
-            ge.EventType = EET_GUI_EVENT;
-            ge.GUIEvent.Caller = ge.GUIEvent.Element = e;
-            ge.GUIEvent.EventType = gui::EGET_CHECKBOX_CHANGED;
-            guienv->postEventFromUser(ge);
-        }
+        PostGuiEvent(guienv, e, gui::EGET_CHECKBOX_CHANGED);
         return SendOwnEvent(e, gui::EGET_CHECKBOX_CHANGED);
     }
     case gui::EGUIET_COMBO_BOX:
@@ -146,14 +155,7 @@ bool StepValue(gui::IGUIElement* e, int direction, bool allowScrollBar, gui::IGU
         else
             pos = pos - bar->getSmallStep() > 0 ? pos - bar->getSmallStep() : 0;
         bar->setPos(pos);
-        if (env)
-        {
-            SEvent ge;
-            ge.EventType = EET_GUI_EVENT;
-            ge.GUIEvent.Caller = ge.GUIEvent.Element = e;
-            ge.GUIEvent.EventType = gui::EGET_SCROLL_BAR_CHANGED;
-            env->postEventFromUser(ge);
-        }
+        PostGuiEvent(env, e, gui::EGET_SCROLL_BAR_CHANGED);
         sendEvent = true;
         type = gui::EGET_SCROLL_BAR_CHANGED;
         return true;
@@ -177,31 +179,18 @@ bool StepValue(gui::IGUIElement* e, int direction, bool allowScrollBar, gui::IGU
 }
 }  // namespace
 
-bool eventreceiver_menu::FocusedValueUp(bool allowScrollBar)
-{
-    if (!ValidIndex(focusList, focusIndex))
-        return true;
-    gui::IGUIElement* e = focusList[focusIndex];
-    bool sendEvent, rebuild;
-    gui::EGUI_EVENT_TYPE type = gui::EGET_COMBO_BOX_CHANGED;
-    if (!StepValue(e, +1, allowScrollBar, guienv, sendEvent, type, rebuild))
-        return false;
-    if (rebuild)
-    {
-        RebuildFocusList();
-        return true;
-    }
-    return SendOwnEvent(e, type);
-}
+bool eventreceiver_menu::FocusedValueUp(bool allowScrollBar) { return StepFocusedValue(+1, allowScrollBar); }
 
-bool eventreceiver_menu::FocusedValueDown(bool allowScrollBar)
+bool eventreceiver_menu::FocusedValueDown(bool allowScrollBar) { return StepFocusedValue(-1, allowScrollBar); }
+
+bool eventreceiver_menu::StepFocusedValue(int direction, bool allowScrollBar)
 {
     if (!ValidIndex(focusList, focusIndex))
         return true;
     gui::IGUIElement* e = focusList[focusIndex];
     bool sendEvent, rebuild;
     gui::EGUI_EVENT_TYPE type = gui::EGET_COMBO_BOX_CHANGED;
-    if (!StepValue(e, -1, allowScrollBar, guienv, sendEvent, type, rebuild))
+    if (!StepValue(e, direction, allowScrollBar, guienv, sendEvent, type, rebuild))
         return false;
     if (rebuild)
     {

@@ -14,10 +14,6 @@
 
 using namespace irr;
 
-// Defaults of the values the shader set-up and the shell own; their own definitions take
-// precedence at link time.
-__attribute__((weak)) bool shaderOptionsAvailable = true;
-
 bool StageEnded() { return bigWorld && bigWorld->raceEnded; }
 
 bool NextStageOffered()
@@ -165,6 +161,24 @@ SStageHeader StageHeader()
 
 int StageAiPointCount() { return bigWorld ? static_cast<int>(bigWorld->aiPoints.size()) : 0; }
 
+namespace
+{
+//! A standings row of the competitor with the classification's time and penalty.
+SStandingsEntry CompetitorEntry(const SCompetitor& c, u32 time, u32 penalty)
+{
+    SStandingsEntry e;
+    e.time = time;
+    e.number = c.num;
+    e.name = c.name;
+    e.second = c.secondText;
+    e.third = c.thirdText;
+    e.team = c.teamName;
+    e.penalty = penalty;
+    e.finishedStage = c.lastStageTime != 0;
+    return e;
+}
+}  // namespace
+
 std::vector<SStandingsEntry> StageStandingsRows()
 {
     std::vector<SStandingsEntry> rows;
@@ -174,15 +188,7 @@ std::vector<SStandingsEntry> StageStandingsRows()
         const SCompetitor* c = s ? s->competitor : nullptr;
         if (!c)
             continue;
-        SStandingsEntry e;
-        e.time = c->lastStageTime;
-        e.number = c->num;
-        e.name = c->name;
-        e.second = c->secondText;
-        e.third = c->thirdText;
-        e.team = c->teamName;
-        e.penalty = c->stagePenalty;
-        e.finishedStage = c->lastStageTime != 0;
+        SStandingsEntry e = CompetitorEntry(*c, c->lastStageTime, c->stagePenalty);
         e.countdown = s->countdown;
         e.progress = s->progress;
         rows.push_back(e);
@@ -198,16 +204,7 @@ std::vector<SStandingsEntry> OverallStandingsRows()
         const SCompetitor* c = overallStandings[i];
         if (!c)
             continue;
-        SStandingsEntry e;
-        e.time = c->overallTime;
-        e.number = c->num;
-        e.name = c->name;
-        e.second = c->secondText;
-        e.third = c->thirdText;
-        e.team = c->teamName;
-        e.penalty = c->totalPenalty;
-        e.finishedStage = c->lastStageTime != 0;
-        rows.push_back(e);
+        rows.push_back(CompetitorEntry(*c, c->overallTime, c->totalPenalty));
     }
     return rows;
 }

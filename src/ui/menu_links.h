@@ -17,7 +17,6 @@ class NewtonRaceCar;
 #include "ui/eventreceiver.h"
 
 // Game-wide values of other subsystems that the menus read.
-extern bool shaderOptionsAvailable; //!< the shader set-up's capability gate passed
 extern irr::gui::IGUIStaticText* introText; //!< the start-up text shown with the menu background
 
 //! The next stage can be started from the main menu.

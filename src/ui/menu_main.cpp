@@ -7,15 +7,9 @@
 #include "shell/messages.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
+#include "ui/reading_pane.h"
 
 using namespace irr;
-
-namespace
-{
-//! The help text: near-white on a dark opaque pane.
-const video::SColor HELP_PANE_COLOUR(255, 34, 38, 46);
-const video::SColor HELP_TEXT_COLOUR(255, 240, 240, 232);
-}  // namespace
 
 void eventreceiver_menu::OpenMainMenu()
 {
@@ -84,6 +78,16 @@ void eventreceiver_menu::OpenMainMenu()
     PlaySound(openWindowSound);
 }
 
+gui::IGUIWindow* eventreceiver_menu::AddTextWindow(const wchar_t* title, s32 id, gui::IGUIElement*& slot)
+{
+    const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
+    gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(50, 50, W - 50, H - 50), false, title, nullptr, id);
+    slot = currentWindow = window;
+    guienv->setFocus(window);
+    AddReadingPane(guienv, window);
+    return window;
+}
+
 void eventreceiver_menu::OpenHelpWindow()
 {
     if (helpOpen || stageLoading > 0)
@@ -92,24 +96,14 @@ void eventreceiver_menu::OpenHelpWindow()
     BeginWindow(helpOpen, MW_HELP, false);
     const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
 
-    gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(50, 50, W - 50, H - 50), false, L"  Help", nullptr,
-                                                MENU_ID_HELP_WINDOW);
-    helpWindow = currentWindow = window;
-    guienv->setFocus(window);
-    // An opaque pane under the text: the skin's windows are translucent, and the menu's buttons
-    // behind would show through the key list.
-    const core::rect<s32> client = window->getClientRect();
-    gui::IGUITab* pane = guienv->addTab(client, window, -1);
-    pane->setDrawBackground(true);
-    pane->setBackgroundColor(HELP_PANE_COLOUR);
-    pane->setTabStop(false);
+    gui::IGUIWindow* window = AddTextWindow(L"  Help", MENU_ID_HELP_WINDOW, helpWindow);
     gui::IGUITab* area = guienv->addTab(core::rect<s32>(40, 40, W - 160, H - 140), window, MENU_ID_HELP_AREA);
     // Text and list are as wide as their clipping areas (40 .. W - 160), so nothing of them, nor
     // the list's own scroll bar, is cut off at the area's right edge.
     helpText = guienv->addStaticText(L" ", core::rect<s32>(0, 0, W - 200, H - 180), false, true, area,
                                      MENU_ID_HELP_TEXT, false);
     helpText->setText(HelpText(StageCount()).c_str());
-    helpText->setOverrideColor(HELP_TEXT_COLOUR);
+    UseReadingText(helpText);
     const s32 th = helpText->getTextHeight();
     const s32 d = th - (H - 180);
     helpTextTop = 0;
@@ -136,15 +130,12 @@ void eventreceiver_menu::OpenMessagesWindow()
     BeginWindow(messagesOpen, MW_MESSAGES, false);
     const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
 
-    gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(50, 50, W - 50, H - 50), false, L"  Messages",
-                                                nullptr, MENU_ID_MESSAGES_WINDOW);
-    messagesWindow = currentWindow = window;
-    guienv->setFocus(window);
+    gui::IGUIWindow* window = AddTextWindow(L"  Messages", MENU_ID_MESSAGES_WINDOW, messagesWindow);
     gui::IGUITab* area = guienv->addTab(core::rect<s32>(40, 40, W - 160, H - 160), window, MENU_ID_MESSAGES_AREA);
     messagesList = guienv->addListBox(core::rect<s32>(0, 0, W - 200, H - 200), area, MENU_ID_MESSAGES_LIST);
     messagesList->setDrawBackground(false);
     for (const core::stringw& line : messageHistory)
-        messagesList->addItem(line.c_str());
+        AddReadingLine(messagesList, line.c_str());
     guienv->addButton(core::rect<s32>(W - 240, H - 147, W - 125, H - 115), window, MENU_ID_CLEAR_MESSAGES, L"Clear");
     guienv->setFocus(messagesList);
     RebuildFocusList();

@@ -33,6 +33,16 @@ void SetText(gui::IGUIStaticText* text, const core::stringw& value)
     if (text)
         text->setText(value.c_str());
 }
+
+//! The table's entry of the element id, or null.
+template <class T, size_t N>
+const T* FindOption(const T (&table)[N], s32 id)
+{
+    for (const T& option : table)
+        if (option.id == id)
+            return &option;
+    return nullptr;
+}
 }  // namespace
 
 bool eventreceiver_menu::OnOptionScrollBar(s32 id, gui::IGUIScrollBar* bar)
@@ -116,166 +126,140 @@ bool eventreceiver_menu::OnOptionScrollBar(s32 id, gui::IGUIScrollBar* bar)
     return false;
 }
 
+// Each option check box and combo box stands once, in its handler's table: the id and what a
+// change does. An id missing from the tables is no option element of that kind.
+
 bool eventreceiver_menu::OnOptionCheckBox(s32 id, gui::IGUICheckBox* box)
 {
-    switch (id)
+    struct SCheckOption
     {
-    case MENU_ID_SMOKE:
-    case MENU_ID_DRAW_HUD:
-    case MENU_ID_SHOW_NAMES:
-    case MENU_ID_DAMAGE:
-    case MENU_ID_FPS_CORRECTION:
-    case MENU_ID_FULL_SCREEN:
-    case MENU_ID_VSYNC:
-    case MENU_ID_SHADOWS:
-    case MENU_ID_STENCIL:
-    case MENU_ID_POST_EFFECTS:
-    case MENU_ID_LINEAR_STEER:
-    case MENU_ID_AUTO_GEAR:
-        break;
-    default:
+        s32 id;
+        void (*apply)(eventreceiver_menu& m, bool v);
+    };
+    static const SCheckOption options[] = {
+        {MENU_ID_SMOKE, [](eventreceiver_menu&, bool v) { smokes = v; }},
+        {MENU_ID_DRAW_HUD,
+         [](eventreceiver_menu&, bool v) {
+             draw_hud = v;
+             if (bigWorld && hudImage)
+                 hudImage->setVisible(v && !cg_shaders);
+         }},
+        {MENU_ID_SHOW_NAMES,
+         [](eventreceiver_menu&, bool v) {
+             show_names = v;
+             if (raceEngine)
+                 ShowRivalNames();
+         }},
+        {MENU_ID_DAMAGE, [](eventreceiver_menu&, bool v) { use_damage = v; }},
+        {MENU_ID_FPS_CORRECTION, [](eventreceiver_menu&, bool v) { fps_compensation = v; }},
+        {MENU_ID_FULL_SCREEN, [](eventreceiver_menu&, bool v) { full_screen = v; }},
+        {MENU_ID_VSYNC, [](eventreceiver_menu&, bool v) { vsync = v; }},
+        {MENU_ID_SHADOWS,
+         [](eventreceiver_menu& m, bool v) {
+             shadows = v;
+             if (v && shaders && cg_shaders && !currentShadowMap && m.driver &&
+                 m.driver->queryFeature(video::EVDF_RENDER_TO_TARGET))
+             {
+                 const core::dimension2d<u32> size(shadow_map_size, shadow_map_size);
+                 shadowMap = currentShadowMap = m.driver->addRenderTargetTexture(size, "RTT1", video::ECF_UNKNOWN);
+                 shadowMap2 = m.driver->addRenderTargetTexture(size, "RTT1", video::ECF_UNKNOWN);
+             }
+         }},
+        {MENU_ID_STENCIL, [](eventreceiver_menu&, bool v) { stencil_shadows = v; }},
+        {MENU_ID_POST_EFFECTS,
+         [](eventreceiver_menu& m, bool v) {
+             use_screen_rtt = depth_effect = v;
+             SetupRenderTargets(m.driver);
+         }},
+        {MENU_ID_LINEAR_STEER, [](eventreceiver_menu&, bool v) { joy_steer_linear = v; }},
+        {MENU_ID_AUTO_GEAR, [](eventreceiver_menu&, bool v) { gear_type = v ? 'a' : 'm'; }},
+    };
+    const SCheckOption* option = FindOption(options, id);
+    if (!option)
         return false;
-    }
-    if (!box)
-        return true;
-    PlaySound(clickSound);
-    const bool v = box->isChecked();
-    switch (id)
+    if (box)
     {
-    case MENU_ID_SMOKE:
-        smokes = v;
-        break;
-    case MENU_ID_DRAW_HUD:
-        draw_hud = v;
-        if (bigWorld && hudImage)
-            hudImage->setVisible(v && !cg_shaders);
-        break;
-    case MENU_ID_SHOW_NAMES:
-        show_names = v;
-        if (raceEngine)
-            ShowRivalNames();
-        break;
-    case MENU_ID_DAMAGE:
-        use_damage = v;
-        break;
-    case MENU_ID_FPS_CORRECTION:
-        fps_compensation = v;
-        break;
-    case MENU_ID_FULL_SCREEN:
-        full_screen = v;
-        break;
-    case MENU_ID_VSYNC:
-        vsync = v;
-        break;
-    case MENU_ID_SHADOWS:
-        shadows = v;
-        if (v && shaders && cg_shaders && !currentShadowMap && driver &&
-            driver->queryFeature(video::EVDF_RENDER_TO_TARGET))
-        {
-            const core::dimension2d<u32> size(shadow_map_size, shadow_map_size);
-            shadowMap = currentShadowMap = driver->addRenderTargetTexture(size, "RTT1", video::ECF_UNKNOWN);
-            shadowMap2 = driver->addRenderTargetTexture(size, "RTT1", video::ECF_UNKNOWN);
-        }
-        break;
-    case MENU_ID_STENCIL:
-        stencil_shadows = v;
-        break;
-    case MENU_ID_POST_EFFECTS:
-        use_screen_rtt = depth_effect = v;
-        SetupRenderTargets(driver);
-        break;
-    case MENU_ID_LINEAR_STEER:
-        joy_steer_linear = v;
-        break;
-    case MENU_ID_AUTO_GEAR:
-        gear_type = v ? 'a' : 'm';
-        break;
+        PlaySound(clickSound);
+        option->apply(*this, box->isChecked());
     }
     return true;
 }
 
 bool eventreceiver_menu::OnOptionComboBox(s32 id, gui::IGUIComboBox* box)
 {
-    switch (id)
+    struct SComboOption
     {
-    case MENU_ID_ANTI_ALIASING:
-    case MENU_ID_DRIVER_TYPE:
-    case MENU_ID_RESOLUTION:
-    case MENU_ID_TERRAIN_DETAIL:
-    case MENU_ID_JOYSTICK_LIST:
-    case MENU_ID_CONTROL_LIST:
-    case MENU_ID_SHADOW_DETAIL:
-    case MENU_ID_EFFECTS_DETAIL:
-    case MENU_ID_TEXTURE_DETAIL:
-        break;
-    default:
-        return false;
-    }
-    if (!box)
-        return false;
-    PlaySound(closeWindowSound);
-    const s32 i = box->getSelected();
-    switch (id)
+        s32 id;
+        void (*apply)(eventreceiver_menu& m, s32 i);
+    };
+    static const SComboOption options[] = {
+        {MENU_ID_ANTI_ALIASING,
+         [](eventreceiver_menu&, s32 i) {
+             static const int values[5] = {0, 2, 4, 8, 16};
+             anti_aliasing = i >= 0 && i < 5 ? values[i] : 0;
+         }},
+        {MENU_ID_DRIVER_TYPE,
+         [](eventreceiver_menu&, s32 i) {
+             driver_type = static_cast<video::E_DRIVER_TYPE>(DriverTypeFromItem(i, driver_type));
+         }},
+        {MENU_ID_RESOLUTION,
+         [](eventreceiver_menu& m, s32 i) {
+             if (i == 0)
+                 auto_resolution = 2;
+             else if (i == 1)
+                 auto_resolution = 1;
+             else if (i >= 2)
+             {
+                 video::IVideoModeList* modes = m.device ? m.device->getVideoModeList() : nullptr;
+                 if (modes && i - 2 < modes->getVideoModeCount())
+                 {
+                     auto_resolution = 0;
+                     const core::dimension2d<u32> size = modes->getVideoModeResolution(i - 2);
+                     resolution[0] = static_cast<int>(size.Width);
+                     resolution[1] = static_cast<int>(size.Height);
+                     display_bits = modes->getVideoModeDepth(i - 2);
+                 }
+             }
+         }},
+        {MENU_ID_TERRAIN_DETAIL,
+         [](eventreceiver_menu&, s32 i) {
+             if (i >= 0 && i <= 2)
+                 LOD_distance = i == 0 ? 9 : i == 1 ? 17 : 33;
+         }},
+        {MENU_ID_JOYSTICK_LIST,
+         [](eventreceiver_menu&, s32 i) {
+             if (i >= 0)
+                 chosenJoystick = i;
+         }},
+        {MENU_ID_CONTROL_LIST,
+         [](eventreceiver_menu& m, s32 i) { SetText(m.assignmentText, AssignmentWaitText(m.joystickSettingTable, i)); }},
+        {MENU_ID_SHADOW_DETAIL,
+         [](eventreceiver_menu&, s32 i) {
+             static const int sizes[5] = {256, 512, 1024, 2048, 4096};
+             if (i >= 0 && i < 5)
+                 shadow_map_size = sizes[i];
+         }},
+        {MENU_ID_EFFECTS_DETAIL,
+         [](eventreceiver_menu& m, s32 i) {
+             EffectsFromItem(i, light, shaders, cg_shaders, adv_cg_shaders);
+             if (shaderOptionsAvailable)
+             {
+                 if (m.textureNote)
+                     m.textureNote->setVisible(!shaders);
+                 if (m.textureCombo)
+                     m.textureCombo->setVisible(shaders);
+             }
+         }},
+        {MENU_ID_TEXTURE_DETAIL,
+         [](eventreceiver_menu&, s32 i) {
+             if (i == 0 || i == 1)
+                 use_highres_textures = i == 1;
+         }},
+    };
+    if (const SComboOption* option = box ? FindOption(options, id) : nullptr)
     {
-    case MENU_ID_ANTI_ALIASING:
-    {
-        static const int values[5] = {0, 2, 4, 8, 16};
-        anti_aliasing = i >= 0 && i < 5 ? values[i] : 0;
-        break;
-    }
-    case MENU_ID_DRIVER_TYPE:
-        driver_type = static_cast<video::E_DRIVER_TYPE>(DriverTypeFromItem(i, driver_type));
-        break;
-    case MENU_ID_RESOLUTION:
-        if (i == 0)
-            auto_resolution = 2;
-        else if (i == 1)
-            auto_resolution = 1;
-        else if (i >= 2)
-        {
-            video::IVideoModeList* modes = device ? device->getVideoModeList() : nullptr;
-            if (modes && i - 2 < modes->getVideoModeCount())
-            {
-                auto_resolution = 0;
-                const core::dimension2d<u32> size = modes->getVideoModeResolution(i - 2);
-                resolution[0] = static_cast<int>(size.Width);
-                resolution[1] = static_cast<int>(size.Height);
-                display_bits = modes->getVideoModeDepth(i - 2);
-            }
-        }
-        break;
-    case MENU_ID_TERRAIN_DETAIL:
-        if (i >= 0 && i <= 2)
-            LOD_distance = i == 0 ? 9 : i == 1 ? 17 : 33;
-        break;
-    case MENU_ID_JOYSTICK_LIST:
-        if (i >= 0)
-            chosenJoystick = i;
-        break;
-    case MENU_ID_CONTROL_LIST:
-        SetText(assignmentText, AssignmentWaitText(joystickSettingTable, i));
-        break;
-    case MENU_ID_SHADOW_DETAIL:
-    {
-        static const int sizes[5] = {256, 512, 1024, 2048, 4096};
-        if (i >= 0 && i < 5)
-            shadow_map_size = sizes[i];
-        break;
-    }
-    case MENU_ID_EFFECTS_DETAIL:
-        EffectsFromItem(i, light, shaders, cg_shaders, adv_cg_shaders);
-        if (shaderOptionsAvailable)
-        {
-            if (textureNote)
-                textureNote->setVisible(!shaders);
-            if (textureCombo)
-                textureCombo->setVisible(shaders);
-        }
-        break;
-    case MENU_ID_TEXTURE_DETAIL:
-        if (i == 0 || i == 1)
-            use_highres_textures = i == 1;
-        break;
+        PlaySound(closeWindowSound);
+        option->apply(*this, box->getSelected());
     }
     return false;
 }

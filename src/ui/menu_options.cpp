@@ -3,6 +3,7 @@
 // are carried out by menu_option_changes.cpp.
 #include "ui/MenuReceiver.h"
 
+#include "effects/shaders.h"
 #include "race/gameplay.h"
 #include "race/competitors.h"
 #include "shell/globals.h"
@@ -10,6 +11,7 @@
 #include "shell/sound_openal.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
+#include "ui/reading_pane.h"
 
 using namespace irr;
 
@@ -38,7 +40,9 @@ struct SRowBuilder
 
     gui::IGUIStaticText* Text(const wchar_t* text, const core::rect<s32>& r) const
     {
-        return env->addStaticText(text, r, false, false, tab, -1, false);
+        gui::IGUIStaticText* t = env->addStaticText(text, r, false, false, tab, -1, false);
+        UseReadingText(t);
+        return t;
     }
     gui::IGUIStaticText* Label(s32 y, const wchar_t* text) const { return Text(text, core::rect<s32>(30, y, 160, y + 16)); }
     gui::IGUIStaticText* Wide(s32 y, const wchar_t* text) const { return Text(text, core::rect<s32>(30, y, w - 60, y + 16)); }
@@ -103,6 +107,41 @@ core::stringw JoystickItemText(u32 i, const SJoystickInfo& info)
         t += L"unknown\n";
     return t;
 }
+core::stringw ModeText(int width, int height, int depth)
+{
+    core::stringw t;
+    t += width;
+    t += L"x";
+    t += height;
+    t += L"x";
+    t += depth;
+    return t;
+}
+
+//! The two automatic choices, the device's modes and, selected, the resolution in force.
+void FillResolutionList(gui::IGUIComboBox* box, IrrlichtDevice* device)
+{
+    box->addItem(L"Auto detect - Optimal");
+    box->addItem(L"Auto detect - Highest");
+    std::vector<SVideoModeEntry> modeList;
+    if (video::IVideoModeList* modes = device ? device->getVideoModeList() : nullptr)
+    {
+        for (s32 i = 0; i < modes->getVideoModeCount(); ++i)
+        {
+            const core::dimension2d<u32> size = modes->getVideoModeResolution(i);
+            modeList.push_back({static_cast<int>(size.Width), static_cast<int>(size.Height),
+                                modes->getVideoModeDepth(i)});
+        }
+    }
+    for (const SVideoModeEntry& m : modeList)
+        box->addItem(ModeText(m.width, m.height, m.depth).c_str());
+    // A fixed resolution the device does not list (a window on a desktop of another depth) is
+    // shown as it stands; choosing it again changes nothing.
+    const s32 item = ResolutionItem(auto_resolution, resolution[0], resolution[1], display_bits, modeList);
+    if (item == static_cast<s32>(modeList.size()) + 2)
+        box->addItem(ModeText(resolution[0], resolution[1], display_bits).c_str());
+    Select(box, item);
+}
 }  // namespace
 
 void eventreceiver_menu::OpenOptionsWindow()
@@ -113,30 +152,48 @@ void eventreceiver_menu::OpenOptionsWindow()
     BeginWindow(optionsOpen, MW_OPTIONS, false);
     calibratePending = true;
 
-    const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
+    const s32 W = static_cast<s32>(screenWidth);
     const s32 g = W >= 750 ? (W - 750) / 2 : 0;  // narrow screens: the window fills the width
     const s32 w = W - 2 * g;
+    gui::IGUIWindow* window = AddOptionsFrame(g, w);
+    const s32 game = AddGameOptions(optionsTabs->getTab(0), w);
+    const s32 graphic = AddGraphicOptions(optionsTabs->getTab(1), w);
+    const s32 graphic2 = AddGraphic2Options(optionsTabs->getTab(2), w);
+    const s32 controller = AddControllerOptions(optionsTabs->getTab(3), w);
+    FitOptionsWindow(window, core::max_(core::max_(game, graphic), core::max_(controller, graphic2)), g, w);
 
+    guienv->setFocus(window);
+    RebuildFocusList();
+}
+
+gui::IGUIWindow* eventreceiver_menu::AddOptionsFrame(s32 g, s32 w)
+{
+    const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
     gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(g, g, W - g, H - g), false, L"  Options", nullptr,
                                                 MENU_ID_OPTIONS_WINDOW);
     optionsWindow = currentWindow = window;
+    // The window is as tall as the screen until its rows are known; the pane is clipped with it.
+    AddReadingPane(guienv, window);
     optionsTabs = guienv->addTabControl(core::rect<s32>(15, 50, w - 15, H - 2 * g - 15), window, true, true, -1);
-    gui::IGUITab* gameTab = optionsTabs->addTab(L"Game", -1);
-    gui::IGUITab* graphicTab = optionsTabs->addTab(L"Graphic", -1);
-    gui::IGUITab* graphic2Tab = optionsTabs->addTab(L"Graphic2", -1);
-    gui::IGUITab* controllerTab = optionsTabs->addTab(L"Controller", -1);
+    for (const wchar_t* name : {L"Game", L"Graphic", L"Graphic2", L"Controller"})
+        MakeReadingPane(optionsTabs->addTab(name, -1));
+    return window;
+}
 
-    // ---- Game ----------------------------------------------------------------------------------
-    SRowBuilder r{guienv, gameTab, w};
+s32 eventreceiver_menu::AddGameOptions(gui::IGUITab* tab, s32 w)
+{
+    SRowBuilder r{guienv, tab, w};
     const s32 c = playerCompetitor ? 30 : 10;
     if (playerCompetitor)
     {
         r.Label(10, L"Player name");
-        playerNameBox = guienv->addEditBox(PlayerName().c_str(), r.Control(10), true, gameTab, MENU_ID_PLAYER_NAME);
+        playerNameBox = guienv->addEditBox(PlayerName().c_str(), r.Control(10), true, tab, MENU_ID_PLAYER_NAME);
         r.Label(30, L"Team name");
-        teamNameBox = guienv->addEditBox(PlayerTeamName().c_str(), r.Control(30), true, gameTab, MENU_ID_TEAM_NAME);
+        teamNameBox = guienv->addEditBox(PlayerTeamName().c_str(), r.Control(30), true, tab, MENU_ID_TEAM_NAME);
         playerNameBox->setMax(SETTINGS_TEXT_SIZE - 1);
         teamNameBox->setMax(SETTINGS_TEXT_SIZE - 1);
+        UseReadingText(playerNameBox);
+        UseReadingText(teamNameBox);
     }
     {
         const s32 y = c + 20;
@@ -160,9 +217,12 @@ void eventreceiver_menu::OpenOptionsWindow()
                              SetupValueText(1.5f * damperMulti + 0.5f));
     lengthText = r.ScrollRow(c + 305, L"Susp. length", MENU_ID_SUSP_LENGTH, 100, 1, 5,
                              static_cast<s32>(suspensionLengthMulti * 100), SetupValueText(1.5f * suspensionLengthMulti + 0.5f));
+    return c + 305;
+}
 
-    // ---- Graphic -------------------------------------------------------------------------------
-    r.tab = graphicTab;
+s32 eventreceiver_menu::AddGraphicOptions(gui::IGUITab* tab, s32 w)
+{
+    SRowBuilder r{guienv, tab, w};
     const s32 alpha = static_cast<s32>(guienv->getSkin()->getColor(gui::EGDC_WINDOW).getAlpha());
     transparencyText = r.ScrollRow(10, L"Transparency", MENU_ID_TRANSPARENCY, 255, 1, 5, alpha, Number(alpha));
     r.Check(50, L"Smoke", MENU_ID_SMOKE, smokes, L"Hello");
@@ -174,9 +234,12 @@ void eventreceiver_menu::OpenOptionsWindow()
     visibilityText = r.ScrollRow(155, L"Visibility limit", MENU_ID_VISIBILITY, static_cast<s32>(cells) - 2, 1, 3,
                                  static_cast<s32>(obj_wire_mult) - 2, Number(static_cast<s32>(object_visibility_limit)));
     densityText = r.ScrollRow(175, L"Density", MENU_ID_DENSITY, 100, 1, 5, density_objects, Number(density_objects));
+    return 175;
+}
 
-    // ---- Graphic2 ------------------------------------------------------------------------------
-    r.tab = graphic2Tab;
+s32 eventreceiver_menu::AddGraphic2Options(gui::IGUITab* tab, s32 w)
+{
+    SRowBuilder r{guienv, tab, w};
     const bool rtt = driver && driver->queryFeature(video::EVDF_RENDER_TO_TARGET);
     const bool shaderRows = shaderOptionsAvailable && rtt;
     r.Wide(10, L"Device settings (restart require)");
@@ -188,35 +251,7 @@ void eventreceiver_menu::OpenOptionsWindow()
 
     r.Label(55, L"Resolution");
     resolutionCombo = r.Combo(r.Control(55), MENU_ID_RESOLUTION);
-    resolutionCombo->addItem(L"Auto detect - Optimal");
-    resolutionCombo->addItem(L"Auto detect - Highest");
-    std::vector<SVideoModeEntry> modeList;
-    if (video::IVideoModeList* modes = device ? device->getVideoModeList() : nullptr)
-    {
-        for (s32 i = 0; i < modes->getVideoModeCount(); ++i)
-        {
-            const core::dimension2d<u32> size = modes->getVideoModeResolution(i);
-            modeList.push_back({static_cast<int>(size.Width), static_cast<int>(size.Height),
-                                modes->getVideoModeDepth(i)});
-        }
-    }
-    auto modeText = [](int width, int height, int depth) {
-        core::stringw t;
-        t += width;
-        t += L"x";
-        t += height;
-        t += L"x";
-        t += depth;
-        return t;
-    };
-    for (const SVideoModeEntry& m : modeList)
-        resolutionCombo->addItem(modeText(m.width, m.height, m.depth).c_str());
-    // A fixed resolution the device does not list (a window on a desktop of another depth) is
-    // shown as it stands; choosing it again changes nothing.
-    const s32 resolutionItem = ResolutionItem(auto_resolution, resolution[0], resolution[1], display_bits, modeList);
-    if (resolutionItem == static_cast<s32>(modeList.size()) + 2)
-        resolutionCombo->addItem(modeText(resolution[0], resolution[1], display_bits).c_str());
-    Select(resolutionCombo, resolutionItem);
+    FillResolutionList(resolutionCombo, device);
 
     r.Label(75, L"Anti aliasing");
     antiAliasingCombo = r.Combo(r.Control(75), MENU_ID_ANTI_ALIASING);
@@ -282,13 +317,15 @@ void eventreceiver_menu::OpenOptionsWindow()
             r.Wide(L + 55, L"Your graphic card does not support shader model 2.0.");
         last = L + 55;
     }
-    const s32 graphic2Last = last;
+    return last + 10;
+}
 
-    // ---- Controller ----------------------------------------------------------------------------
-    r.tab = controllerTab;
+s32 eventreceiver_menu::AddControllerOptions(gui::IGUITab* tab, s32 w)
+{
+    SRowBuilder r{guienv, tab, w};
     r.Wide(10, L"Select joystic options, then push the button or push pedal or steer the wheel, or press DEL to remove assoc.");
     r.Wide(30, L"Before set, set all axis to center and push calibrate, then you should see the wait... or w...");
-    guienv->addButton(core::rect<s32>(w - 160, 30, w - 60, 46), controllerTab, MENU_ID_CALIBRATE, L"Calibrate");
+    guienv->addButton(core::rect<s32>(w - 160, 30, w - 60, 46), tab, MENU_ID_CALIBRATE, L"Calibrate");
 #ifdef _IRR_COMPILE_WITH_JOYSTICK_EVENTS_
     const bool joystickSupport = true;
 #else
@@ -321,9 +358,12 @@ void eventreceiver_menu::OpenOptionsWindow()
     r.Check(J + 60, L"Linear steer", MENU_ID_LINEAR_STEER, joy_steer_linear, L"Hello12");
     const s32 deadPos = static_cast<s32>(joy_dead_zone * 100);
     deadZoneText = r.ScrollRow(J + 80, L"Dead zone", MENU_ID_DEAD_ZONE, 99, 1, 5, deadPos, DeadZoneText(joy_dead_zone, deadPos));
+    return J + 80;
+}
 
-    // ---- height and buttons --------------------------------------------------------------------
-    const s32 h = core::max_(core::max_(c + 305, 175), core::max_(J + 80, graphic2Last + 10));
+void eventreceiver_menu::FitOptionsWindow(gui::IGUIWindow* window, s32 h, s32 g, s32 w)
+{
+    const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
     const s32 t = H - h - 150 >= 0 ? (H - h - 150) / 2 : 0;
     window->setRelativePosition(core::rect<s32>(g, t, W - g, t + h + 150));
     optionsTabs->setRelativePosition(core::rect<s32>(15, 50, w - 15, h + 105));
@@ -334,7 +374,4 @@ void eventreceiver_menu::OpenOptionsWindow()
                                           MENU_ID_SAVE_SETTINGS, L"Save settings");
     optionsCloseButton = guienv->addButton(core::rect<s32>(w - 120, b - 42, w - 10, b - 10), window,
                                            MENU_ID_OPTIONS_CLOSE, L"Close");
-
-    guienv->setFocus(window);
-    RebuildFocusList();
 }

@@ -150,6 +150,20 @@ void eventreceiver_menu::FlushClosedWindows()
     }
 }
 
+void eventreceiver_menu::DropWindow(bool& openFlag, gui::IGUIElement*& window)
+{
+    openFlag = false;
+    RemoveWindowElement(window);
+    window = nullptr;
+}
+
+void eventreceiver_menu::ForgetStandingsElements()
+{
+    standingsTabs = nullptr;
+    stageText = overallText = nullptr;
+    stageScrollBar = overallScrollBar = nullptr;
+}
+
 void eventreceiver_menu::CloseWindow(gui::IGUIElement* window, bool silent)
 {
     int which = -1;
@@ -180,14 +194,10 @@ void eventreceiver_menu::CloseWindow(gui::IGUIElement* window, bool silent)
     switch (which)
     {
     case MW_MAIN:
-        mainMenuOpen = false;
-        RemoveWindowElement(mainMenuWindow);
-        mainMenuWindow = nullptr;
+        DropWindow(mainMenuOpen, mainMenuWindow);
         break;
     case MW_OPTIONS:
-        optionsOpen = false;
-        RemoveWindowElement(optionsWindow);
-        optionsWindow = nullptr;
+        DropWindow(optionsOpen, optionsWindow);
         optionsTabs = nullptr;
         optionsSaveButton = optionsCloseButton = nullptr;
         controlList = nullptr;
@@ -200,33 +210,23 @@ void eventreceiver_menu::CloseWindow(gui::IGUIElement* window, bool silent)
         playerNameBox = teamNameBox = nullptr;
         break;
     case MW_HELP:
-        helpOpen = false;
-        RemoveWindowElement(helpWindow);
-        helpWindow = nullptr;
+        DropWindow(helpOpen, helpWindow);
         helpText = nullptr;
         helpScrollBar = nullptr;
         redirectHelpFocus = false;
         break;
     case MW_MESSAGES:
-        messagesOpen = false;
         if (messagesList)
             messagesList->clear();
-        RemoveWindowElement(messagesWindow);
-        messagesWindow = nullptr;
+        DropWindow(messagesOpen, messagesWindow);
         messagesList = nullptr;
         break;
     case MW_STANDINGS:
-        standingsOpen = false;
-        RemoveWindowElement(standingsWindow);
-        standingsWindow = nullptr;
-        standingsTabs = nullptr;
-        stageText = overallText = nullptr;
-        stageScrollBar = overallScrollBar = nullptr;
+        DropWindow(standingsOpen, standingsWindow);
+        ForgetStandingsElements();
         break;
     case MW_VEHICLE:
-        vehicleOpen = false;
-        RemoveWindowElement(vehicleWindow);
-        vehicleWindow = nullptr;
+        DropWindow(vehicleOpen, vehicleWindow);
         vehicleNameText = nullptr;
         previewImage = nullptr;
         currentShadowMap = shadowMap;

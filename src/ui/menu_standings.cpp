@@ -6,6 +6,7 @@
 #include "shell/globals.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
+#include "ui/reading_pane.h"
 
 using namespace irr;
 
@@ -39,10 +40,7 @@ void eventreceiver_menu::FillStandings(bool offer)
     const s32 W = static_cast<s32>(screenWidth), H = static_cast<s32>(screenHeight);
     const s32 B = button ? H - 248 : H - 223;
 
-    gui::IGUIWindow* window = guienv->addWindow(core::rect<s32>(50, 50, W - 50, H - 50), false, L"  Standings",
-                                                nullptr, MENU_ID_STANDINGS_WINDOW);
-    standingsWindow = currentWindow = window;
-    guienv->setFocus(window);
+    gui::IGUIWindow* window = AddTextWindow(L"  Standings", MENU_ID_STANDINGS_WINDOW, standingsWindow);
     standingsTabs = guienv->addTabControl(core::rect<s32>(30, 40, W - 130, B + 93), window, true, true,
                                           MENU_ID_STANDINGS_TABS);
     gui::IGUITab* stageTab = standingsTabs->addTab(L"Stage", -1);
@@ -51,6 +49,10 @@ void eventreceiver_menu::FillStandings(bool offer)
     gui::IGUITab* overallPane = guienv->addTab(core::rect<s32>(30, 15, W - 210, B), overallTab, MENU_ID_OVERALL_PANE);
     stageText = guienv->addStaticText(L" ", core::rect<s32>(0, 0, W - 240, B), false, true, stagePane, -1, false);
     overallText = guienv->addStaticText(L" ", core::rect<s32>(0, 0, W - 240, B), false, true, overallPane, -1, false);
+    MakeReadingPane(stagePane);
+    MakeReadingPane(overallPane);
+    UseReadingText(stageText);
+    UseReadingText(overallText);
 
     stageScrollBar = PlaceText(guienv, stageText, BuildStageText(StageHeader(), StageStandingsRows(), StageAiPointCount()),
                                stageTab, MENU_ID_STAGE_SCROLL, W, B, stageTextTop);
@@ -79,9 +81,7 @@ void eventreceiver_menu::RunDown()
     {
         gui::IGUIElement* old = standingsWindow;
         standingsWindow = nullptr;
-        standingsTabs = nullptr;
-        stageText = overallText = nullptr;
-        stageScrollBar = overallScrollBar = nullptr;
+        ForgetStandingsElements();
         if (currentWindow == old)
             focusWindow = nullptr;
         RemoveWindowElement(old);

@@ -13,6 +13,7 @@
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "ui/MenuReceiver.h"
+#include "ui/MenuTestView.h"
 
 using namespace irr;
 using race_test::StageFlow;
@@ -82,9 +83,9 @@ protected:
     //! after the menu changed): a button of that id on the main menu stands in for it.
     void StaleClick(s32 id)
     {
-        ASSERT_NE(menu->mainMenuWindow, nullptr);
+        ASSERT_NE(view().window(MW_MAIN), nullptr);
         ASSERT_EQ(Find(id), nullptr) << "offered: " << id;
-        env->addButton(core::rect<s32>(0, 0, 10, 10), menu->mainMenuWindow, id);
+        env->addButton(core::rect<s32>(0, 0, 10, 10), view().window(MW_MAIN), id);
         Click(id);
     }
     int CountElements(s32 id)
@@ -131,6 +132,7 @@ protected:
     gui::IGUIEnvironment* env = nullptr;
     eventreceiver_game* game = nullptr;
     eventreceiver_menu* menu = nullptr;
+    MenuTestView view() const { return MenuTestView(*menu); }
 };
 }  // namespace
 
@@ -143,10 +145,10 @@ TEST_F(MenusInARace, StandingsOfferRunDownOnlyAfterTheEndAndRebuildWithoutIt)
     const s32 H = static_cast<s32>(screenHeight);
 
     menu->OpenStandingsWindow();
-    ASSERT_NE(menu->standingsWindow, nullptr);
+    ASSERT_NE(view().window(MW_STANDINGS), nullptr);
     EXPECT_EQ(Find(MENU_ID_RUN_DOWN), nullptr);  // the player is still on the stage
     EXPECT_EQ(Find(MENU_ID_STAGE_PANE)->getRelativePosition().LowerRightCorner.Y, H - 223);
-    menu->CloseWindow(menu->standingsWindow, true);
+    menu->CloseWindow(view().window(MW_STANDINGS), true);
     NextInput();
     EXPECT_EQ(openWindowDepth, 0);
 
@@ -154,7 +156,7 @@ TEST_F(MenusInARace, StandingsOfferRunDownOnlyAfterTheEndAndRebuildWithoutIt)
     menu->OpenStandingsWindow();
     gui::IGUIElement* button = Find(MENU_ID_RUN_DOWN);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->getParent(), menu->standingsWindow);
+    EXPECT_EQ(button->getParent(), view().window(MW_STANDINGS));
     EXPECT_EQ(button->getRelativePosition(), core::rect<s32>(800 - 240, H - 147, 800 - 125, H - 115));
     EXPECT_EQ(Find(MENU_ID_STAGE_PANE)->getRelativePosition().LowerRightCorner.Y, H - 248);
     bool waiting = false;
@@ -163,11 +165,11 @@ TEST_F(MenusInARace, StandingsOfferRunDownOnlyAfterTheEndAndRebuildWithoutIt)
                    raceEngine->starters[i]->competitor->lastStageTime == 0;
     ASSERT_TRUE(waiting);
 
-    gui::IGUIElement* before = menu->standingsWindow;
+    gui::IGUIElement* before = view().window(MW_STANDINGS);
     Click(MENU_ID_RUN_DOWN);
     NextInput();
-    ASSERT_NE(menu->standingsWindow, nullptr);
-    EXPECT_NE(menu->standingsWindow, before);
+    ASSERT_NE(view().window(MW_STANDINGS), nullptr);
+    EXPECT_NE(view().window(MW_STANDINGS), before);
     EXPECT_EQ(CountElements(MENU_ID_STANDINGS_WINDOW), 1);  // the old window is gone
     EXPECT_EQ(Find(MENU_ID_RUN_DOWN), nullptr);
     EXPECT_EQ(Find(MENU_ID_STAGE_PANE)->getRelativePosition().LowerRightCorner.Y, H - 223);
@@ -176,13 +178,13 @@ TEST_F(MenusInARace, StandingsOfferRunDownOnlyAfterTheEndAndRebuildWithoutIt)
         if (raceEngine->starters[i]->competitor != playerCompetitor)
             EXPECT_GT(raceEngine->starters[i]->competitor->lastStageTime, 0u) << i;
     // Every starter has a time now: no "Start in" or "Passed" status is left.
-    const core::stringw text = menu->stageText->getText();
+    const core::stringw text = view().stageText()->getText();
     EXPECT_EQ(text.find(L"Start in"), -1);
     EXPECT_EQ(text.find(L"Passed"), -1);
     EXPECT_EQ(openWindowDepth, 1);
 
     // After the run-down the button is never offered again.
-    menu->CloseWindow(menu->standingsWindow, true);
+    menu->CloseWindow(view().window(MW_STANDINGS), true);
     NextInput();
     menu->OpenStandingsWindow();
     EXPECT_EQ(Find(MENU_ID_RUN_DOWN), nullptr);
@@ -196,34 +198,34 @@ TEST_F(MenusInARace, StandingsScrollBars)
     screenHeight = 300;  // a pane of 77 pixels: the stage's fifteen rows do not fit
     menu->OpenStandingsWindow();
     const s32 B = 300 - 223;
-    gui::IGUIScrollBar* bar = menu->stageScrollBar;
+    gui::IGUIScrollBar* bar = view().stageScrollBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(Find(MENU_ID_STAGE_SCROLL), bar);
-    const s32 height = menu->stageText->getTextHeight();
+    const s32 height = view().stageText()->getTextHeight();
     EXPECT_EQ(bar->getMax(), height - B);
     EXPECT_EQ(bar->getPos(), 0);
     EXPECT_EQ(bar->getSmallStep(), 10);
     EXPECT_EQ(bar->getLargeStep(), B - 5);
     EXPECT_EQ(env->getFocus(), bar);
-    EXPECT_EQ(menu->stageText->getRelativePosition().getHeight(), height);
+    EXPECT_EQ(view().stageText()->getRelativePosition().getHeight(), height);
     // The overall text gets its own bar, without taking the focus.
-    ASSERT_NE(menu->overallScrollBar, nullptr);
-    EXPECT_EQ(menu->overallScrollBar->getMax(), menu->overallText->getTextHeight() - B);
+    ASSERT_NE(view().overallScrollBar(), nullptr);
+    EXPECT_EQ(view().overallScrollBar()->getMax(), view().overallText()->getTextHeight() - B);
 
     bar->setPos(25);
     SendGuiEvent(bar, gui::EGET_SCROLL_BAR_CHANGED);
-    EXPECT_EQ(menu->stageText->getRelativePosition().UpperLeftCorner.Y, -25);
-    EXPECT_EQ(menu->stageText->getRelativePosition().getHeight(), height);
-    menu->CloseWindow(menu->standingsWindow, true);
+    EXPECT_EQ(view().stageText()->getRelativePosition().UpperLeftCorner.Y, -25);
+    EXPECT_EQ(view().stageText()->getRelativePosition().getHeight(), height);
+    menu->CloseWindow(view().window(MW_STANDINGS), true);
     NextInput();
 
     // At full height the stage fits: no bar, the focus stays on the window.
     screenHeight = 600;
     menu->OpenStandingsWindow();
-    EXPECT_EQ(menu->stageScrollBar, nullptr);
+    EXPECT_EQ(view().stageScrollBar(), nullptr);
     EXPECT_EQ(Find(MENU_ID_STAGE_SCROLL), nullptr);
-    EXPECT_EQ(menu->overallScrollBar, nullptr);
-    EXPECT_EQ(env->getFocus(), menu->standingsWindow);
+    EXPECT_EQ(view().overallScrollBar(), nullptr);
+    EXPECT_EQ(env->getFocus(), view().window(MW_STANDINGS));
 }
 
 // The vehicle choice lends its preview car from the pool, changes it with next and previous
@@ -239,18 +241,18 @@ TEST_F(MenusInARace, VehicleChoiceLendsAndReturnsPreviewCars)
     {
         carType = 0;
         menu->OpenVehicleSelect();
-        ASSERT_NE(menu->previewCar, nullptr);
-        EXPECT_EQ(menu->previewCar->typeIndex, 0);
-        EXPECT_NE(menu->previewCar->GetBody(), nullptr);  // activated for the preview
+        ASSERT_NE(view().previewCar(), nullptr);
+        EXPECT_EQ(view().previewCar()->typeIndex, 0);
+        EXPECT_NE(view().previewCar()->GetBody(), nullptr);  // activated for the preview
         ASSERT_EQ(pool->activeCars.size(), 1u);
-        EXPECT_EQ(pool->activeCars[0], menu->previewCar);
+        EXPECT_EQ(pool->activeCars[0], view().previewCar());
         EXPECT_EQ(FreeCars(), free - 1);
         Click(MENU_ID_SELECT_BACK);
         NextInput();
-        EXPECT_EQ(menu->previewCar, nullptr);
+        EXPECT_EQ(view().previewCar(), nullptr);
         EXPECT_TRUE(pool->activeCars.empty());
         EXPECT_EQ(FreeCars(), free);
-        EXPECT_EQ(menu->currentWindow, menu->mainMenuWindow);
+        EXPECT_EQ(view().currentWindow(), view().window(MW_MAIN));
     }
 
     carType = 0;
@@ -258,31 +260,31 @@ TEST_F(MenusInARace, VehicleChoiceLendsAndReturnsPreviewCars)
     // Previous from the first type shows the last one; next from the last shows the first.
     Click(MENU_ID_SELECT_PREV);
     EXPECT_EQ(carType, types - 1);
-    ASSERT_NE(menu->previewCar, nullptr);
-    EXPECT_EQ(menu->previewCar->typeIndex, types - 1);
-    EXPECT_NE(menu->previewCar->GetBody(), nullptr);
-    EXPECT_TRUE(pool->GetTypeName(types - 1) == menu->vehicleNameText->getText());
+    ASSERT_NE(view().previewCar(), nullptr);
+    EXPECT_EQ(view().previewCar()->typeIndex, types - 1);
+    EXPECT_NE(view().previewCar()->GetBody(), nullptr);
+    EXPECT_TRUE(pool->GetTypeName(types - 1) == view().vehicleNameText()->getText());
     EXPECT_EQ(pool->activeCars.size(), 1u);
     EXPECT_EQ(FreeCars(), free - 1);
     Click(MENU_ID_SELECT_NEXT);
     EXPECT_EQ(carType, 0);
-    EXPECT_EQ(menu->previewCar->typeIndex, 0);
-    EXPECT_TRUE(pool->GetTypeName(0) == menu->vehicleNameText->getText());
+    EXPECT_EQ(view().previewCar()->typeIndex, 0);
+    EXPECT_TRUE(pool->GetTypeName(0) == view().vehicleNameText()->getText());
     // The name label is as wide as the name.
-    const core::rect<s32> label = menu->vehicleNameText->getRelativePosition();
-    EXPECT_EQ(label.getWidth(), menu->vehicleNameText->getTextWidth());
+    const core::rect<s32> label = view().vehicleNameText()->getRelativePosition();
+    EXPECT_EQ(label.getWidth(), view().vehicleNameText()->getTextWidth());
     Click(MENU_ID_SELECT_NEXT);
     EXPECT_EQ(carType, 1);
-    EXPECT_EQ(menu->previewCar->typeIndex, 1);
+    EXPECT_EQ(view().previewCar()->typeIndex, 1);
     EXPECT_EQ(pool->activeCars.size(), 1u);
 
     // Start: both windows close, the preview goes back and the first stage starts with the
     // chosen type.
     Click(MENU_ID_SELECT_START);
     NextInput();
-    EXPECT_EQ(menu->previewCar, nullptr);
-    EXPECT_EQ(menu->vehicleWindow, nullptr);
-    EXPECT_EQ(menu->mainMenuWindow, nullptr);
+    EXPECT_EQ(view().previewCar(), nullptr);
+    EXPECT_EQ(view().window(MW_VEHICLE), nullptr);
+    EXPECT_EQ(view().window(MW_MAIN), nullptr);
     EXPECT_EQ(openWindowDepth, 0);
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->typeIndex, 1);
@@ -307,16 +309,16 @@ TEST_F(MenusInARace, SaveLoadAndNextStageButtonsAndTheirMessages)
     NextInput();
     EXPECT_TRUE(HistoryHas(L"Unable to load game!!!"));
     EXPECT_EQ(car, nullptr);
-    EXPECT_NE(menu->mainMenuWindow, nullptr);  // reopened
-    EXPECT_EQ(menu->currentWindow, menu->mainMenuWindow);
+    EXPECT_NE(view().window(MW_MAIN), nullptr);  // reopened
+    EXPECT_EQ(view().currentWindow(), view().window(MW_MAIN));
     // Without a finished stage the next stage is not offered; a click that comes anyway is
     // refused with its message.
     StaleClick(MENU_ID_NEXT_STAGE);
     NextInput();
     EXPECT_TRUE(HistoryHas(L"You cannot go to the next stage!!!"));
     EXPECT_EQ(bigWorld, nullptr);
-    EXPECT_NE(menu->mainMenuWindow, nullptr);
-    menu->CloseWindow(menu->mainMenuWindow, true);
+    EXPECT_NE(view().window(MW_MAIN), nullptr);
+    menu->CloseWindow(view().window(MW_MAIN), true);
     NextInput();
     std::filesystem::remove("savegames/save1.txt");
 
@@ -331,7 +333,7 @@ TEST_F(MenusInARace, SaveLoadAndNextStageButtonsAndTheirMessages)
     EXPECT_TRUE(HistoryHas(L"Unable to save game!!!"));
     EXPECT_FALSE(HistoryHas(L"Game saved"));
     EXPECT_FALSE(std::filesystem::exists("savegames/save1.txt"));
-    EXPECT_EQ(menu->mainMenuWindow, nullptr);  // with a car the menu closes first
+    EXPECT_EQ(view().window(MW_MAIN), nullptr);  // with a car the menu closes first
     std::filesystem::remove_all("savegames/save1.txt.tmp");
 
     bigWorld->currentTime = 321;
@@ -351,7 +353,7 @@ TEST_F(MenusInARace, SaveLoadAndNextStageButtonsAndTheirMessages)
     ASSERT_NE(bigWorld, nullptr);
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(bigWorld->currentTime, 321u);
-    EXPECT_EQ(menu->mainMenuWindow, nullptr);
+    EXPECT_EQ(view().window(MW_MAIN), nullptr);
 
     // Before the end line the next stage is refused and the stage runs on.
     BigTerrain* running = bigWorld;
@@ -361,7 +363,7 @@ TEST_F(MenusInARace, SaveLoadAndNextStageButtonsAndTheirMessages)
     EXPECT_TRUE(HistoryHas(L"You cannot go to the next stage!!!"));
     EXPECT_EQ(bigWorld, running);
     EXPECT_EQ(currentStage, 0);
-    EXPECT_EQ(menu->mainMenuWindow, nullptr);  // a car: no menu reopened
+    EXPECT_EQ(view().window(MW_MAIN), nullptr);  // a car: no menu reopened
 
     FinishTheStage();
     menu->OpenMainMenu();
@@ -381,10 +383,10 @@ TEST_F(MenusInARace, SaveSettingsWritesTheFileAndSaysSo)
     const std::string before = Slurp("data/settings.txt");
     ASSERT_FALSE(before.empty());
     menu->OpenOptionsWindow();
-    ASSERT_NE(menu->playerNameBox, nullptr);
-    ASSERT_NE(menu->teamNameBox, nullptr);
-    menu->playerNameBox->setText(L"Big Joe");
-    menu->teamNameBox->setText(L"Red Team Two");
+    ASSERT_NE(view().playerNameBox(), nullptr);
+    ASSERT_NE(view().teamNameBox(), nullptr);
+    view().playerNameBox()->setText(L"Big Joe");
+    view().teamNameBox()->setText(L"Red Team Two");
     Click(MENU_ID_SAVE_SETTINGS);
     EXPECT_TRUE(HistoryHas(L"Settings saved"));
     const std::string saved = Slurp("data/settings.txt");
@@ -395,7 +397,7 @@ TEST_F(MenusInARace, SaveSettingsWritesTheFileAndSaysSo)
 
     std::filesystem::create_directories("data/settings.txt.tmp");
     messageHistory.clear();
-    menu->playerNameBox->setText(L"Somebody Else");
+    view().playerNameBox()->setText(L"Somebody Else");
     Click(MENU_ID_SAVE_SETTINGS);
     EXPECT_TRUE(HistoryHas(L"Unable to save settings!!!"));
     EXPECT_FALSE(HistoryHas(L"Settings saved"));

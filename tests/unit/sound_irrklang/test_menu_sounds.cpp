@@ -15,6 +15,7 @@
 #include "sound_test_files.h"
 #include "ui/eventreceiver.h"
 #include "ui/menu_links.h"
+#include "ui/MenuTestView.h"
 
 using namespace irr;
 using sound_test::TempDir;
@@ -59,7 +60,7 @@ protected:
     {
         device->setEventReceiver(nullptr);
         // The program keeps the three menu sounds to its end; the test gives them back.
-        irrklang::ISound* kept[] = {menu->openWindowSound, menu->clickSound, menu->closeWindowSound};
+        irrklang::ISound* kept[] = {view().openWindowSound(), view().clickSound(), view().closeWindowSound()};
         delete menu;
         for (irrklang::ISound* s : kept)
             if (s)
@@ -79,15 +80,16 @@ protected:
     IrrlichtDevice* device = nullptr;
     eventreceiver_game* game = nullptr;
     eventreceiver_menu* menu = nullptr;
+    MenuTestView view() const { return MenuTestView(*menu); }
 };
 }  // namespace
 
 TEST_F(MenuSoundsSecondBuild, TemplatesAreMadeOnceAndEveryOpeningPlaysANewSound)
 {
-    ASSERT_TRUE(menu->openWindowSound && menu->closeWindowSound);
-    EXPECT_EQ(nullptr, menu->clickSound);  // its file is missing: every click is silent
-    EXPECT_FLOAT_EQ(0.2f, menu->openWindowSound->getSoundSource()->getDefaultVolume());
-    EXPECT_FLOAT_EQ(0.2f, menu->closeWindowSound->getSoundSource()->getDefaultVolume());
+    ASSERT_TRUE(view().openWindowSound() && view().closeWindowSound());
+    EXPECT_EQ(nullptr, view().clickSound());  // its file is missing: every click is silent
+    EXPECT_FLOAT_EQ(0.2f, view().openWindowSound()->getSoundSource()->getDefaultVolume());
+    EXPECT_FLOAT_EQ(0.2f, view().closeWindowSound()->getSoundSource()->getDefaultVolume());
     EXPECT_EQ(2, engine->getActiveSoundCount());
 
     menu->OpenHelpWindow();
@@ -96,5 +98,5 @@ TEST_F(MenuSoundsSecondBuild, TemplatesAreMadeOnceAndEveryOpeningPlaysANewSound)
     EXPECT_EQ(3, engine->getActiveSoundCount());
     menu->OpenMessagesWindow();  // a second opening overlaps the first
     EXPECT_EQ(4, engine->getActiveSoundCount());
-    EXPECT_TRUE(menu->openWindowSound->getIsPaused());  // the template itself never plays
+    EXPECT_TRUE(view().openWindowSound()->getIsPaused());  // the template itself never plays
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "race/gameplay.h"
 #include "shell/globals.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "ui/eventreceiver.h"
 #include "ui/menu_links.h"
+#include "ui/MenuTestView.h"
 
 using namespace irr;
 
@@ -104,7 +107,7 @@ protected:
         return menu->OnEvent(e);
     }
     gui::IGUIElement* Find(s32 id) { return env->getRootGUIElement()->getElementFromId(id, true); }
-    s32 FocusedId() { return menu->focusList[menu->focusIndex]->getID(); }
+    s32 FocusedId() { return view().focusList()[view().focusIndex()]->getID(); }
     void SetBar(s32 id, s32 pos)
     {
         auto* bar = static_cast<gui::IGUIScrollBar*>(Find(id));
@@ -124,6 +127,7 @@ protected:
     gui::IGUIEnvironment* env = nullptr;
     eventreceiver_game* game = nullptr;
     eventreceiver_menu* menu = nullptr;
+    MenuTestView view() const { return MenuTestView(*menu); }
 };
 }  // namespace
 
@@ -137,13 +141,13 @@ TEST_F(MenuReceiverTest, FirstWindowInstallsTheMenuAndLastCloseGivesBackTheDrivi
     EXPECT_EQ(2, openWindowDepth);
     EXPECT_EQ(menu, device->getEventReceiver());
     EXPECT_EQ(game, menu->partner);
-    EXPECT_EQ(menu->mainMenuWindow, menu->returnTo[MW_HELP]);
+    EXPECT_EQ(view().window(MW_MAIN), view().returnTo(MW_HELP));
 
     // ESC closes help and returns to the main menu, first button focused.
     Press(KEY_DOWN);
     Press(KEY_ESCAPE);
     EXPECT_EQ(1, openWindowDepth);
-    EXPECT_EQ(menu->mainMenuWindow, menu->currentWindow);
+    EXPECT_EQ(view().window(MW_MAIN), view().currentWindow());
     EXPECT_EQ(nullptr, Find(MENU_ID_HELP_WINDOW));
     EXPECT_EQ(MENU_ID_NEW_GAME, FocusedId());
 
@@ -153,10 +157,10 @@ TEST_F(MenuReceiverTest, FirstWindowInstallsTheMenuAndLastCloseGivesBackTheDrivi
 
     for (int& l : gameJoystickLatches)
         l = 0;
-    menu->CloseWindow(menu->mainMenuWindow, true);
+    menu->CloseWindow(view().window(MW_MAIN), true);
     EXPECT_EQ(0, openWindowDepth);
     EXPECT_EQ(game, device->getEventReceiver());
-    EXPECT_EQ(nullptr, menu->currentWindow);
+    EXPECT_EQ(nullptr, view().currentWindow());
     for (int l : gameJoystickLatches)
         EXPECT_EQ(1, l);
 }
@@ -170,7 +174,7 @@ TEST_F(MenuReceiverTest, WindowsRefuseWhenOpenOrLoading)
     EXPECT_EQ(1, openWindowDepth);
     menu->OpenVehicleSelect();  // only over the main menu
     EXPECT_EQ(1, openWindowDepth);
-    menu->CloseWindow(menu->helpWindow, false);
+    menu->CloseWindow(view().window(MW_HELP), false);
     menu->CloseWindow(nullptr, false);  // not open: nothing
     EXPECT_EQ(0, openWindowDepth);
     stageLoading = 1;
@@ -186,25 +190,25 @@ TEST_F(MenuReceiverTest, ClosingAWindowBelowTheTopKeepsTheStackWhole)
     menu->OpenMainMenu();
     menu->OpenOptionsWindow();
     menu->OpenHelpWindow();
-    ASSERT_EQ(menu->optionsWindow, menu->returnTo[MW_HELP]);
-    menu->CloseWindow(menu->optionsWindow, false);
-    EXPECT_EQ(menu->helpWindow, menu->currentWindow);
+    ASSERT_EQ(view().window(MW_OPTIONS), view().returnTo(MW_HELP));
+    menu->CloseWindow(view().window(MW_OPTIONS), false);
+    EXPECT_EQ(view().window(MW_HELP), view().currentWindow());
     EXPECT_EQ(2, openWindowDepth);
-    menu->CloseWindow(menu->helpWindow, false);
-    EXPECT_EQ(menu->mainMenuWindow, menu->currentWindow);
+    menu->CloseWindow(view().window(MW_HELP), false);
+    EXPECT_EQ(view().window(MW_MAIN), view().currentWindow());
     EXPECT_EQ(1, openWindowDepth);
 }
 
 TEST_F(MenuReceiverTest, MainMenuFocusWrapsAndEnterActsOnlyAfterStartUp)
 {
     menu->OpenMainMenu();
-    ASSERT_EQ(4u, menu->focusList.size());  // no save file, no car
+    ASSERT_EQ(4u, view().focusList().size());  // no save file, no car
     const s32 ids[4] = {MENU_ID_NEW_GAME, MENU_ID_OPTIONS, MENU_ID_HELP, MENU_ID_QUIT};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(ids[i], menu->focusList[i]->getID());
+        EXPECT_EQ(ids[i], view().focusList()[i]->getID());
     Press(KEY_UP);
     EXPECT_EQ(MENU_ID_QUIT, FocusedId());
-    EXPECT_EQ(menu->focusList[3], env->getFocus());
+    EXPECT_EQ(view().focusList()[3], env->getFocus());
     Press(KEY_DOWN);
     EXPECT_EQ(MENU_ID_NEW_GAME, FocusedId());
     Press(KEY_UP);
@@ -230,10 +234,10 @@ TEST_F(MenuReceiverTest, MouseHoverMovesTheFocusAndAClickActs)
     Mouse(EMIE_MOUSE_MOVED, c.X, c.Y, 0);
     EXPECT_EQ(MENU_ID_HELP, FocusedId());
     Click(help);
-    ASSERT_NE(nullptr, menu->helpWindow);
+    ASSERT_NE(nullptr, view().window(MW_HELP));
     EXPECT_EQ(2, openWindowDepth);
     // The help window's close box closes it.
-    Changed(menu->helpWindow, gui::EGET_ELEMENT_CLOSED);
+    Changed(view().window(MW_HELP), gui::EGET_ELEMENT_CLOSED);
     EXPECT_EQ(1, openWindowDepth);
     Click(Find(MENU_ID_QUIT));
     EXPECT_TRUE(quitGame);
@@ -243,44 +247,44 @@ TEST_F(MenuReceiverTest, HelpAndMessagesWindows)
 {
     menu->OpenHelpWindow();
     // 768 high: the help text does not fit and gets its scroll bar, focused.
-    ASSERT_NE(nullptr, menu->helpScrollBar);
-    EXPECT_EQ(menu->helpScrollBar, env->getFocus());
-    EXPECT_TRUE(menu->focusList.empty());
+    ASSERT_NE(nullptr, view().helpScrollBar());
+    EXPECT_EQ(view().helpScrollBar(), env->getFocus());
+    EXPECT_TRUE(view().focusList().empty());
     EXPECT_FALSE(menu->FocusNext());
     // Scrolling moves the text up by the position, keeping its height.
-    const s32 h = menu->helpText->getRelativePosition().getHeight();
+    const s32 h = view().helpText()->getRelativePosition().getHeight();
     SetBar(MENU_ID_HELP_SCROLL, 30);
-    EXPECT_EQ(-30, menu->helpText->getRelativePosition().UpperLeftCorner.Y);
-    EXPECT_EQ(h, menu->helpText->getRelativePosition().getHeight());
+    EXPECT_EQ(-30, view().helpText()->getRelativePosition().UpperLeftCorner.Y);
+    EXPECT_EQ(h, view().helpText()->getRelativePosition().getHeight());
     // The text is no wider than its clipping area.
-    EXPECT_LE(menu->helpText->getAbsolutePosition().LowerRightCorner.X,
-              menu->helpText->getParent()->getAbsolutePosition().LowerRightCorner.X);
-    menu->CloseWindow(menu->helpWindow, true);
+    EXPECT_LE(view().helpText()->getAbsolutePosition().LowerRightCorner.X,
+              view().helpText()->getParent()->getAbsolutePosition().LowerRightCorner.X);
+    menu->CloseWindow(view().window(MW_HELP), true);
 
     AddMessageToHistory(L"one\ntwo");
     menu->OpenMessagesWindow();
-    ASSERT_NE(nullptr, menu->messagesList);
-    EXPECT_EQ(messageHistory.size(), menu->messagesList->getItemCount());
-    EXPECT_GT(menu->messagesList->getItemCount(), 0u);
+    ASSERT_NE(nullptr, view().messagesList());
+    EXPECT_EQ(messageHistory.size(), view().messagesList()->getItemCount());
+    EXPECT_GT(view().messagesList()->getItemCount(), 0u);
     Click(Find(MENU_ID_CLEAR_MESSAGES));
     EXPECT_EQ(0u, messageHistory.size());
-    EXPECT_EQ(0u, menu->messagesList->getItemCount());
+    EXPECT_EQ(0u, view().messagesList()->getItemCount());
 }
 
 TEST_F(MenuReceiverTest, VehicleChoiceOpensOverTheMainMenuAndBackShowsIt)
 {
     menu->OpenMainMenu();
     menu->OpenVehicleSelect();
-    ASSERT_NE(nullptr, menu->vehicleWindow);
-    EXPECT_FALSE(menu->mainMenuWindow->isVisible());
+    ASSERT_NE(nullptr, view().window(MW_VEHICLE));
+    EXPECT_FALSE(view().window(MW_MAIN)->isVisible());
     EXPECT_EQ(2, openWindowDepth);
     EXPECT_EQ(MENU_ID_SELECT_START, FocusedId());
-    EXPECT_EQ(nullptr, menu->previewCar);  // the pool lends no car: no preview
+    EXPECT_EQ(nullptr, view().previewCar());  // the pool lends no car: no preview
     menu->RenderPreview();                 // draws nothing without a car
     Click(Find(MENU_ID_SELECT_BACK));
-    EXPECT_EQ(nullptr, menu->vehicleWindow);
-    EXPECT_TRUE(menu->mainMenuWindow->isVisible());
-    EXPECT_EQ(menu->mainMenuWindow, menu->currentWindow);
+    EXPECT_EQ(nullptr, view().window(MW_VEHICLE));
+    EXPECT_TRUE(view().window(MW_MAIN)->isVisible());
+    EXPECT_EQ(view().window(MW_MAIN), view().currentWindow());
     EXPECT_EQ(MENU_ID_NEW_GAME, FocusedId());
     EXPECT_EQ(1, openWindowDepth);
 }
@@ -288,34 +292,34 @@ TEST_F(MenuReceiverTest, VehicleChoiceOpensOverTheMainMenuAndBackShowsIt)
 TEST_F(MenuReceiverTest, OptionsFocusListAndTabs)
 {
     menu->OpenOptionsWindow();
-    ASSERT_NE(nullptr, menu->optionsTabs);
-    EXPECT_EQ(menu->optionsTabs, menu->focusList[0]);
-    EXPECT_EQ(menu->optionsSaveButton, menu->focusList[menu->focusList.size() - 2]);
-    EXPECT_EQ(menu->optionsCloseButton, menu->focusList[menu->focusList.size() - 1]);
+    ASSERT_NE(nullptr, view().optionsTabs());
+    EXPECT_EQ(view().optionsTabs(), view().focusList()[0]);
+    EXPECT_EQ(view().optionsSaveButton(), view().focusList()[view().focusList().size() - 2]);
+    EXPECT_EQ(view().optionsCloseButton(), view().focusList()[view().focusList().size() - 1]);
     EXPECT_EQ(nullptr, Find(MENU_ID_RESTART));  // show_reinitialize_button is off
     // RIGHT on the tab control shows the next tab; the focus stays on the tab control.
     Press(KEY_RIGHT);
-    EXPECT_EQ(1, menu->optionsTabs->getActiveTab());
-    EXPECT_EQ(menu->optionsTabs, menu->focusList[menu->focusIndex]);
+    EXPECT_EQ(1, view().optionsTabs()->getActiveTab());
+    EXPECT_EQ(view().optionsTabs(), view().focusList()[view().focusIndex()]);
     // Ctrl+TAB cycles forward, Ctrl+Shift+TAB back, wrapping.
     Press(KEY_TAB, true);
     Press(KEY_TAB, true);
-    EXPECT_EQ(3, menu->optionsTabs->getActiveTab());
+    EXPECT_EQ(3, view().optionsTabs()->getActiveTab());
     Press(KEY_TAB, true);
-    EXPECT_EQ(0, menu->optionsTabs->getActiveTab());
+    EXPECT_EQ(0, view().optionsTabs()->getActiveTab());
     Press(KEY_TAB, true, true);
-    EXPECT_EQ(3, menu->optionsTabs->getActiveTab());
+    EXPECT_EQ(3, view().optionsTabs()->getActiveTab());
     // Keys on a focused scroll bar change nothing; the hat moves it by its small step.
     Press(KEY_TAB, true);  // Game tab
     gui::IGUIElement* bar = Find(MENU_ID_DIFFICULTY);
     int i = 0;
-    while (menu->focusList[menu->focusIndex] != bar && i++ < 40)
+    while (view().focusList()[view().focusIndex()] != bar && i++ < 40)
         Press(KEY_DOWN);
-    ASSERT_EQ(bar, menu->focusList[menu->focusIndex]);
+    ASSERT_EQ(bar, view().focusList()[view().focusIndex()]);
     EXPECT_FALSE(menu->FocusedValueUp(false));
     Joystick(0, 9000);
     EXPECT_EQ(3, difficulty);
-    EXPECT_STREQ(L"Easy", menu->difficultyText->getText());
+    EXPECT_STREQ(L"Easy", view().difficultyText()->getText());
     Joystick(0, 9000);  // held: no repeat
     EXPECT_EQ(3, difficulty);
     Joystick(0);
@@ -339,20 +343,20 @@ TEST_F(MenuReceiverTest, OptionChangesSetTheSettings)
     EXPECT_FLOAT_EQ(-100.0f, gravity);
     SetBar(MENU_ID_GRAVITY, 150);
     EXPECT_FLOAT_EQ(50.0f, gravity);
-    EXPECT_STREQ(L"50", menu->gravityText->getText());
+    EXPECT_STREQ(L"50", view().gravityText()->getText());
     SetBar(MENU_ID_TYRE_PRESSURE, 50);
     EXPECT_FLOAT_EQ(0.5f, tyrePressureMulti);
-    EXPECT_STREQ(L"4.00", menu->tyrePressureText->getText());
+    EXPECT_STREQ(L"4.00", view().tyrePressureText()->getText());
     SetBar(MENU_ID_DEAD_ZONE, 10);
     EXPECT_FLOAT_EQ(0.1f, joy_dead_zone);
-    EXPECT_STREQ(L"0.10", menu->deadZoneText->getText());
+    EXPECT_STREQ(L"0.10", view().deadZoneText()->getText());
     SetBar(MENU_ID_VIEW_DISTANCE, 0);
     EXPECT_GT(far_value, near_value);  // never a far plane at 0
     SetBar(MENU_ID_DENSITY, 42);
     EXPECT_EQ(42, density_objects);
     SetBar(MENU_ID_TRANSPARENCY, 100);
     EXPECT_EQ(100u, env->getSkin()->getColor(gui::EGDC_3D_FACE).getAlpha());
-    EXPECT_STREQ(L"100", menu->transparencyText->getText());
+    EXPECT_STREQ(L"100", view().transparencyText()->getText());
 
     auto* autoGear = static_cast<gui::IGUICheckBox*>(Find(MENU_ID_AUTO_GEAR));
     autoGear->setChecked(false);
@@ -394,21 +398,21 @@ TEST_F(MenuReceiverTest, JoystickAssignmentThroughTheControlList)
     menu->OpenOptionsWindow();
     Joystick(0);  // the first event is the calibration
     Select(MENU_ID_CONTROL_LIST, 16);  // gear up
-    EXPECT_STREQ(L"w...-1", menu->assignmentText->getText());
-    env->setFocus(menu->controlList);
+    EXPECT_STREQ(L"w...-1", view().assignmentText()->getText());
+    env->setFocus(view().controlList());
     Joystick(1u << 3);
     EXPECT_EQ(3, joy_gear_up);
     EXPECT_EQ(-1, joy_handbrake);
-    EXPECT_STREQ(L"SB: 3", menu->assignmentText->getText());
+    EXPECT_STREQ(L"SB: 3", view().assignmentText()->getText());
     Joystick(0);
-    EXPECT_STREQ(L"w...3", menu->assignmentText->getText());
+    EXPECT_STREQ(L"w...3", view().assignmentText()->getText());
     // Events of another joystick are ignored.
     Joystick(1u << 5, 65535, 1);
-    EXPECT_STREQ(L"w...3", menu->assignmentText->getText());
+    EXPECT_STREQ(L"w...3", view().assignmentText()->getText());
     // DEL removes the assignment.
     Press(KEY_DELETE);
     EXPECT_EQ(-1, joy_gear_up);
-    EXPECT_STREQ(L"wait...", menu->assignmentText->getText());
+    EXPECT_STREQ(L"wait...", view().assignmentText()->getText());
     // With "select item" DEL changes nothing.
     joy_accel = 4;
     Select(MENU_ID_CONTROL_LIST, 0);
@@ -423,13 +427,13 @@ TEST_F(MenuReceiverTest, JoystickButtonsActOncePerPress)
     menu->ResetEnterState();
     menu->OpenMainMenu();  // sets the latches: a button held from driving does not act
     Joystick(1u << 0);
-    EXPECT_EQ(nullptr, menu->vehicleWindow);
+    EXPECT_EQ(nullptr, view().window(MW_VEHICLE));
     Joystick(0);
     Joystick(1u << 0);  // new game
-    EXPECT_NE(nullptr, menu->vehicleWindow);
+    EXPECT_NE(nullptr, view().window(MW_VEHICLE));
     Joystick(0);
     Joystick(1u << 1);  // back out of the vehicle choice
-    EXPECT_EQ(nullptr, menu->vehicleWindow);
+    EXPECT_EQ(nullptr, view().window(MW_VEHICLE));
     Joystick(1u << 1);  // still held
     Joystick(0);
     Joystick(1u << 1);  // main menu without a car: stays
@@ -475,12 +479,12 @@ TEST_F(MenuReceiverTest, HelpTextIsOpaqueAndCountsTheStageList)
         stages.push_back(nullptr);
     menu->OpenHelpWindow();
     stages.clear();
-    ASSERT_NE(nullptr, menu->helpText);
-    EXPECT_NE(-1, core::stringw(menu->helpText->getText()).find(L"You race 2 stages"));
+    ASSERT_NE(nullptr, view().helpText());
+    EXPECT_NE(-1, core::stringw(view().helpText()->getText()).find(L"You race 2 stages"));
     // Under the text an opaque pane covers the window's client area.
-    const core::rect<s32> text = menu->helpText->getParent()->getAbsolutePosition();
+    const core::rect<s32> text = view().helpText()->getParent()->getAbsolutePosition();
     bool opaque = false;
-    for (gui::IGUIElement* child : menu->helpWindow->getChildren())
+    for (gui::IGUIElement* child : view().window(MW_HELP)->getChildren())
         if (child->getType() == gui::EGUIET_TAB)
         {
             auto* tab = static_cast<gui::IGUITab*>(child);
@@ -490,6 +494,88 @@ TEST_F(MenuReceiverTest, HelpTextIsOpaqueAndCountsTheStageList)
                 opaque = true;
         }
     EXPECT_TRUE(opaque);
-    EXPECT_EQ(255u, menu->helpText->getOverrideColor().getAlpha());
-    EXPECT_TRUE(menu->helpText->isOverrideColorEnabled());
+    EXPECT_EQ(255u, view().helpText()->getOverrideColor().getAlpha());
+    EXPECT_TRUE(view().helpText()->isOverrideColorEnabled());
+}
+
+namespace
+{
+//! Relative luminance in 0..1, enough to tell light text from a dark pane.
+float Luminance(video::SColor c) { return (0.2126f * c.getRed() + 0.7152f * c.getGreen() + 0.0722f * c.getBlue()) / 255; }
+
+//! The colour the text is drawn in where it overrides the skin's; none (transparent) otherwise.
+video::SColor Ink(gui::IGUIStaticText* text)
+{
+    return text->isOverrideColorEnabled() ? text->getOverrideColor() : video::SColor(0);
+}
+
+//! The background of the topmost opaque tab in the window that covers the rectangle, or none.
+bool OpaqueUnder(gui::IGUIElement* element, const core::rect<s32>& r, video::SColor& colour)
+{
+    bool found = false;
+    if (element->getType() == gui::EGUIET_TAB)
+    {
+        auto* tab = static_cast<gui::IGUITab*>(element);
+        const core::rect<s32> a = tab->getAbsolutePosition();
+        if (tab->isDrawingBackground() && tab->getBackgroundColor().getAlpha() == 255 &&
+            a.isPointInside(r.UpperLeftCorner) && a.isPointInside(r.LowerRightCorner - core::position2di(1, 1)))
+        {
+            colour = tab->getBackgroundColor();
+            found = true;
+        }
+    }
+    for (gui::IGUIElement* child : element->getChildren())
+        found = OpaqueUnder(child, r, colour) || found;
+    return found;
+}
+}  // namespace
+
+TEST_F(MenuReceiverTest, TextWindowsReadOverAnOpaquePane)
+{
+    // Each window that shows text over the race or the menu: the text's visible area lies on an
+    // opaque pane, and the text is opaque and much lighter than the pane.
+    messageHistory.push_back(L"Stage 1 started!");
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<gui::IGUIElement*()> window;
+        std::function<gui::IGUIElement*()> text;
+        std::function<video::SColor()> textColour;
+    };
+    const SCase cases[] = {
+        {"help", [&] { menu->OpenHelpWindow(); }, [&] { return view().window(MW_HELP); },
+         [&] { return static_cast<gui::IGUIElement*>(view().helpText()); },
+         [&] { return Ink(view().helpText()); }},
+        {"messages", [&] { menu->OpenMessagesWindow(); }, [&] { return view().window(MW_MESSAGES); },
+         [&] { return static_cast<gui::IGUIElement*>(view().messagesList()); },
+         [&] {
+             auto* list = view().messagesList();
+             return list->getItemCount() > 0 && list->hasItemOverrideColor(0, gui::EGUI_LBC_TEXT)
+                        ? list->getItemOverrideColor(0, gui::EGUI_LBC_TEXT)
+                        : video::SColor(0);
+         }},
+        {"standings", [&] { menu->FillStandings(false); }, [&] { return view().window(MW_STANDINGS); },
+         [&] { return static_cast<gui::IGUIElement*>(view().stageText()); },
+         [&] { return Ink(view().stageText()); }},
+        {"options", [&] { menu->OpenOptionsWindow(); }, [&] { return view().window(MW_OPTIONS); },
+         [&] { return static_cast<gui::IGUIElement*>(view().difficultyText()); },
+         [&] { return Ink(view().difficultyText()); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.open();
+        gui::IGUIElement* window = c.window();
+        gui::IGUIElement* text = c.window() ? c.text() : nullptr;
+        ASSERT_NE(nullptr, text);
+        core::rect<s32> shown = text->getAbsolutePosition();
+        shown.clipAgainst(text->getParent()->getAbsolutePosition());
+        video::SColor pane;
+        EXPECT_TRUE(OpaqueUnder(window, shown, pane));
+        const video::SColor ink = c.textColour();
+        EXPECT_EQ(255u, ink.getAlpha());
+        EXPECT_GT(Luminance(ink) - Luminance(pane), 0.6f);
+        window->setVisible(false);
+    }
 }
