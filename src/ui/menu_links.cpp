@@ -135,9 +135,7 @@ void RunDownRace()
     if (!raceEngine)
         return;
     // Bounded: a starter that never finishes must not hang the menu.
-    for (int i = 0; i < 1000000; ++i)
-        if (!raceEngine->Update(0, core::vector3df(0, 0, 0), playerCompetitor, nullptr, 2))
-            break;
+    RunRaceSteps(*raceEngine, playerCompetitor, 2, "run-down");
 }
 
 void ShowRivalNames()
