@@ -64,6 +64,7 @@ TEST_F(PreviewCarTest, TheOrbitTakesInTheWholeCar)
         }
         radius[k++] = o.radius;
         c->Deactivate();
+        ReleaseShared();  // each car file is a vehicle type of its own, with its own shapes
     }
     EXPECT_GT(radius[1], radius[0]);  // the truck is seen from farther out
 }
