@@ -29,8 +29,6 @@ class CustomDGRayCastCar;
 #include "shell/game_sound.h"
 struct OffsetObject;
 
-//! Vehicle joint tag: the car recognises its own joint by it.
-constexpr int VEHICLE_JOINT_TAG = 62701;
 //! Smoke puff slots per car.
 constexpr int SMOKE_SLOT_COUNT = 50;
 //! Highest dirt level (dirtTextures has one texture per level 0..14).

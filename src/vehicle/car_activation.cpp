@@ -121,7 +121,7 @@ void NewtonRaceCar::Activate(const core::vector3df& position, const core::vector
     joint->SetMaxSteerAngle(max_steer_angle);
     joint->SetSteerRate(0.1f);
     joint->SetEngineSteerDiv(engine_steer_div);
-    joint->SetTag(VEHICLE_JOINT_TAG);
+    joint->SetTag(RAYCAST_CAR_JOINT_TAG);
 
     // 7. Pose.
     core::matrix4 m;
@@ -284,7 +284,7 @@ void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
     if (!c || !c->joint)
         return;
     CustomDGRayCastCar* j = c->joint;
-    if (j->GetTag() != VEHICLE_JOINT_TAG)
+    if (j->GetTag() != RAYCAST_CAR_JOINT_TAG)
         puts("settransform on a non-vehicle");
 
     // 2. Tick and nodes.
