@@ -288,6 +288,19 @@ private:
     bool BuildShapes(NewtonCollision*& hull, NewtonCollision*& box,
                      irr::video::S3DVertex*& shared);
     void SetBodyTexture(int slot);
+    // The transform callback's steps, in the order it calls them.
+    void FollowBody(const irr::core::matrix4& m);
+    void PlaceNameLabel(const irr::core::matrix4& m);
+    //! Sets enginePitch (0 while the engine is off) and answers the pitch the revs give.
+    float UpdateEnginePitch(float speed);
+    void UpdateEngineSound(const irr::core::vector3df& soundPoint, float pitch, bool refresh);
+    void PoseAttachedTyres();
+    //! Friction of each touching tyre by ground and road; true when any tyre touches.
+    bool UpdateTyreFriction();
+    //! Landing, rolling and skid sounds; P and Q are the skid measure.
+    void UpdateContactSounds(bool touching, float absSpeed, float P, float Q,
+                             const irr::core::vector3df& soundPoint, bool refresh);
+    void RaiseTyreSmoke(float absSpeed);
     irr::scene::IMesh* DentMesh() const;
 };
 
