@@ -130,8 +130,8 @@ NewtonRaceCar::NewtonRaceCar(IrrlichtDevice* device_, scene::ISceneManager* smgr
                              GameSoundEngine* soundEngine_, NewtonCollision*& hull,
                              NewtonCollision*& box, video::S3DVertex*& shared, int typeIndex_,
                              const char* carFile, bool automatic)
-    : device(device_), smgr(smgr_), driver(driver_), world(world_), soundEngine(soundEngine_),
-      typeIndex(typeIndex_), automaticGearbox(automatic)
+    : automaticGearbox(automatic), device(device_), smgr(smgr_), driver(driver_), world(world_),
+      soundEngine(soundEngine_), typeIndex(typeIndex_)
 {
     hullCollision = hull;
     boxCollision = box;

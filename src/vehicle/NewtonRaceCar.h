@@ -204,8 +204,28 @@ public:
     void RenderNodes();
     CustomDGRayCastCar* GetJoint() const { return joint; }
     const irr::core::array<SGear>& GetGears() const { return gears; }
+    //! Index of the vehicle type that built the car.
+    int GetTypeIndex() const { return typeIndex; }
 
-    // ---- fields (order as the data model) ----
+    // ---- state the race, the menus and the shell read and set ----
+    irr::scene::IAnimatedMeshSceneNode* node = nullptr;
+    int gear = 1;
+    float clutch = 0.0f;
+    bool automaticGearbox = true;
+    bool engineRunning = false;
+    float enginePitch = 0.0f;
+    float engineHealth = 1.0f;
+    int headlights = 0;
+    int dirtLevel = 0;
+    irr::scene::ISceneNode* nameLabel = nullptr;
+    irr::core::matrix4 viewTargets[VIEW_POINT_COUNT];
+    irr::core::matrix4 viewPositions[VIEW_POINT_COUNT];
+    irr::core::array<RaceCarTire*> tyres;
+
+private:
+    friend class RaceCarTestView;  //!< the car tests' view (tests/race_car_view.h)
+
+    // ---- own state (order as the data model) ----
     irr::IrrlichtDevice* device = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
@@ -220,7 +240,6 @@ public:
     SmokePuff** smokeSlots = nullptr;
     irr::core::matrix4 carMatrix;
     irr::core::matrix4 baseMatrix;
-    irr::scene::IAnimatedMeshSceneNode* node = nullptr;
     irr::scene::IShadowVolumeSceneNode* shadowNode = nullptr;
     irr::scene::ISceneNode* lightFollowNode = nullptr;
     irr::u32 lastTouchTick = 0;
@@ -236,28 +255,19 @@ public:
     float throttle = 0.0f;
     float throttleInput = 0.0f;
     float handbrake = 0.0f;
-    float clutch = 0.0f;
     int lightNode = 0;
     float torque_multi = 1.0f;
     float groundFriction = 0.8f;
     int typeIndex = 0;
-    int gear = 1;
     irr::core::array<SGear> gears;
-    bool engineRunning = false;
-    float enginePitch = 0.0f;
-    int headlights = 0;
-    int dirtLevel = 0;
     irr::video::ITexture* bodyTextures[4] = {};
     int textureSlot = 0;
     bool brakeLight = false;
     irr::scene::ILightSceneNode* spotLight = nullptr;
     irr::video::S3DVertex* savedVertices = nullptr;
-    float engineHealth = 1.0f;
-    bool automaticGearbox = true;
     NewtonCollision* hullCollision = nullptr;
     NewtonCollision* boxCollision = nullptr;
     int num_of_tyres = 4;
-    irr::core::array<RaceCarTire*> tyres;
     irr::core::array<RaceCarTire*> steerTyres;
     irr::core::array<RaceCarTire*> torqueTyres;
     irr::core::array<RaceCarTire*> smokeTyres;
@@ -271,18 +281,14 @@ public:
     float max_steer_angle = 0.0f;
     float max_steer_rate = 0.0f;
     float engine_steer_div = 0.0f;
-    irr::scene::ISceneNode* nameLabel = nullptr;
     float waterLevel = 30.3f;
     OffsetObject* offsetObject = nullptr;
-    irr::core::matrix4 viewTargets[VIEW_POINT_COUNT];
-    irr::core::matrix4 viewPositions[VIEW_POINT_COUNT];
     irr::core::matrix4 soundMatrix;
 
     bool usable = false;                          //!< the whole car file was read
     irr::scene::SAnimatedMesh* ownMesh = nullptr; //!< this car's copy of the mesh (dents)
     irr::u32 savedVertexCount = 0;                //!< vertices in savedVertices
 
-private:
     bool ReadCar(FILE* file, const char* carFile, NewtonCollision*& hull, NewtonCollision*& box,
                  irr::video::S3DVertex*& shared, bool& tyresRead);
     bool BuildShapes(NewtonCollision*& hull, NewtonCollision*& box,

@@ -68,7 +68,7 @@ protected:
     {
         Dent d;
         scene::IMesh* m = c->node->getMesh()->getMesh(0);
-        const video::S3DVertex* saved = c->savedVertices;
+        const video::S3DVertex* saved = CarView(c).SavedVertices();
         for (u32 b = 0; b < m->getMeshBufferCount(); ++b)
         {
             const video::S3DVertex* v = static_cast<const video::S3DVertex*>(m->getMeshBuffer(b)->getVertices());
