@@ -65,6 +65,32 @@ void ReportError(const char* path, int ret)
 {
     printf("error reading %s ret %d errno %d\n", path, ret, errno);
 }
+
+//! Takes a car's or a tyre's entry off the floating origin and frees it.
+void ReleaseOffsetObject(OffsetObject*& o)
+{
+    if (!o)
+        return;
+    o->node = nullptr;
+    o->body = nullptr;
+    o->pos = core::vector3df();
+    if (offsetManager)
+        offsetManager->RemoveObject(o);
+    delete o;
+    o = nullptr;
+}
+
+//! Takes a car's or a tyre's mesh node (and its shadow) off the render lists and the scene.
+void RemoveMeshNode(scene::IAnimatedMeshSceneNode*& n, scene::IShadowVolumeSceneNode*& shadow)
+{
+    if (!n)
+        return;
+    RemoveShadowNode(shadow ? static_cast<scene::ISceneNode*>(shadow) : n);
+    RemoveDepthNode(n);
+    n->remove();
+    n = nullptr;
+    shadow = nullptr;
+}
 }  // namespace
 
 // ---- pure rules ------------------------------------------------------------------------------
@@ -389,43 +415,19 @@ NewtonRaceCar::~NewtonRaceCar()
         joint = nullptr;
     }
     printf("release racecar body %p\n", static_cast<void*>(body));
-    if (body)
-    {
-        NewtonBodySetDestructorCallback(body, nullptr);
-        NewtonBodySetTransformCallback(body, nullptr);
-        NewtonBodySetForceAndTorqueCallback(body, nullptr);
-        NewtonBodySetUserData(body, nullptr);
-        NewtonDestroyBody(world, body);
-        body = nullptr;
-    }
+    DestroyBody();
     printf("release racecar body end %p\n", static_cast<void*>(body));
     puts("delete engine sound");
     hullCollision = nullptr;
     boxCollision = nullptr;
     PauseSounds();
-    if (offsetObject)
-    {
-        offsetObject->node = nullptr;
-        offsetObject->body = nullptr;
-        offsetObject->pos = core::vector3df();
-        if (offsetManager)
-            offsetManager->RemoveObject(offsetObject);
-        delete offsetObject;
-        offsetObject = nullptr;
-    }
+    ReleaseOffsetObject(offsetObject);
     DropCarSound(engineSound);
     DropCarSound(rollingSound);
     DropCarSound(skidSound);
     DropCarSound(landingSound);
     puts("NewtonVehicle drop");
-    if (node)
-    {
-        RemoveShadowNode(shadowNode ? static_cast<scene::ISceneNode*>(shadowNode) : node);
-        RemoveDepthNode(node);
-        node->remove();
-        node = nullptr;
-        shadowNode = nullptr;
-    }
+    RemoveMeshNode(node, shadowNode);
     if (ownMesh)
     {
         ownMesh->drop();
@@ -454,6 +456,18 @@ NewtonRaceCar::~NewtonRaceCar()
     torqueTyres.clear();
     smokeTyres.clear();
     handbrakeTyres.clear();
+}
+
+void NewtonRaceCar::DestroyBody()
+{
+    if (!body)
+        return;
+    NewtonBodySetDestructorCallback(body, nullptr);
+    NewtonBodySetTransformCallback(body, nullptr);
+    NewtonBodySetForceAndTorqueCallback(body, nullptr);
+    NewtonBodySetUserData(body, nullptr);
+    NewtonDestroyBody(world, body);
+    body = nullptr;
 }
 
 void NewtonRaceCar::ApplyOffset(NewtonRaceCar* c, const core::vector3df& position)
@@ -577,22 +591,7 @@ NewtonRaceCar::RaceCarTire::~RaceCarTire()
         NewtonBodySetTransformCallback(body, nullptr);
         NewtonBodySetForceAndTorqueCallback(body, nullptr);
     }
-    if (node)
-    {
-        RemoveShadowNode(shadowNode ? static_cast<scene::ISceneNode*>(shadowNode) : node);
-        RemoveDepthNode(node);
-        node->remove();
-        node = nullptr;
-    }
-    if (offsetObject)
-    {
-        offsetObject->node = nullptr;
-        offsetObject->body = nullptr;
-        offsetObject->pos = core::vector3df();
-        if (offsetManager)
-            offsetManager->RemoveObject(offsetObject);
-        delete offsetObject;
-        offsetObject = nullptr;
-    }
+    RemoveMeshNode(node, shadowNode);
+    ReleaseOffsetObject(offsetObject);
     printf("tire drop %d end\n", index);
 }

@@ -294,6 +294,8 @@ private:
     bool BuildShapes(NewtonCollision*& hull, NewtonCollision*& box,
                      irr::video::S3DVertex*& shared);
     void SetBodyTexture(int slot);
+    //! Clears the body's callbacks and user data and destroys it; null body: nothing.
+    void DestroyBody();
     // The transform callback's steps, in the order it calls them.
     void FollowBody(const irr::core::matrix4& m);
     void PlaceNameLabel(const irr::core::matrix4& m);

@@ -190,12 +190,7 @@ void NewtonRaceCar::Deactivate()
     // 2., 3. Joint, then body.
     delete joint;
     joint = nullptr;
-    NewtonBodySetDestructorCallback(body, nullptr);
-    NewtonBodySetTransformCallback(body, nullptr);
-    NewtonBodySetForceAndTorqueCallback(body, nullptr);
-    NewtonBodySetUserData(body, nullptr);
-    NewtonDestroyBody(world, body);
-    body = nullptr;
+    DestroyBody();
     // 4. Floating origin.
     if (offsetObject)
     {
