@@ -1,7 +1,7 @@
 // A car on the real physics layer: it settles, drives through the gears, brakes, steers and
 // reverses; it dents, wears and loses tyres, and repair and reset restore it; contacts with the
 // ground and with another car run the contact rules.
-#include "vehicle_fixture.h"
+#include "flat_ground_cars.h"
 
 #include <cmath>
 
@@ -15,32 +15,21 @@ using namespace irr;
 
 namespace
 {
-class DrivingTest : public VehicleTest
+class DrivingTest : public FlatGroundCarTest
 {
 protected:
-    void SetUp() override
+    //! An OpenAL sound engine on the null output; null (and nothing left open) without output.
+    static OpenALSoundEngine* NullOutputSound()
     {
-        VehicleTest::SetUp();
-        FlatGround();
+        setenv("ALSOFT_DRIVERS", "null", 1);
         testing::internal::CaptureStdout();
-        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
+        OpenALSoundEngine* sound = new OpenALSoundEngine();
         fflush(stdout);
         testing::internal::GetCapturedStdout();
-        ASSERT_GE(pool->GetTypeCount(), 2);
-    }
-    void TearDown() override
-    {
-        car = nullptr;
-        VehicleTest::TearDown();
-    }
-    NewtonRaceCar* Place(int type, const core::vector3df& p, float yaw = 0.0f, int dirt = 0)
-    {
-        NewtonRaceCar* c = pool->TakeCar(type);
-        EXPECT_NE(c, nullptr);
-        if (c)
-            c->Activate(p, core::vector3df(0, yaw, 0), "", "", "", 1.0f, nullptr, nullptr, -100.0f,
-                        false, dirt, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
-        return c;
+        if (sound->IsInitialized())
+            return sound;
+        delete sound;
+        return nullptr;
     }
     static core::vector3df Velocity(const NewtonRaceCar* c)
     {
@@ -437,16 +426,9 @@ TEST_F(DrivingTest, TyresOnARoadTakeItsFrictionElsewhereTheStages)
 
 TEST_F(DrivingTest, SoundsOfACarThroughOpenAL)
 {
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    testing::internal::CaptureStdout();
-    OpenALSoundEngine* sound = new OpenALSoundEngine();
-    fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    if (!sound->IsInitialized())
-    {
-        delete sound;
+    OpenALSoundEngine* sound = NullOutputSound();
+    if (!sound)
         GTEST_SKIP() << "no OpenAL output";
-    }
     NewtonCollision *h = nullptr, *b = nullptr;
     video::S3DVertex* v = nullptr;
     NewtonRaceCar* c = new NewtonRaceCar(device, smgr, driver, world, sound, h, b, v, 0,
@@ -709,16 +691,9 @@ TEST_F(DrivingTest, SmokePuffsOfTheSmokeTyres)
 // skid loop plays at 0.6 min(-P / 900, 1), refreshed at most every 20 ms; otherwise it pauses.
 TEST_F(DrivingTest, SkidSoundRules)
 {
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    testing::internal::CaptureStdout();
-    OpenALSoundEngine* sound = new OpenALSoundEngine();
-    fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    if (!sound->IsInitialized())
-    {
-        delete sound;
+    OpenALSoundEngine* sound = NullOutputSound();
+    if (!sound)
         GTEST_SKIP() << "no OpenAL output";
-    }
     NewtonRaceCar* c = pool->TakeCar(0);
     ASSERT_NE(c, nullptr);
     CarView(c).SetSoundEngine(sound);  // the stage's sounds come from it; the car has no engine sound
