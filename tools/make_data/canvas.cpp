@@ -189,16 +189,9 @@ float valueNoise(float x, float y, uint32_t seed, int periodX) {
 }
 
 float fbm(float x, float y, int octaves, uint32_t seed, int periodX) {
-  float sum = 0, amp = 0.5f, norm = 0;
-  for (int o = 0; o < octaves; ++o) {
-    sum += amp * valueNoise(x, y, seed + uint32_t(o) * 101u, periodX);
-    norm += amp;
-    amp *= 0.5f;
-    x *= 2.f;
-    y *= 2.f;
-    periodX *= 2;
-  }
-  return sum / norm;
+  return octaveSum(x, y, octaves, periodX, [seed](float px, float py, int o, int period) {
+    return valueNoise(px, py, seed + uint32_t(o) * 101u, period);
+  });
 }
 
 uint32_t Rng::next() {

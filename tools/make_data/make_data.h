@@ -78,6 +78,21 @@ float hashf(int32_t x, int32_t y, uint32_t seed);
 float valueNoise(float x, float y, uint32_t seed, int periodX = 0);
 //! Fractal sum of value noise, normalised to [0, 1].
 float fbm(float x, float y, int octaves, uint32_t seed, int periodX = 0);
+//! Fractal sum of `octaves` layers noise(x, y, octave, period), normalised to the sum of the
+//! amplitudes: each layer halves the amplitude (from 0.5) and doubles the frequency and the period.
+template <class Noise>
+float octaveSum(float x, float y, int octaves, int period, Noise noise) {
+  float sum = 0, amp = 0.5f, norm = 0;
+  for (int o = 0; o < octaves; ++o) {
+    sum += amp * noise(x, y, o, period);
+    norm += amp;
+    amp *= 0.5f;
+    x *= 2.f;
+    y *= 2.f;
+    period *= 2;
+  }
+  return sum / norm;
+}
 
 //! Small deterministic random generator (xorshift).
 class Rng {

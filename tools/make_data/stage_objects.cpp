@@ -415,16 +415,9 @@ float tileNoise(float x, float y, int period, uint32_t seed) {
 }
 
 float tileFbm(float x, float y, int period, int octaves, uint32_t seed) {
-  float sum = 0, amp = 0.5f, norm = 0;
-  for (int o = 0; o < octaves; ++o) {
-    sum += amp * tileNoise(x, y, period, seed + uint32_t(o) * 131u);
-    norm += amp;
-    amp *= 0.5f;
-    x *= 2.f;
-    y *= 2.f;
-    period *= 2;
-  }
-  return sum / norm;
+  return octaveSum(x, y, octaves, period, [seed](float px, float py, int o, int p) {
+    return tileNoise(px, py, p, seed + uint32_t(o) * 131u);
+  });
 }
 
 // ---- the group -----------------------------------------------------------------------------
