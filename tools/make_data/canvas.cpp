@@ -172,12 +172,14 @@ uint32_t hash3(int32_t x, int32_t y, uint32_t seed) {
 
 float hashf(int32_t x, int32_t y, uint32_t seed) { return (hash3(x, y, seed) >> 8) * (1.f / 16777216.f); }
 
-float valueNoise(float x, float y, uint32_t seed, int periodX) {
+LatticeCell latticeCell(float x, float y) {
   float fx = std::floor(x), fy = std::floor(y);
-  int ix = int(fx), iy = int(fy);
   float tx = x - fx, ty = y - fy;
-  tx = tx * tx * (3.f - 2.f * tx);
-  ty = ty * ty * (3.f - 2.f * ty);
+  return {int(fx), int(fy), tx * tx * (3.f - 2.f * tx), ty * ty * (3.f - 2.f * ty)};
+}
+
+float valueNoise(float x, float y, uint32_t seed, int periodX) {
+  auto [ix, iy, tx, ty] = latticeCell(x, y);
   int ix1 = ix + 1;
   if (periodX > 0) {
     ix = ((ix % periodX) + periodX) % periodX;

@@ -74,6 +74,12 @@ void fillRoundRect(Canvas& c, float x0, float y0, float x1, float y1, float radi
 uint32_t hash3(int32_t x, int32_t y, uint32_t seed);
 //! Hash to [0, 1).
 float hashf(int32_t x, int32_t y, uint32_t seed);
+//! The lattice cell of (x, y): its lower corner and the smoothstep weights of the point in it.
+struct LatticeCell {
+  int ix, iy;
+  float tx, ty;
+};
+LatticeCell latticeCell(float x, float y);
 //! Smooth value noise in [0, 1]; periodX > 0 wraps the lattice in x.
 float valueNoise(float x, float y, uint32_t seed, int periodX = 0);
 //! Fractal sum of value noise, normalised to [0, 1].
