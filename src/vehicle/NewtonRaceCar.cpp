@@ -476,22 +476,24 @@ void NewtonRaceCar::ApplyOffset(NewtonRaceCar* c, const core::vector3df& positio
         c->carMatrix.setTranslation(position);
 }
 
-void NewtonRaceCar::RegisterNodes()
+template <class F>
+void NewtonRaceCar::ForEachNode(F f)
 {
     if (node)
-        node->OnRegisterSceneNode();
+        f(node);
     for (u32 i = 0; i < tyres.size(); ++i)
         if (tyres[i]->node)
-            tyres[i]->node->OnRegisterSceneNode();
+            f(tyres[i]->node);
+}
+
+void NewtonRaceCar::RegisterNodes()
+{
+    ForEachNode([](scene::ISceneNode* n) { n->OnRegisterSceneNode(); });
 }
 
 void NewtonRaceCar::RenderNodes()
 {
-    if (node)
-        node->render();
-    for (u32 i = 0; i < tyres.size(); ++i)
-        if (tyres[i]->node)
-            tyres[i]->node->render();
+    ForEachNode([](scene::ISceneNode* n) { n->render(); });
 }
 
 // ---- tyres -----------------------------------------------------------------------------------

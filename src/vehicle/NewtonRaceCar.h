@@ -296,6 +296,9 @@ private:
     void SetBodyTexture(int slot);
     //! Clears the body's callbacks and user data and destroys it; null body: nothing.
     void DestroyBody();
+    //! Calls f with the car's mesh node and each tyre's, where there is one.
+    template <class F>
+    void ForEachNode(F f);
     // The transform callback's steps, in the order it calls them.
     void FollowBody(const irr::core::matrix4& m);
     void PlaceNameLabel(const irr::core::matrix4& m);
