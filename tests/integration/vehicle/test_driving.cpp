@@ -18,6 +18,19 @@ namespace
 class DrivingTest : public FlatGroundCarTest
 {
 protected:
+    //! A 60 x 60 road body of the road group at the origin, its top a little above the ground.
+    NewtonBody* RoadSlab(CMyRoad& road)
+    {
+        NewtonCollision* slab = NewtonCreateBox(world, 60.0f, 1.0f, 60.0f, roadMaterialGroupID, nullptr);
+        NewtonBody* body = NewtonCreateBody(world, slab);
+        NewtonReleaseCollision(world, slab);
+        NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
+        NewtonBodySetUserData(body, &road);
+        core::matrix4 m;
+        m.setTranslation(core::vector3df(0, -0.2f, 0));
+        NewtonBodySetMatrix(body, m.pointer());
+        return body;
+    }
     //! An OpenAL sound engine on the null output; null (and nothing left open) without output.
     static OpenALSoundEngine* NullOutputSound()
     {
@@ -395,14 +408,7 @@ TEST_F(DrivingTest, TyresOnARoadTakeItsFrictionElsewhereTheStages)
     type.frictionMulti = 0.9f;
     CMyRoad road(smgr, driver, world);
     road.roadType = &type;
-    NewtonCollision* slab = NewtonCreateBox(world, 60.0f, 1.0f, 60.0f, roadMaterialGroupID, nullptr);
-    NewtonBody* body = NewtonCreateBody(world, slab);
-    NewtonReleaseCollision(world, slab);
-    NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
-    NewtonBodySetUserData(body, &road);
-    core::matrix4 m;
-    m.setTranslation(core::vector3df(0, -0.2f, 0));
-    NewtonBodySetMatrix(body, m.pointer());
+    NewtonBody* body = RoadSlab(road);
 
     NewtonRaceCar* onRoad = Place(0, core::vector3df(0, 3.0f, 0));
     NewtonRaceCar* offRoad = Place(0, core::vector3df(100.0f, 3.0f, 0));
@@ -667,14 +673,7 @@ TEST_F(DrivingTest, SmokePuffsOfTheSmokeTyres)
     CRoadType type(driver);
     CMyRoad road(smgr, driver, world);
     road.roadType = &type;
-    NewtonCollision* slab = NewtonCreateBox(world, 60.0f, 1.0f, 60.0f, roadMaterialGroupID, nullptr);
-    NewtonBody* body = NewtonCreateBody(world, slab);
-    NewtonReleaseCollision(world, slab);
-    NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
-    NewtonBodySetUserData(body, &road);
-    core::matrix4 at;
-    at.setTranslation(core::vector3df(0, -0.2f, 0));
-    NewtonBodySetMatrix(body, at.pointer());
+    NewtonBody* body = RoadSlab(road);
     Step(150);
     ASSERT_TRUE(AllTyresDown(c));
     EXPECT_EQ(liveAfterFrame(8.0f), 0u);

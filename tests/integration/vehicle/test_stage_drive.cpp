@@ -53,6 +53,16 @@ protected:
         offsetManager = nullptr;
         VehicleTest::TearDown();
     }
+    //! A car of the type taken from the pool and set down at the start as the stage start does.
+    NewtonRaceCar* PlaceAtStart(int type)
+    {
+        NewtonRaceCar* c = pool->TakeCar(type);
+        if (c)
+            c->Activate(start, stage->startRot, "", "", "", stage->frictionMulti, nullptr, nullptr,
+                        stage->waterHeight, true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER,
+                        NEUTRAL_LENGTH);
+        return c;
+    }
     core::vector3df Where(const NewtonRaceCar* c) const
     {
         return c->GetMatrix().getTranslation() + offsetManager->GetOffset();
@@ -74,10 +84,8 @@ TEST_F(StageDriveTest, EachCarRestsAtTheStartAndDrivesOff)
     for (int type = 0; type < 2; ++type)
     {
         SCOPED_TRACE(type);
-        NewtonRaceCar* c = pool->TakeCar(type);
+        NewtonRaceCar* c = PlaceAtStart(type);
         ASSERT_NE(c, nullptr);
-        c->Activate(start, stage->startRot, "", "", "", stage->frictionMulti, nullptr, nullptr, stage->waterHeight,
-                    true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
         c->SetThrottle(0.0f);
         c->SetSteer(0.0f);
         Step(250);
@@ -116,10 +124,8 @@ TEST_P(StageStartTest, EachCarStandsOnTheRoadAtTheStart)
     for (int type = 0; type < 2; ++type)
     {
         SCOPED_TRACE(type);
-        NewtonRaceCar* c = pool->TakeCar(type);
+        NewtonRaceCar* c = PlaceAtStart(type);
         ASSERT_NE(c, nullptr);
-        c->Activate(start, stage->startRot, "", "", "", stage->frictionMulti, nullptr, nullptr, stage->waterHeight,
-                    true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
         Step(100);  // set down from 1.7 above the ground
         const core::vector3df rest = Where(c);
         Step(667);  // 10 s with no input
