@@ -29,6 +29,7 @@
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/CustomDGRayCastCar.h"
 #include "vehicle/NewtonRaceCar.h"
+#include "../tests/race_car_view.h"
 #include "vehicle/materials.h"
 
 using namespace irr;
@@ -161,13 +162,13 @@ void BM_BareJoints(benchmark::State& state)
     for (int i = 0; i < n; ++i)
     {
         NewtonRaceCar* proto = s.pool->types[i % 2]->freeCars[0];
-        NewtonBody* b = NewtonCreateBody(s.world, proto->hullCollision);
+        NewtonBody* b = NewtonCreateBody(s.world, CarView(proto).HullCollision());
         NewtonBodySetMaterialGroupID(b, vehicleMaterialGroupID);
         float inertia[3], origin[3];
-        NewtonConvexCollisionCalculateInertialMatrix(proto->boxCollision, inertia, origin);
-        NewtonBodySetMassMatrix(b, proto->mass, proto->mass * inertia[0], proto->mass * inertia[1],
-                                proto->mass * inertia[2]);
-        const float com[3] = {origin[0] + proto->engine_centre_of_mass, origin[1] + proto->centre_of_mass, origin[2]};
+        NewtonConvexCollisionCalculateInertialMatrix(CarView(proto).BoxCollision(), inertia, origin);
+        NewtonBodySetMassMatrix(b, CarView(proto).Mass(), CarView(proto).Mass() * inertia[0], CarView(proto).Mass() * inertia[1],
+                                CarView(proto).Mass() * inertia[2]);
+        const float com[3] = {origin[0] + CarView(proto).EngineCentreOfMass(), origin[1] + CarView(proto).CentreOfMass(), origin[2]};
         NewtonBodySetCentreOfMass(b, com);
         core::matrix4 m;
         m.setTranslation(Scene::StartOf(i));
@@ -176,9 +177,9 @@ void BM_BareJoints(benchmark::State& state)
         NewtonBodySetAutoSleep(b, 0);
         CustomDGRayCastCar* j =
             new CustomDGRayCastCar(static_cast<int>(proto->tyres.size()), GetIdentityMatrix(), b);
-        j->SetMaxTorque(proto->gears[0].maxTorque);
-        j->SetTorqueRate(proto->gears[0].torqueRate);
-        j->SetMaxSteerAngle(proto->max_steer_angle);
+        j->SetMaxTorque(proto->GetGears()[0].maxTorque);
+        j->SetTorqueRate(proto->GetGears()[0].torqueRate);
+        j->SetMaxSteerAngle(CarView(proto).MaxSteerAngle());
         for (u32 t = 0; t < proto->tyres.size(); ++t)
         {
             const NewtonRaceCar::RaceCarTire* tyre = proto->tyres[t];

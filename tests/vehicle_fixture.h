@@ -18,6 +18,7 @@
 #include "shell/settings.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
+#include "race_car_view.h"
 #include "vehicle/materials.h"
 
 class VehicleTest : public ::testing::Test

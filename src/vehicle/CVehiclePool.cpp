@@ -167,8 +167,8 @@ void CVehiclePool::ReturnCar(NewtonRaceCar* car)
         return;  // not lent out: nothing to give back
     activeCars.erase(at);
     car->Deactivate();
-    if (car->typeIndex >= 0 && car->typeIndex < static_cast<int>(types.size()))
-        types[car->typeIndex]->freeCars.push_back(car);
+    if (car->GetTypeIndex() >= 0 && car->GetTypeIndex() < static_cast<int>(types.size()))
+        types[car->GetTypeIndex()]->freeCars.push_back(car);
     else
         delete car;
 }

@@ -24,7 +24,7 @@
 #include "JointMatrix.h"
 #include "NewtonCustomJoint.h"
 
-//! Tag of a car's vehicle joint (NewtonCustomJoint::SetTag).
+//! Tag of a car's vehicle joint (NewtonCustomJoint::SetTag): the car recognises its own joint by it.
 const int RAYCAST_CAR_JOINT_TAG = 62701;
 
 class CustomDGRayCastCar : public NewtonCustomJoint

@@ -5,9 +5,9 @@
 #include <new>
 
 NewtonCustomJoint::NewtonCustomJoint(int maxDOF, const NewtonBody* body0, const NewtonBody* body1)
-    : m_tag(0), m_maxDox(maxDOF), m_autoDestroy(0), m_body0(body0), m_body1(body1),
+    : m_tag(0), m_maxDof(maxDOF), m_autoDestroy(0), m_body0(body0), m_body1(body1),
       m_joint(nullptr), m_world(nullptr), m_userData(nullptr), m_userDestructor(nullptr),
-      m_userConstrationCallback(nullptr)
+      m_userConstraintCallback(nullptr)
 {
     m_world = body0 ? NewtonBodyGetWorld(body0) : nullptr;
     if (m_world)
@@ -69,8 +69,8 @@ void NewtonCustomJoint::SubmitConstraintsCallback(const NewtonJoint* me, float t
     if (!joint)
         return;
     joint->SubmitConstraints(timestep, threadIndex);
-    if (joint->m_userConstrationCallback)
-        joint->m_userConstrationCallback(joint, timestep, threadIndex);
+    if (joint->m_userConstraintCallback)
+        joint->m_userConstraintCallback(joint, timestep, threadIndex);
 }
 
 void NewtonCustomJoint::GetInfoCallback(const NewtonJoint* me, NewtonJointRecord* info)

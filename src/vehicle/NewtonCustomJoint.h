@@ -49,7 +49,7 @@ public:
     const NewtonBody* GetBody1() const { return m_body1; }
     const NewtonJoint* GetJoint() const { return m_joint; }
     const NewtonWorld* GetWorld() const { return m_world; }
-    int GetMaxDOF() const { return m_maxDox; }
+    int GetMaxDOF() const { return m_maxDof; }
     //! 1 once the library has destroyed the library joint itself.
     int IsDestroyedByLibrary() const { return m_autoDestroy; }
 
@@ -61,7 +61,7 @@ public:
     }
     void SetUserSubmitConstraintCallback(JointUserSubmitConstraintCallback callback)
     {
-        m_userConstrationCallback = callback;
+        m_userConstraintCallback = callback;
     }
 
     //! Library callbacks registered by the constructor.
@@ -71,7 +71,7 @@ public:
 
 protected:
     int m_tag;
-    int m_maxDox;
+    int m_maxDof;
     int m_autoDestroy;
     const NewtonBody* m_body0;
     const NewtonBody* m_body1;
@@ -79,5 +79,5 @@ protected:
     const NewtonWorld* m_world;
     void* m_userData;
     JointUserDestructorCallback m_userDestructor;
-    JointUserSubmitConstraintCallback m_userConstrationCallback;
+    JointUserSubmitConstraintCallback m_userConstraintCallback;
 };

@@ -65,6 +65,32 @@ void ReportError(const char* path, int ret)
 {
     printf("error reading %s ret %d errno %d\n", path, ret, errno);
 }
+
+//! Takes a car's or a tyre's entry off the floating origin and frees it.
+void ReleaseOffsetObject(OffsetObject*& o)
+{
+    if (!o)
+        return;
+    o->node = nullptr;
+    o->body = nullptr;
+    o->pos = core::vector3df();
+    if (offsetManager)
+        offsetManager->RemoveObject(o);
+    delete o;
+    o = nullptr;
+}
+
+//! Takes a car's or a tyre's mesh node (and its shadow) off the render lists and the scene.
+void RemoveMeshNode(scene::IAnimatedMeshSceneNode*& n, scene::IShadowVolumeSceneNode*& shadow)
+{
+    if (!n)
+        return;
+    RemoveShadowNode(shadow ? static_cast<scene::ISceneNode*>(shadow) : n);
+    RemoveDepthNode(n);
+    n->remove();
+    n = nullptr;
+    shadow = nullptr;
+}
 }  // namespace
 
 // ---- pure rules ------------------------------------------------------------------------------
@@ -130,8 +156,8 @@ NewtonRaceCar::NewtonRaceCar(IrrlichtDevice* device_, scene::ISceneManager* smgr
                              GameSoundEngine* soundEngine_, NewtonCollision*& hull,
                              NewtonCollision*& box, video::S3DVertex*& shared, int typeIndex_,
                              const char* carFile, bool automatic)
-    : device(device_), smgr(smgr_), driver(driver_), world(world_), soundEngine(soundEngine_),
-      typeIndex(typeIndex_), automaticGearbox(automatic)
+    : automaticGearbox(automatic), device(device_), smgr(smgr_), driver(driver_), world(world_),
+      soundEngine(soundEngine_), typeIndex(typeIndex_)
 {
     hullCollision = hull;
     boxCollision = box;
@@ -389,43 +415,19 @@ NewtonRaceCar::~NewtonRaceCar()
         joint = nullptr;
     }
     printf("release racecar body %p\n", static_cast<void*>(body));
-    if (body)
-    {
-        NewtonBodySetDestructorCallback(body, nullptr);
-        NewtonBodySetTransformCallback(body, nullptr);
-        NewtonBodySetForceAndTorqueCallback(body, nullptr);
-        NewtonBodySetUserData(body, nullptr);
-        NewtonDestroyBody(world, body);
-        body = nullptr;
-    }
+    DestroyBody();
     printf("release racecar body end %p\n", static_cast<void*>(body));
     puts("delete engine sound");
     hullCollision = nullptr;
     boxCollision = nullptr;
     PauseSounds();
-    if (offsetObject)
-    {
-        offsetObject->node = nullptr;
-        offsetObject->body = nullptr;
-        offsetObject->pos = core::vector3df();
-        if (offsetManager)
-            offsetManager->RemoveObject(offsetObject);
-        delete offsetObject;
-        offsetObject = nullptr;
-    }
+    ReleaseOffsetObject(offsetObject);
     DropCarSound(engineSound);
     DropCarSound(rollingSound);
     DropCarSound(skidSound);
     DropCarSound(landingSound);
     puts("NewtonVehicle drop");
-    if (node)
-    {
-        RemoveShadowNode(shadowNode ? static_cast<scene::ISceneNode*>(shadowNode) : node);
-        RemoveDepthNode(node);
-        node->remove();
-        node = nullptr;
-        shadowNode = nullptr;
-    }
+    RemoveMeshNode(node, shadowNode);
     if (ownMesh)
     {
         ownMesh->drop();
@@ -456,28 +458,42 @@ NewtonRaceCar::~NewtonRaceCar()
     handbrakeTyres.clear();
 }
 
+void NewtonRaceCar::DestroyBody()
+{
+    if (!body)
+        return;
+    NewtonBodySetDestructorCallback(body, nullptr);
+    NewtonBodySetTransformCallback(body, nullptr);
+    NewtonBodySetForceAndTorqueCallback(body, nullptr);
+    NewtonBodySetUserData(body, nullptr);
+    NewtonDestroyBody(world, body);
+    body = nullptr;
+}
+
 void NewtonRaceCar::ApplyOffset(NewtonRaceCar* c, const core::vector3df& position)
 {
     if (c)
         c->carMatrix.setTranslation(position);
 }
 
-void NewtonRaceCar::RegisterNodes()
+template <class F>
+void NewtonRaceCar::ForEachNode(F f)
 {
     if (node)
-        node->OnRegisterSceneNode();
+        f(node);
     for (u32 i = 0; i < tyres.size(); ++i)
         if (tyres[i]->node)
-            tyres[i]->node->OnRegisterSceneNode();
+            f(tyres[i]->node);
+}
+
+void NewtonRaceCar::RegisterNodes()
+{
+    ForEachNode([](scene::ISceneNode* n) { n->OnRegisterSceneNode(); });
 }
 
 void NewtonRaceCar::RenderNodes()
 {
-    if (node)
-        node->render();
-    for (u32 i = 0; i < tyres.size(); ++i)
-        if (tyres[i]->node)
-            tyres[i]->node->render();
+    ForEachNode([](scene::ISceneNode* n) { n->render(); });
 }
 
 // ---- tyres -----------------------------------------------------------------------------------
@@ -577,22 +593,7 @@ NewtonRaceCar::RaceCarTire::~RaceCarTire()
         NewtonBodySetTransformCallback(body, nullptr);
         NewtonBodySetForceAndTorqueCallback(body, nullptr);
     }
-    if (node)
-    {
-        RemoveShadowNode(shadowNode ? static_cast<scene::ISceneNode*>(shadowNode) : node);
-        RemoveDepthNode(node);
-        node->remove();
-        node = nullptr;
-    }
-    if (offsetObject)
-    {
-        offsetObject->node = nullptr;
-        offsetObject->body = nullptr;
-        offsetObject->pos = core::vector3df();
-        if (offsetManager)
-            offsetManager->RemoveObject(offsetObject);
-        delete offsetObject;
-        offsetObject = nullptr;
-    }
+    RemoveMeshNode(node, shadowNode);
+    ReleaseOffsetObject(offsetObject);
     printf("tire drop %d end\n", index);
 }

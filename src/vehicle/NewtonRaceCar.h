@@ -29,8 +29,6 @@ class CustomDGRayCastCar;
 #include "shell/game_sound.h"
 struct OffsetObject;
 
-//! Vehicle joint tag: the car recognises its own joint by it.
-constexpr int VEHICLE_JOINT_TAG = 62701;
 //! Smoke puff slots per car.
 constexpr int SMOKE_SLOT_COUNT = 50;
 //! Highest dirt level (dirtTextures has one texture per level 0..14).
@@ -206,8 +204,28 @@ public:
     void RenderNodes();
     CustomDGRayCastCar* GetJoint() const { return joint; }
     const irr::core::array<SGear>& GetGears() const { return gears; }
+    //! Index of the vehicle type that built the car.
+    int GetTypeIndex() const { return typeIndex; }
 
-    // ---- fields (order as the data model) ----
+    // ---- state the race, the menus and the shell read and set ----
+    irr::scene::IAnimatedMeshSceneNode* node = nullptr;
+    int gear = 1;
+    float clutch = 0.0f;
+    bool automaticGearbox = true;
+    bool engineRunning = false;
+    float enginePitch = 0.0f;
+    float engineHealth = 1.0f;
+    int headlights = 0;
+    int dirtLevel = 0;
+    irr::scene::ISceneNode* nameLabel = nullptr;
+    irr::core::matrix4 viewTargets[VIEW_POINT_COUNT];
+    irr::core::matrix4 viewPositions[VIEW_POINT_COUNT];
+    irr::core::array<RaceCarTire*> tyres;
+
+private:
+    friend class RaceCarTestView;  //!< the car tests' view (tests/race_car_view.h)
+
+    // ---- own state (order as the data model) ----
     irr::IrrlichtDevice* device = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
@@ -222,7 +240,6 @@ public:
     SmokePuff** smokeSlots = nullptr;
     irr::core::matrix4 carMatrix;
     irr::core::matrix4 baseMatrix;
-    irr::scene::IAnimatedMeshSceneNode* node = nullptr;
     irr::scene::IShadowVolumeSceneNode* shadowNode = nullptr;
     irr::scene::ISceneNode* lightFollowNode = nullptr;
     irr::u32 lastTouchTick = 0;
@@ -238,28 +255,19 @@ public:
     float throttle = 0.0f;
     float throttleInput = 0.0f;
     float handbrake = 0.0f;
-    float clutch = 0.0f;
     int lightNode = 0;
     float torque_multi = 1.0f;
     float groundFriction = 0.8f;
     int typeIndex = 0;
-    int gear = 1;
     irr::core::array<SGear> gears;
-    bool engineRunning = false;
-    float enginePitch = 0.0f;
-    int headlights = 0;
-    int dirtLevel = 0;
     irr::video::ITexture* bodyTextures[4] = {};
     int textureSlot = 0;
     bool brakeLight = false;
     irr::scene::ILightSceneNode* spotLight = nullptr;
     irr::video::S3DVertex* savedVertices = nullptr;
-    float engineHealth = 1.0f;
-    bool automaticGearbox = true;
     NewtonCollision* hullCollision = nullptr;
     NewtonCollision* boxCollision = nullptr;
     int num_of_tyres = 4;
-    irr::core::array<RaceCarTire*> tyres;
     irr::core::array<RaceCarTire*> steerTyres;
     irr::core::array<RaceCarTire*> torqueTyres;
     irr::core::array<RaceCarTire*> smokeTyres;
@@ -273,23 +281,37 @@ public:
     float max_steer_angle = 0.0f;
     float max_steer_rate = 0.0f;
     float engine_steer_div = 0.0f;
-    irr::scene::ISceneNode* nameLabel = nullptr;
     float waterLevel = 30.3f;
     OffsetObject* offsetObject = nullptr;
-    irr::core::matrix4 viewTargets[VIEW_POINT_COUNT];
-    irr::core::matrix4 viewPositions[VIEW_POINT_COUNT];
     irr::core::matrix4 soundMatrix;
 
     bool usable = false;                          //!< the whole car file was read
     irr::scene::SAnimatedMesh* ownMesh = nullptr; //!< this car's copy of the mesh (dents)
     irr::u32 savedVertexCount = 0;                //!< vertices in savedVertices
 
-private:
     bool ReadCar(FILE* file, const char* carFile, NewtonCollision*& hull, NewtonCollision*& box,
                  irr::video::S3DVertex*& shared, bool& tyresRead);
     bool BuildShapes(NewtonCollision*& hull, NewtonCollision*& box,
                      irr::video::S3DVertex*& shared);
     void SetBodyTexture(int slot);
+    //! Clears the body's callbacks and user data and destroys it; null body: nothing.
+    void DestroyBody();
+    //! Calls f with the car's mesh node and each tyre's, where there is one.
+    template <class F>
+    void ForEachNode(F f);
+    // The transform callback's steps, in the order it calls them.
+    void FollowBody(const irr::core::matrix4& m);
+    void PlaceNameLabel(const irr::core::matrix4& m);
+    //! Sets enginePitch (0 while the engine is off) and answers the pitch the revs give.
+    float UpdateEnginePitch(float speed);
+    void UpdateEngineSound(const irr::core::vector3df& soundPoint, float pitch, bool refresh);
+    void PoseAttachedTyres();
+    //! Friction of each touching tyre by ground and road; true when any tyre touches.
+    bool UpdateTyreFriction();
+    //! Landing, rolling and skid sounds; P and Q are the skid measure.
+    void UpdateContactSounds(bool touching, float absSpeed, float P, float Q,
+                             const irr::core::vector3df& soundPoint, bool refresh);
+    void RaiseTyreSmoke(float absSpeed);
     irr::scene::IMesh* DentMesh() const;
 };
 

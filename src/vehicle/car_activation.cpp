@@ -38,6 +38,16 @@ void PoseNode(scene::ISceneNode* n, const core::matrix4& m)
     n->setPosition(m.getTranslation());
     n->setRotation(m.getRotationDegrees());
 }
+
+//! Skid measure from the chassis's force and velocity: P the ground-plane work, Q the vertical.
+void SkidMeasure(const NewtonBody* b, float& P, float& Q)
+{
+    float F[3], V[3];
+    NewtonBodyGetForce(b, F);
+    NewtonBodyGetVelocity(b, V);
+    P = (F[0] * V[0] + F[2] * V[2]) / 1000.0f;
+    Q = core::abs_(F[1] * V[1]) / 1000.0f;
+}
 }  // namespace
 
 void NewtonRaceCar::Activate(const core::vector3df& position, const core::vector3df& rotationDeg,
@@ -121,7 +131,7 @@ void NewtonRaceCar::Activate(const core::vector3df& position, const core::vector
     joint->SetMaxSteerAngle(max_steer_angle);
     joint->SetSteerRate(0.1f);
     joint->SetEngineSteerDiv(engine_steer_div);
-    joint->SetTag(VEHICLE_JOINT_TAG);
+    joint->SetTag(RAYCAST_CAR_JOINT_TAG);
 
     // 7. Pose.
     core::matrix4 m;
@@ -180,12 +190,7 @@ void NewtonRaceCar::Deactivate()
     // 2., 3. Joint, then body.
     delete joint;
     joint = nullptr;
-    NewtonBodySetDestructorCallback(body, nullptr);
-    NewtonBodySetTransformCallback(body, nullptr);
-    NewtonBodySetForceAndTorqueCallback(body, nullptr);
-    NewtonBodySetUserData(body, nullptr);
-    NewtonDestroyBody(world, body);
-    body = nullptr;
+    DestroyBody();
     // 4. Floating origin.
     if (offsetObject)
     {
@@ -278,79 +283,105 @@ void NewtonRaceCar::SetTireTransform(const NewtonBody* b, const float* matrix, i
 
 void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
 {
+    // 1. Only on the last physics step of a frame, and only for a car with its joint.
     if (physicsStepsLeft != 1)
         return;
     NewtonRaceCar* c = static_cast<NewtonRaceCar*>(NewtonBodyGetUserData(b));
     if (!c || !c->joint)
         return;
-    CustomDGRayCastCar* j = c->joint;
-    if (j->GetTag() != VEHICLE_JOINT_TAG)
+    if (c->joint->GetTag() != RAYCAST_CAR_JOINT_TAG)
         puts("settransform on a non-vehicle");
 
-    // 2. Tick and nodes.
-    ++c->frameTick;
     core::matrix4 m;
     m.setM(matrix);
-    c->UpdateNodeTransform(m);
+    c->FollowBody(m);                                            // 2.
+    c->PlaceNameLabel(m);                                        // 3.
+    const float speed = c->GetSpeed();                           // 4.
+    const float pitch = c->UpdateEnginePitch(speed);             // 5.
+    const core::vector3df soundPoint = (m * c->soundMatrix).getTranslation();
+    const bool refresh = currentTick - c->lastSoundUpdate > SOUND_REFRESH_MS;
+    c->UpdateEngineSound(soundPoint, pitch, refresh);            // 6., 7.
+    c->UpdateSmokes();                                           // 8.
+    c->PoseAttachedTyres();                                      // 9.
+    const bool touching = c->UpdateTyreFriction();               // 10.
+    float P = 0.0f, Q = 0.0f;
+    SkidMeasure(b, P, Q);                                        // 11.
+    c->UpdateContactSounds(touching, core::abs_(speed), P, Q, soundPoint, refresh);  // 12.
+    c->RaiseTyreSmoke(core::abs_(speed));                        // 13.
+    c->wasTouching = touching;                                   // 14.
+    if (refresh)
+        c->lastSoundUpdate = currentTick;
+}
 
-    // 3. Name label above the car.
-    if (c->nameLabel && activeCamera)
-    {
-        const float d = activeCamera->getPosition().getDistanceFrom(m.getTranslation());
-        const float q = d / 1000.0f;
-        c->nameLabel->setPosition(m.getTranslation() + core::vector3df(0.0f, 4.0f + 140.0f * q * q, 0.0f));
-    }
+void NewtonRaceCar::FollowBody(const core::matrix4& m)
+{
+    ++frameTick;
+    UpdateNodeTransform(m);
+}
 
-    // 4., 5. Speed and engine pitch.
-    const float s = c->GetSpeed();
+void NewtonRaceCar::PlaceNameLabel(const core::matrix4& m)
+{
+    // The label rises with the camera's distance so that it stays clear of the car.
+    if (!nameLabel || !activeCamera)
+        return;
+    const float d = activeCamera->getPosition().getDistanceFrom(m.getTranslation());
+    const float q = d / 1000.0f;
+    nameLabel->setPosition(m.getTranslation() + core::vector3df(0.0f, 4.0f + 140.0f * q * q, 0.0f));
+}
+
+float NewtonRaceCar::UpdateEnginePitch(float s)
+{
     const float a = core::abs_(s);
     const bool clutchAxis = joy_axis_clutch != -1;
-    const int G = static_cast<int>(c->gears.size());
-    const float gearMax = (c->gear >= 1 && G > 0) ? c->gears[core::min_(c->gear, G) - 1].maxSpeed : 1.0f;
-    const bool braking = (c->throttleInput < -0.001f && s > 0.101f) || (c->throttleInput > 0.001f && s < -0.101f);
-    const float revs = 1.4f * core::abs_(c->throttleInput * c->torque_multi);
+    const int G = static_cast<int>(gears.size());
+    const float gearMax = (gear >= 1 && G > 0) ? gears[core::min_(gear, G) - 1].maxSpeed : 1.0f;
+    const bool braking = (throttleInput < -0.001f && s > 0.101f) || (throttleInput > 0.001f && s < -0.101f);
+    const float revs = 1.4f * core::abs_(throttleInput * torque_multi);
     float f;
-    if (c->gear != 0 && !clutchAxis)
+    if (gear != 0 && !clutchAxis)
         f = a / gearMax;
     else if (braking)
         f = 0.0f;
-    else if (c->gear == 0)
+    else if (gear == 0)
         f = revs;
     else
-        f = c->clutch * revs + (1.0f - c->clutch) * a / gearMax;
+        f = clutch * revs + (1.0f - clutch) * a / gearMax;
     const float pitch = core::min_(f + 1.0f, 2.4f);
-    c->enginePitch = c->engineRunning ? pitch : 0.0f;
+    enginePitch = engineRunning ? pitch : 0.0f;
+    return pitch;
+}
 
-    // 6., 7. Sound point; the engine sound follows it.
-    const core::vector3df soundPoint = (m * c->soundMatrix).getTranslation();
-    const bool refresh = currentTick - c->lastSoundUpdate > SOUND_REFRESH_MS;
-    if (c->engineSound && refresh)
+void NewtonRaceCar::UpdateEngineSound(const core::vector3df& soundPoint, float pitch, bool refresh)
+{
+    if (engineSound && refresh)
     {
-        CarSoundSetPosition(c->engineSound, soundPoint);
-        CarSoundSetPitch(c->engineSound, pitch);
+        CarSoundSetPosition(engineSound, soundPoint);
+        CarSoundSetPitch(engineSound, pitch);
     }
+}
 
-    // 8. Smoke ages.
-    c->UpdateSmokes();
-
-    // 9. Attached tyres follow the joint.
-    for (int i = 0; i < j->GetTireCount(); ++i)
+void NewtonRaceCar::PoseAttachedTyres()
+{
+    for (int i = 0; i < joint->GetTireCount(); ++i)
     {
-        RaceCarTire* t = static_cast<RaceCarTire*>(j->GetTire(i).userData);
+        RaceCarTire* t = static_cast<RaceCarTire*>(joint->GetTire(i).userData);
         if (!t || !t->attached)
             continue;
-        t->tyreMatrix = FromJoint(j->GetTireMatrix(i)) * t->rotation;
+        t->tyreMatrix = FromJoint(joint->GetTireMatrix(i)) * t->rotation;
         PoseNode(t->node, t->tyreMatrix);
     }
+}
 
-    // 10. Friction by ground and road.
+bool NewtonRaceCar::UpdateTyreFriction()
+{
+    // A tyre on a road takes the road type's friction, elsewhere the stage ground's.
     bool touching = false;
-    for (u32 k = 0; k < c->tyres.size(); ++k)
+    for (u32 k = 0; k < tyres.size(); ++k)
     {
-        RaceCarTire* t = c->tyres[k];
-        if (!t->attached || t->index >= j->GetTireCount() || j->IsTireAirborne(t->index))
+        RaceCarTire* t = tyres[k];
+        if (!t->attached || t->index >= joint->GetTireCount() || joint->IsTireAirborne(t->index))
             continue;
-        CustomDGRayCastCar::RayCastTire& rec = j->GetTire(t->index);
+        CustomDGRayCastCar::RayCastTire& rec = joint->GetTire(t->index);
         const NewtonBody* ground = rec.contactBody;
         if (ground && NewtonBodyGetMaterialGroupID(ground) == roadMaterialGroupID)
         {
@@ -361,78 +392,73 @@ void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
         }
         else
         {
-            rec.friction = c->groundFriction * t->friction;
+            rec.friction = groundFriction * t->friction;
             t->onRoad = false;
         }
         touching = true;
     }
+    return touching;
+}
 
-    // 11. Skid measure from the force and the velocity.
-    float F[3], V[3];
-    NewtonBodyGetForce(b, F);
-    NewtonBodyGetVelocity(b, V);
-    const float P = (F[0] * V[0] + F[2] * V[2]) / 1000.0f;
-    const float Q = core::abs_(F[1] * V[1]) / 1000.0f;
-
-    // 12. Landing, rolling and skid sounds.
+void NewtonRaceCar::UpdateContactSounds(bool touching, float a, float P, float Q,
+                                        const core::vector3df& soundPoint, bool refresh)
+{
     if (touching)
     {
-        if (c->frameTick - c->lastTouchTick > LANDING_TICKS && c->landingSound)
+        if (frameTick - lastTouchTick > LANDING_TICKS && landingSound)
         {
-            CarSoundPlayAt(c->soundEngine, c->landingSound, soundPoint);
+            CarSoundPlayAt(soundEngine, landingSound, soundPoint);
         }
-        if (c->rollingSound)
+        if (rollingSound)
         {
-            if (!c->wasTouching || refresh)
+            if (!wasTouching || refresh)
             {
-                CarSoundSetPitch(c->rollingSound, a / 80.0f + 1.0f);
-                CarSoundSetPosition(c->rollingSound, soundPoint);
+                CarSoundSetPitch(rollingSound, a / 80.0f + 1.0f);
+                CarSoundSetPosition(rollingSound, soundPoint);
             }
-            CarSoundSetPaused(c->rollingSound, false);
+            CarSoundSetPaused(rollingSound, false);
         }
-        if (P < -1.0f && Q < 100.0f && c->frameTick - c->lastAirborneTick > LANDING_TICKS)
+        if (P < -1.0f && Q < 100.0f && frameTick - lastAirborneTick > LANDING_TICKS)
         {
-            if (c->skidSound && refresh)
+            if (skidSound && refresh)
             {
-                CarSoundSetVolume(c->skidSound, CarSkidSoundVolume(P));
-                CarSoundSetPosition(c->skidSound, soundPoint);
-                CarSoundSetPaused(c->skidSound, false);
+                CarSoundSetVolume(skidSound, CarSkidSoundVolume(P));
+                CarSoundSetPosition(skidSound, soundPoint);
+                CarSoundSetPaused(skidSound, false);
             }
         }
-        else if (c->skidSound)
+        else if (skidSound)
         {
-            CarSoundSetPaused(c->skidSound, true);
+            CarSoundSetPaused(skidSound, true);
         }
-        c->lastTouchTick = c->frameTick;
+        lastTouchTick = frameTick;
     }
     else
     {
-        CarSoundSetPaused(c->rollingSound, true);
-        CarSoundSetPaused(c->skidSound, true);
-        c->lastAirborneTick = c->frameTick;
+        CarSoundSetPaused(rollingSound, true);
+        CarSoundSetPaused(skidSound, true);
+        lastAirborneTick = frameTick;
     }
+}
 
-    // 13. Smoke from the smoke tyres off the road.
+void NewtonRaceCar::RaiseTyreSmoke(float a)
+{
+    // Smoke tyres off the road raise puffs while the car moves; a slow car rolls silently.
     if (a > 2.0f)
     {
-        for (u32 k = 0; k < c->smokeTyres.size(); ++k)
+        for (u32 k = 0; k < smokeTyres.size(); ++k)
         {
-            RaceCarTire* t = c->smokeTyres[k];
-            if (!::smokes || !c->smokeSlots || !t->attached || t->onRoad || t->index >= j->GetTireCount() ||
-                j->IsTireAirborne(t->index))
+            RaceCarTire* t = smokeTyres[k];
+            if (!::smokes || !smokeSlots || !t->attached || t->onRoad ||
+                t->index >= joint->GetTireCount() || joint->IsTireAirborne(t->index))
                 continue;
-            c->RaisePuff(t->tyreMatrix.getTranslation(), t->radius);
+            RaisePuff(t->tyreMatrix.getTranslation(), t->radius);
         }
     }
-    else if (c->rollingSound)
+    else if (rollingSound)
     {
-        CarSoundSetPaused(c->rollingSound, true);
+        CarSoundSetPaused(rollingSound, true);
     }
-
-    // 14.
-    c->wasTouching = touching;
-    if (refresh)
-        c->lastSoundUpdate = currentTick;
 }
 
 void NewtonRaceCar::DestroyVehicle(const NewtonBody* b)

@@ -172,12 +172,14 @@ uint32_t hash3(int32_t x, int32_t y, uint32_t seed) {
 
 float hashf(int32_t x, int32_t y, uint32_t seed) { return (hash3(x, y, seed) >> 8) * (1.f / 16777216.f); }
 
-float valueNoise(float x, float y, uint32_t seed, int periodX) {
+LatticeCell latticeCell(float x, float y) {
   float fx = std::floor(x), fy = std::floor(y);
-  int ix = int(fx), iy = int(fy);
   float tx = x - fx, ty = y - fy;
-  tx = tx * tx * (3.f - 2.f * tx);
-  ty = ty * ty * (3.f - 2.f * ty);
+  return {int(fx), int(fy), tx * tx * (3.f - 2.f * tx), ty * ty * (3.f - 2.f * ty)};
+}
+
+float valueNoise(float x, float y, uint32_t seed, int periodX) {
+  auto [ix, iy, tx, ty] = latticeCell(x, y);
   int ix1 = ix + 1;
   if (periodX > 0) {
     ix = ((ix % periodX) + periodX) % periodX;
@@ -189,16 +191,9 @@ float valueNoise(float x, float y, uint32_t seed, int periodX) {
 }
 
 float fbm(float x, float y, int octaves, uint32_t seed, int periodX) {
-  float sum = 0, amp = 0.5f, norm = 0;
-  for (int o = 0; o < octaves; ++o) {
-    sum += amp * valueNoise(x, y, seed + uint32_t(o) * 101u, periodX);
-    norm += amp;
-    amp *= 0.5f;
-    x *= 2.f;
-    y *= 2.f;
-    periodX *= 2;
-  }
-  return sum / norm;
+  return octaveSum(x, y, octaves, periodX, [seed](float px, float py, int o, int period) {
+    return valueNoise(px, py, seed + uint32_t(o) * 101u, period);
+  });
 }
 
 uint32_t Rng::next() {

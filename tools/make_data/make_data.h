@@ -74,10 +74,31 @@ void fillRoundRect(Canvas& c, float x0, float y0, float x1, float y1, float radi
 uint32_t hash3(int32_t x, int32_t y, uint32_t seed);
 //! Hash to [0, 1).
 float hashf(int32_t x, int32_t y, uint32_t seed);
+//! The lattice cell of (x, y): its lower corner and the smoothstep weights of the point in it.
+struct LatticeCell {
+  int ix, iy;
+  float tx, ty;
+};
+LatticeCell latticeCell(float x, float y);
 //! Smooth value noise in [0, 1]; periodX > 0 wraps the lattice in x.
 float valueNoise(float x, float y, uint32_t seed, int periodX = 0);
 //! Fractal sum of value noise, normalised to [0, 1].
 float fbm(float x, float y, int octaves, uint32_t seed, int periodX = 0);
+//! Fractal sum of `octaves` layers noise(x, y, octave, period), normalised to the sum of the
+//! amplitudes: each layer halves the amplitude (from 0.5) and doubles the frequency and the period.
+template <class Noise>
+float octaveSum(float x, float y, int octaves, int period, Noise noise) {
+  float sum = 0, amp = 0.5f, norm = 0;
+  for (int o = 0; o < octaves; ++o) {
+    sum += amp * noise(x, y, o, period);
+    norm += amp;
+    amp *= 0.5f;
+    x *= 2.f;
+    y *= 2.f;
+    period *= 2;
+  }
+  return sum / norm;
+}
 
 //! Small deterministic random generator (xorshift).
 class Rng {

@@ -403,11 +403,7 @@ std::string MsoMesh::text() const {
 // ---- tileable noise ------------------------------------------------------------------------
 
 float tileNoise(float x, float y, int period, uint32_t seed) {
-  float fx = std::floor(x), fy = std::floor(y);
-  int ix = int(fx), iy = int(fy);
-  float tx = x - fx, ty = y - fy;
-  tx = tx * tx * (3.f - 2.f * tx);
-  ty = ty * ty * (3.f - 2.f * ty);
+  const auto [ix, iy, tx, ty] = latticeCell(x, y);
   auto w = [period](int v) { return ((v % period) + period) % period; };
   int x0 = w(ix), x1 = w(ix + 1), y0 = w(iy), y1 = w(iy + 1);
   float a = hashf(x0, y0, seed), b = hashf(x1, y0, seed), c = hashf(x0, y1, seed), d = hashf(x1, y1, seed);
@@ -415,16 +411,9 @@ float tileNoise(float x, float y, int period, uint32_t seed) {
 }
 
 float tileFbm(float x, float y, int period, int octaves, uint32_t seed) {
-  float sum = 0, amp = 0.5f, norm = 0;
-  for (int o = 0; o < octaves; ++o) {
-    sum += amp * tileNoise(x, y, period, seed + uint32_t(o) * 131u);
-    norm += amp;
-    amp *= 0.5f;
-    x *= 2.f;
-    y *= 2.f;
-    period *= 2;
-  }
-  return sum / norm;
+  return octaveSum(x, y, octaves, period, [seed](float px, float py, int o, int p) {
+    return tileNoise(px, py, p, seed + uint32_t(o) * 131u);
+  });
 }
 
 // ---- the group -----------------------------------------------------------------------------

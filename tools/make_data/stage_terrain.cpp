@@ -430,27 +430,32 @@ bool dryFlat(const Ground& g, P2 p, float water, float maxSlope) {
   return g.get(c, r) > water + 6.f && g.slope(c, r) < maxSlope;
 }
 
-void planObjects(const Spec& s, const Ground& g, const RoadField& f, StagePlan& plan) {
+void fix(StagePlan& plan, const std::string& type, P2 p) { plan.objects.push_back({"fix:", type, p}); }
+
+//! Distance from the nearest road at the map cell nearest p; 0 off the map.
+float roadDist(const Ground& g, const RoadField& f, P2 p) {
+  int c = int(std::lround(p.x / kCell)), r = int(std::lround(p.z / kCell));
+  if (c < 0 || r < 0 || c >= g.n || r >= g.n) return 0.f;
+  return f.dist[size_t(r) * g.n + c];
+}
+
+//! A road-book sign at distance d along the main road; the higher priority wins a close pair.
+struct Feature {
+  float d;
+  const char* sign;
+  int priority;
+};
+
+//! Route of the computer drivers, from the start point to the end point.
+void planAiRoute(StagePlan& plan) {
   const Road& road = plan.main;
-  auto fix = [&](const std::string& type, P2 p) { plan.objects.push_back({"fix:", type, p}); };
-  auto iti = [&](const char* name, P2 p) { plan.objects.push_back({"iti:", itiner(name), p}); };
-  auto roadDist = [&](P2 p) {
-    int c = int(std::lround(p.x / kCell)), r = int(std::lround(p.z / kCell));
-    if (c < 0 || r < 0 || c >= g.n || r >= g.n) return 0.f;
-    return f.dist[size_t(r) * g.n + c];
-  };
+  for (float d = plan.startD; d < plan.endD; d += 40.f) fix(plan, kAiMarker, road.p[road.at(d)]);
+  fix(plan, kAiMarker, road.p[road.at(plan.endD)]);
+}
 
-  // Route of the computer drivers, from the start point to the end point.
-  for (float d = plan.startD; d < plan.endD; d += 40.f) fix(kAiMarker, road.p[road.at(d)]);
-  fix(kAiMarker, road.p[road.at(plan.endD)]);
-
-  // Road-book points: before each feature, at least 150 units apart.
-  struct Feature {
-    float d;
-    const char* sign;
-    int priority;
-  };
-  std::vector<Feature> feats;
+//! Bends and long straights; marker posts on the outside of the sharper bends.
+void planTurns(const Ground& g, const RoadField& f, StagePlan& plan, std::vector<Feature>& feats) {
+  const Road& road = plan.main;
   const size_t span = 12;
   float lastTurn = -1e9f;
   bool straightSigned = false;
@@ -471,15 +476,19 @@ void planObjects(const Spec& s, const Ground& g, const RoadField& f, StagePlan& 
                        : a > 50.f ? (right ? "right" : "left")
                                   : (right ? "easy_right" : "easy_left");
     feats.push_back({road.dist[i], sign, a > 50.f ? 3 : 2});
-    // Marker posts on the outside of the sharper bends.
     if (a > 50.f)
       for (int k = -2; k <= 2; ++k) {
         size_t j = std::min(road.p.size() - 1, size_t(std::max<long>(0, long(i) + k * 3)));
         P2 side{road.dir(j).z, -road.dir(j).x};  // to the right of the direction of travel
         P2 p = road.p[j] + side * (right ? -13.f : 13.f);
-        if (roadDist(p) > 10.f) fix(mesh("pole"), p);
+        if (roadDist(g, f, p) > 10.f) fix(plan, mesh("pole"), p);
       }
   }
+}
+
+//! Crests, water beside the road, the junction and the checkpoints.
+void planLandmarks(const Spec& s, const Ground& g, const StagePlan& plan, std::vector<Feature>& feats) {
+  const Road& road = plan.main;
   for (size_t i = 12; i + 12 < road.p.size(); ++i) {
     float curv = road.prof[i - 12] + road.prof[i + 12] - 2 * road.prof[i];
     if (curv < -3.f && road.prof[i] >= road.prof[i - 1] && road.prof[i] >= road.prof[i + 1])
@@ -495,6 +504,11 @@ void planObjects(const Spec& s, const Ground& g, const RoadField& f, StagePlan& 
   }
   if (plan.junction) feats.push_back({road.dist[plan.junction], "crossing", 4});
   for (float d : plan.cpD) feats.push_back({d, "checkpoint", 5});
+}
+
+//! Road-book points 100 units before each feature kept: at least 150 units apart.
+void placeRoadBook(std::vector<Feature> feats, StagePlan& plan) {
+  const Road& road = plan.main;
   std::sort(feats.begin(), feats.end(), [](const Feature& a, const Feature& b) { return a.d < b.d; });
   std::vector<Feature> kept;
   for (const Feature& ft : feats) {
@@ -505,31 +519,41 @@ void planObjects(const Spec& s, const Ground& g, const RoadField& f, StagePlan& 
     }
     kept.push_back(ft);
   }
-  for (const Feature& ft : kept) iti(ft.sign, road.p[road.at(ft.d - 100.f)]);
+  for (const Feature& ft : kept) plan.objects.push_back({"iti:", itiner(ft.sign), road.p[road.at(ft.d - 100.f)]});
+}
 
-  // Start and finish areas: banner, tents and tyre stacks beside the road.
+//! A banner across the main road at distance d, to its right.
+void placeBanner(StagePlan& plan, float d) {
+  const Road& road = plan.main;
+  size_t i = road.at(d);
+  P2 side{road.dir(i).z, -road.dir(i).x};
+  fix(plan, mesh("banner"), road.p[i] + side * 16.f);
+}
+
+//! Start and finish areas: banner, tents and tyre stacks beside the road; checkpoint banners.
+void planRaceAreas(const Ground& g, const RoadField& f, StagePlan& plan) {
+  const Road& road = plan.main;
   auto area = [&](float d, bool start) {
     size_t i = road.at(d);
     P2 dir = road.dir(i), side{dir.z, -dir.x};
-    fix(mesh("banner"), road.p[i] + side * 16.f);
+    placeBanner(plan, d);
     for (float k : {-1.f, 1.f}) {
-      fix(mesh("tyres"), road.p[road.at(d - 12.f)] + side * (11.f * k));
-      fix(mesh("tyres"), road.p[road.at(d + 12.f)] + side * (11.f * k));
+      fix(plan, mesh("tyres"), road.p[road.at(d - 12.f)] + side * (11.f * k));
+      fix(plan, mesh("tyres"), road.p[road.at(d + 12.f)] + side * (11.f * k));
     }
     for (int t = 0; t < (start ? 3 : 2); ++t) {
       P2 p = road.p[road.at(d - 60.f - 25.f * t)] + side * (-45.f);
-      if (roadDist(p) > 20.f) fix(mesh("tent"), p);
+      if (roadDist(g, f, p) > 20.f) fix(plan, mesh("tent"), p);
     }
   };
   area(plan.startD, true);
   area(plan.endD, false);
-  for (float d : plan.cpD) {
-    size_t i = road.at(d);
-    P2 side{road.dir(i).z, -road.dir(i).x};
-    fix(mesh("banner"), road.p[i] + side * 16.f);
-  }
+  for (float d : plan.cpD) placeBanner(plan, d);
+}
 
-  // Farms: houses, barns and hay bales off the road at a few places along it.
+//! Farms: houses, barns and hay bales off the road at a few places along it.
+void planFarms(const Spec& s, const Ground& g, const RoadField& f, StagePlan& plan) {
+  const Road& road = plan.main;
   Rng rng(s.seed + 77u);
   const int farms = std::max(2, int(road.length() / 6000.f));
   for (int k = 0; k < farms; ++k) {
@@ -540,20 +564,31 @@ void planObjects(const Spec& s, const Ground& g, const RoadField& f, StagePlan& 
     for (int tries = 0; tries < 40 && placed < 6; ++tries) {
       float along = rng.range(-180.f, 180.f), off = rng.range(55.f, 150.f) * (rng.uniform() < 0.5f ? -1.f : 1.f);
       P2 p = road.p[i] + dir * along + side * off;
-      if (!dryFlat(g, p, s.water, 0.12f) || roadDist(p) < 40.f) continue;
+      if (!dryFlat(g, p, s.water, 0.12f) || roadDist(g, f, p) < 40.f) continue;
       bool clear = true;
       for (const Placed& o : plan.objects)
         if (o.tag == "fix:" && o.type != kAiMarker && len(o.p - p) < 30.f) clear = false;
       if (!clear) continue;
-      fix(mesh(placed % 3 == 2 ? "barn" : "house"), p);
+      fix(plan, mesh(placed % 3 == 2 ? "barn" : "house"), p);
       if (placed % 3 == 2)
         for (int b = 0; b < 3; ++b) {
           P2 q = p + dir * (18.f + 7.f * b) + side * 14.f;
-          if (roadDist(q) > 20.f) fix(mesh("haybale"), q);
+          if (roadDist(g, f, q) > 20.f) fix(plan, mesh("haybale"), q);
         }
       ++placed;
     }
   }
+}
+
+//! The stage's fixed objects and road-book points, in file order.
+void planObjects(const Spec& s, const Ground& g, const RoadField& f, StagePlan& plan) {
+  planAiRoute(plan);
+  std::vector<Feature> feats;
+  planTurns(g, f, plan, feats);  // places the bend posts as it goes
+  planLandmarks(s, g, plan, feats);
+  placeRoadBook(std::move(feats), plan);
+  planRaceAreas(g, f, plan);
+  planFarms(s, g, f, plan);
 }
 
 // ---- pictures ------------------------------------------------------------------------------
@@ -679,14 +714,9 @@ std::string objectsFile(const StagePlan& plan) {
   return s;
 }
 
-bool makeStage(Context& ctx, const Spec& s) {
-  const std::string dir = "bigterrains/" + s.name + "/", gameDir = "data/" + dir;
-  ctx.beginGroup("stage " + s.name, 12);
-  Ground g = makeGround(s);
+//! Main road through the way points; the planner keeps its nodes for the roads to come.
+Road planMainRoad(const Spec& s, const Ground& g, Planner& planner) {
   const float side = (g.n - 1) * kCell;
-
-  // Main road through the way points.
-  Planner planner(g, s.water, 4);
   std::vector<P2> coarse;
   int prev = planner.snap(s.ways.front() * side);
   for (size_t w = 1; w < s.ways.size(); ++w) {
@@ -696,25 +726,26 @@ bool makeStage(Context& ctx, const Spec& s) {
     planner.reserve(leg);
     prev = next;
   }
-  StagePlan plan;
-  plan.main = makeRoad(g, coarse, s.water, 45.f, s.seed + 21u);
+  return makeRoad(g, coarse, s.water, 45.f, s.seed + 21u);
+}
 
-  // Side track from the main road to its way point.
+//! Side track from the main road to its way point.
+void planSideTrack(const Spec& s, const Ground& g, Planner& planner, StagePlan& plan) {
   plan.junction = plan.main.at(plan.main.length() * s.trackFrom);
-  {
-    P2 j = plan.main.p[plan.junction], d = plan.main.dir(plan.junction);
-    P2 to = j + P2{d.z, -d.x} * (s.trackSide * s.trackLength) + d * (0.3f * s.trackLength);
-    std::vector<int> leg = planner.path(planner.node(j), planner.snap(to));
-    std::vector<P2> pts{plan.main.p[plan.junction]};
-    for (size_t i = 1; i < leg.size(); ++i) pts.push_back(planner.world(leg[i]));
-    plan.track = makeRoad(g, pts, s.water, 15.f, s.seed + 22u);
-    // The track starts at the road's own height.
-    float d0 = plan.main.prof[plan.junction] - plan.track.prof[0];
-    for (size_t i = 0; i < plan.track.prof.size(); ++i)
-      plan.track.prof[i] += d0 * (1.f - smoothstep(0.f, 300.f, plan.track.dist[i]));
-  }
+  P2 j = plan.main.p[plan.junction], d = plan.main.dir(plan.junction);
+  P2 to = j + P2{d.z, -d.x} * (s.trackSide * s.trackLength) + d * (0.3f * s.trackLength);
+  std::vector<int> leg = planner.path(planner.node(j), planner.snap(to));
+  std::vector<P2> pts{plan.main.p[plan.junction]};
+  for (size_t i = 1; i < leg.size(); ++i) pts.push_back(planner.world(leg[i]));
+  plan.track = makeRoad(g, pts, s.water, 15.f, s.seed + 22u);
+  // The track starts at the road's own height.
+  float d0 = plan.main.prof[plan.junction] - plan.track.prof[0];
+  for (size_t i = 0; i < plan.track.prof.size(); ++i)
+    plan.track.prof[i] += d0 * (1.f - smoothstep(0.f, 300.f, plan.track.dist[i]));
+}
 
-  // Cut the roads into the ground and flag their cells.
+//! Cuts the roads into the ground and answers the road field of every cell.
+RoadField cutRoads(Ground& g, const StagePlan& plan) {
   RoadField f;
   f.dist.assign(g.h.size(), 1e9f);
   f.prof.assign(g.h.size(), 0.f);
@@ -722,6 +753,11 @@ bool makeStage(Context& ctx, const Spec& s) {
   rasterRoad(g, plan.track, 2, f);
   rasterRoad(g, plan.main, 1, f);
   carve(g, f);
+  return f;
+}
+
+//! The height map of the cut ground, its road cells flagged (the caller drops it).
+CHeightMap* buildHeightMap(const Ground& g, const RoadField& f, const StagePlan& plan) {
   CHeightMap* hm = createHeightMap();
   hm->create(irr::u32(g.n), irr::u32(g.n));
   for (int r = 0; r < g.n; ++r)
@@ -733,16 +769,22 @@ bool makeStage(Context& ctx, const Spec& s) {
     }
   for (const Road* r : {&plan.main, &plan.track})
     for (P2 p : r->p) hm->setRoadFlag(int(p.x / kCell), g.n - 1 - int(p.z / kCell), 1);
+  return hm;
+}
 
-  // Race points along the road.
+//! Start, end and checkpoints along the main road.
+void placeRacePoints(const Spec& s, StagePlan& plan) {
   plan.startD = 250.f;
   plan.endD = plan.main.length() - 150.f;
   for (int k = 1; k <= s.checkpoints; ++k)
     plan.cpD.push_back(plan.startD + (plan.endD - plan.startD) * k / (s.checkpoints + 1));
-  planObjects(s, g, f, plan);
+}
 
-  // Files.
-  const std::string hmName = s.textHeightmap ? "heightmap.hm" : "heightmap.hmb";
+const char* heightMapName(const Spec& s) { return s.textHeightmap ? "heightmap.hm" : "heightmap.hmb"; }
+
+//! Writes the height map as text or binary; drops it either way.
+bool writeHeightMap(Context& ctx, const Spec& s, const std::string& dir, CHeightMap* hm) {
+  const std::string hmName = heightMapName(s);
   const std::string hmPath = ctx.dataDir() + "/" + dir + hmName;
   if (!ctx.saveBytes(dir + hmName, "")) {  // makes the folder and records the file
     hm->drop();
@@ -750,50 +792,48 @@ bool makeStage(Context& ctx, const Spec& s) {
   }
   bool ok = s.textHeightmap ? hm->saveText(hmPath.c_str()) : hm->saveBinary(hmPath.c_str());
   hm->drop();
-  if (!ok) {
-    std::printf("\nmake_data: cannot write %s\n", hmPath.c_str());
-    return false;
-  }
+  if (!ok) std::printf("\nmake_data: cannot write %s\n", hmPath.c_str());
+  return ok;
+}
 
+//! Density, texture (with and without shaders) and overview map pictures.
+bool writeMaps(Context& ctx, const Spec& s, const std::string& dir, const Ground& g, const RoadField& f,
+               const StagePlan& plan) {
   Maps maps(g.n, 512);
   paintMaps(s, g, f, plan, maps);
-  ok = ctx.saveImage(dir + "density.png", maps.density) && ctx.saveImage(dir + "texture.jpg", maps.texture, 92) &&
-       ctx.saveImage(dir + "texture_ns.jpg", maps.textureNs, 92) && ctx.saveImage(dir + "map.jpg", maps.overview, 90);
-  if (!ok) return false;
+  return ctx.saveImage(dir + "density.png", maps.density) && ctx.saveImage(dir + "texture.jpg", maps.texture, 92) &&
+         ctx.saveImage(dir + "texture_ns.jpg", maps.textureNs, 92) && ctx.saveImage(dir + "map.jpg", maps.overview, 90);
+}
 
-  // Sky of the stage: the day sky under a haze of its own.
-  {
-    Canvas sky(1024, 512);
-    sky.fill([&](int x, int y) {
-      float az = (x + 0.5f) / 1024 * 2.f * kPi, v = (y + 0.5f) / 512;
-      float el = (0.5f - v) * kPi * 0.95f + 0.0f;
-      RGBA zenith = s.textHeightmap ? rgb8(50, 110, 190) : rgb8(70, 110, 160);
-      RGBA horizon = s.textHeightmap ? rgb8(200, 220, 235) : rgb8(225, 205, 180);
-      if (el <= 0.f) return mix(horizon, rgb8(150, 140, 125), clamp01(-el * 4.f));
-      RGBA col = mix(horizon, zenith, std::pow(std::sin(el), 0.55f));
-      float k = 1.f / std::max(std::sin(el), 0.05f);
-      float px = std::cos(az) * std::cos(el) * k, pz = std::sin(az) * std::cos(el) * k;
-      float cl = fbm(px * 1.2f + 3.f, pz * 1.2f + 1.f, 5, s.seed + 9);
-      float cover = smoothstep(0.52f, 0.8f, cl) * smoothstep(0.02f, 0.2f, el);
-      col = mix(col, rgb8(250, 248, 244), cover * 0.85f);
-      col.a = 1.f;
-      return col;
-    });
-    if (!ctx.saveImage(dir + "sky.jpg", sky, 90)) return false;
-  }
-  if (!makeStageCarSounds(ctx, dir, s.rough, s.seed)) return false;
+//! Sky of the stage: the day sky under a haze of its own.
+bool writeSky(Context& ctx, const Spec& s, const std::string& dir) {
+  Canvas sky(1024, 512);
+  sky.fill([&](int x, int y) {
+    float az = (x + 0.5f) / 1024 * 2.f * kPi, v = (y + 0.5f) / 512;
+    float el = (0.5f - v) * kPi * 0.95f + 0.0f;
+    RGBA zenith = s.textHeightmap ? rgb8(50, 110, 190) : rgb8(70, 110, 160);
+    RGBA horizon = s.textHeightmap ? rgb8(200, 220, 235) : rgb8(225, 205, 180);
+    if (el <= 0.f) return mix(horizon, rgb8(150, 140, 125), clamp01(-el * 4.f));
+    RGBA col = mix(horizon, zenith, std::pow(std::sin(el), 0.55f));
+    float k = 1.f / std::max(std::sin(el), 0.05f);
+    float px = std::cos(az) * std::cos(el) * k, pz = std::sin(az) * std::cos(el) * k;
+    float cl = fbm(px * 1.2f + 3.f, pz * 1.2f + 1.f, 5, s.seed + 9);
+    float cover = smoothstep(0.52f, 0.8f, cl) * smoothstep(0.02f, 0.2f, el);
+    col = mix(col, rgb8(250, 248, 244), cover * 0.85f);
+    col.a = 1.f;
+    return col;
+  });
+  return ctx.saveImage(dir + "sky.jpg", sky, 90);
+}
 
-  ok = ctx.saveBytes(dir + "roads.txt", roadFile({{0, &plan.main}, {1, &plan.track}})) &&
-       ctx.saveBytes(dir + "objects.txt", objectsFile(plan));
-  if (!ok) return false;
-
-  // The big terrain file.
+//! The big terrain file: the stage's files, its values and its race points.
+std::string stageFile(const Spec& s, const std::string& gameDir, const StagePlan& plan) {
   P2 start = plan.main.p[plan.main.at(plan.startD)], end = plan.main.p[plan.main.at(plan.endD)];
   P2 spawn = plan.main.p[plan.main.at(plan.startD - 40.f)];
   P2 startDir = plan.main.dir(plan.main.at(plan.startD - 40.f));
   const std::string tex = "data/bigterrains/textures/";
   std::string b = "128 x 20.000000\n";
-  b += gameDir + hmName + "\n" + gameDir + "density.png\n" + gameDir + "texture.jpg\n";
+  b += gameDir + heightMapName(s) + "\n" + gameDir + "density.png\n" + gameDir + "texture.jpg\n";
   for (int k = 0; k < 5; ++k) b += tex + "detail" + std::to_string(k) + ".jpg\n";
   b += gameDir + "sky.jpg\n" + gameDir + "roads.txt\n" + gameDir + "objects.txt\n";
   b += gameDir + "rolling.wav\n" + gameDir + "landing.wav\n" + gameDir + "skid.wav\n";
@@ -808,7 +848,31 @@ bool makeStage(Context& ctx, const Spec& s) {
   }
   b += fmt("end_pos: %f %f\n", end.x, end.z);
   b += "map_up: 0 0\nmap_down: 512 512\nmap_texture: " + gameDir + "map.jpg\n";
-  if (!ctx.saveBytes(dir + "stage.txt", b)) return false;
+  return b;
+}
+
+bool makeStage(Context& ctx, const Spec& s) {
+  const std::string dir = "bigterrains/" + s.name + "/", gameDir = "data/" + dir;
+  ctx.beginGroup("stage " + s.name, 12);
+
+  // 1. Ground, roads and what stands along them.
+  Ground g = makeGround(s);
+  Planner planner(g, s.water, 4);
+  StagePlan plan;
+  plan.main = planMainRoad(s, g, planner);
+  planSideTrack(s, g, planner, plan);
+  const RoadField f = cutRoads(g, plan);
+  CHeightMap* hm = buildHeightMap(g, f, plan);
+  placeRacePoints(s, plan);
+  planObjects(s, g, f, plan);
+
+  // 2. Files.
+  if (!writeHeightMap(ctx, s, dir, hm) || !writeMaps(ctx, s, dir, g, f, plan) || !writeSky(ctx, s, dir) ||
+      !makeStageCarSounds(ctx, dir, s.rough, s.seed))
+    return false;
+  bool ok = ctx.saveBytes(dir + "roads.txt", roadFile({{0, &plan.main}, {1, &plan.track}})) &&
+            ctx.saveBytes(dir + "objects.txt", objectsFile(plan));
+  if (!ok || !ctx.saveBytes(dir + "stage.txt", stageFile(s, gameDir, plan))) return false;
 
   std::printf("\n  %s: %d x %d tiles, road %.0f units (start to end %.0f), track %.0f, %zu records\n",
               s.name.c_str(), s.tiles, s.tiles, plan.main.length(), plan.endD - plan.startD, plan.track.length(),

@@ -242,7 +242,7 @@ TEST_F(MenusInARace, VehicleChoiceLendsAndReturnsPreviewCars)
         carType = 0;
         menu->OpenVehicleSelect();
         ASSERT_NE(view().previewCar(), nullptr);
-        EXPECT_EQ(view().previewCar()->typeIndex, 0);
+        EXPECT_EQ(view().previewCar()->GetTypeIndex(), 0);
         EXPECT_NE(view().previewCar()->GetBody(), nullptr);  // activated for the preview
         ASSERT_EQ(pool->activeCars.size(), 1u);
         EXPECT_EQ(pool->activeCars[0], view().previewCar());
@@ -261,21 +261,21 @@ TEST_F(MenusInARace, VehicleChoiceLendsAndReturnsPreviewCars)
     Click(MENU_ID_SELECT_PREV);
     EXPECT_EQ(carType, types - 1);
     ASSERT_NE(view().previewCar(), nullptr);
-    EXPECT_EQ(view().previewCar()->typeIndex, types - 1);
+    EXPECT_EQ(view().previewCar()->GetTypeIndex(), types - 1);
     EXPECT_NE(view().previewCar()->GetBody(), nullptr);
     EXPECT_TRUE(pool->GetTypeName(types - 1) == view().vehicleNameText()->getText());
     EXPECT_EQ(pool->activeCars.size(), 1u);
     EXPECT_EQ(FreeCars(), free - 1);
     Click(MENU_ID_SELECT_NEXT);
     EXPECT_EQ(carType, 0);
-    EXPECT_EQ(view().previewCar()->typeIndex, 0);
+    EXPECT_EQ(view().previewCar()->GetTypeIndex(), 0);
     EXPECT_TRUE(pool->GetTypeName(0) == view().vehicleNameText()->getText());
     // The name label is as wide as the name.
     const core::rect<s32> label = view().vehicleNameText()->getRelativePosition();
     EXPECT_EQ(label.getWidth(), view().vehicleNameText()->getTextWidth());
     Click(MENU_ID_SELECT_NEXT);
     EXPECT_EQ(carType, 1);
-    EXPECT_EQ(view().previewCar()->typeIndex, 1);
+    EXPECT_EQ(view().previewCar()->GetTypeIndex(), 1);
     EXPECT_EQ(pool->activeCars.size(), 1u);
 
     // Start: both windows close, the preview goes back and the first stage starts with the
@@ -287,7 +287,7 @@ TEST_F(MenusInARace, VehicleChoiceLendsAndReturnsPreviewCars)
     EXPECT_EQ(view().window(MW_MAIN), nullptr);
     EXPECT_EQ(openWindowDepth, 0);
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->typeIndex, 1);
+    EXPECT_EQ(car->GetTypeIndex(), 1);
     EXPECT_EQ(currentStage, 0);
     EXPECT_EQ(loadedStage, 0);
     EXPECT_TRUE(HistoryHas(L"Stage 1 started!"));

@@ -1,7 +1,7 @@
 // A car on the real physics layer: it settles, drives through the gears, brakes, steers and
 // reverses; it dents, wears and loses tyres, and repair and reset restore it; contacts with the
 // ground and with another car run the contact rules.
-#include "vehicle_fixture.h"
+#include "flat_ground_cars.h"
 
 #include <cmath>
 
@@ -15,32 +15,34 @@ using namespace irr;
 
 namespace
 {
-class DrivingTest : public VehicleTest
+class DrivingTest : public FlatGroundCarTest
 {
 protected:
-    void SetUp() override
+    //! A 60 x 60 road body of the road group at the origin, its top a little above the ground.
+    NewtonBody* RoadSlab(CMyRoad& road)
     {
-        VehicleTest::SetUp();
-        FlatGround();
+        NewtonCollision* slab = NewtonCreateBox(world, 60.0f, 1.0f, 60.0f, roadMaterialGroupID, nullptr);
+        NewtonBody* body = NewtonCreateBody(world, slab);
+        NewtonReleaseCollision(world, slab);
+        NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
+        NewtonBodySetUserData(body, &road);
+        core::matrix4 m;
+        m.setTranslation(core::vector3df(0, -0.2f, 0));
+        NewtonBodySetMatrix(body, m.pointer());
+        return body;
+    }
+    //! An OpenAL sound engine on the null output; null (and nothing left open) without output.
+    static OpenALSoundEngine* NullOutputSound()
+    {
+        setenv("ALSOFT_DRIVERS", "null", 1);
         testing::internal::CaptureStdout();
-        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
+        OpenALSoundEngine* sound = new OpenALSoundEngine();
         fflush(stdout);
         testing::internal::GetCapturedStdout();
-        ASSERT_GE(pool->GetTypeCount(), 2);
-    }
-    void TearDown() override
-    {
-        car = nullptr;
-        VehicleTest::TearDown();
-    }
-    NewtonRaceCar* Place(int type, const core::vector3df& p, float yaw = 0.0f, int dirt = 0)
-    {
-        NewtonRaceCar* c = pool->TakeCar(type);
-        EXPECT_NE(c, nullptr);
-        if (c)
-            c->Activate(p, core::vector3df(0, yaw, 0), "", "", "", 1.0f, nullptr, nullptr, -100.0f,
-                        false, dirt, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
-        return c;
+        if (sound->IsInitialized())
+            return sound;
+        delete sound;
+        return nullptr;
     }
     static core::vector3df Velocity(const NewtonRaceCar* c)
     {
@@ -111,8 +113,8 @@ TEST_F(DrivingTest, AcceleratesThroughTheGearsBrakesAndReverses)
     // Braking: the brake-light texture and a stop within a few seconds.
     c->SetThrottle(-1.0f);
     Step();
-    EXPECT_TRUE(c->brakeLight);
-    EXPECT_EQ(c->node->getMaterial(0).getTexture(0), c->bodyTextures[1]);
+    EXPECT_TRUE(CarView(c).BrakeLight());
+    EXPECT_EQ(c->node->getMaterial(0).getTexture(0), CarView(c).BodyTexture(1));
     int steps = 0;
     while (c->GetSpeed() > 0.5f && steps < 66 * 8)
     {
@@ -126,8 +128,8 @@ TEST_F(DrivingTest, AcceleratesThroughTheGearsBrakesAndReverses)
     EXPECT_EQ(c->gear, 1);
     c->SetThrottle(0.0f);
     Step();
-    EXPECT_FALSE(c->brakeLight);
-    EXPECT_EQ(c->node->getMaterial(0).getTexture(0), c->bodyTextures[0]);
+    EXPECT_FALSE(CarView(c).BrakeLight());
+    EXPECT_EQ(c->node->getMaterial(0).getTexture(0), CarView(c).BodyTexture(0));
 }
 
 TEST_F(DrivingTest, SteersBothWays)
@@ -303,11 +305,11 @@ TEST_F(DrivingTest, ManualGearboxStallsClutchAndEnginePitch)
     NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0));
     Step(150);
     c->automaticGearbox = false;
-    ASSERT_EQ(c->gears.size(), 5u);
+    ASSERT_EQ(c->GetGears().size(), 5u);
     // Third gear from a standstill: its minimum (40) lies more than 15 above the speed: stall.
     c->SetGear(3, false);
     EXPECT_EQ(c->gear, 3);
-    EXPECT_EQ(c->lastGearChangeTick, c->frameTick);
+    EXPECT_EQ(CarView(c).LastGearChangeTick(), CarView(c).FrameTick());
     c->SetThrottle(1.0f);
     Step();
     EXPECT_FALSE(c->engineRunning);
@@ -321,7 +323,7 @@ TEST_F(DrivingTest, ManualGearboxStallsClutchAndEnginePitch)
     EXPECT_EQ(c->gear, 0);
     Step(3);
     EXPECT_TRUE(c->engineRunning);
-    EXPECT_NEAR(c->enginePitch, core::min_(1.0f + 1.4f * c->torque_multi, 2.4f), 1e-4);
+    EXPECT_NEAR(c->enginePitch, core::min_(1.0f + 1.4f * CarView(c).TorqueMulti(), 2.4f), 1e-4);
 
     // With a clutch axis: clutch 0.3 on a gear button gives neutral, 0.5 engages without the
     // reduced-torque period.
@@ -331,11 +333,11 @@ TEST_F(DrivingTest, ManualGearboxStallsClutchAndEnginePitch)
     c->SetGear(2, true);
     EXPECT_EQ(c->gear, 0);
     c->clutch = 0.5f;
-    const u32 changed = c->lastGearChangeTick;
+    const u32 changed = CarView(c).LastGearChangeTick();
     Step();
     c->SetGear(2, true);
     EXPECT_EQ(c->gear, 2);
-    EXPECT_EQ(c->lastGearChangeTick, changed);
+    EXPECT_EQ(CarView(c).LastGearChangeTick(), changed);
     joy_axis_clutch = axis;
 
     // The automatic gearbox from neutral takes first gear at its next step.
@@ -353,7 +355,7 @@ TEST_F(DrivingTest, TransformCallbackWorksOnTheLastStepAndSetsTheEnginePitch)
     ASSERT_TRUE(c->engineRunning);
     ASSERT_EQ(joy_axis_clutch, -1);
     c->automaticGearbox = false;
-    ASSERT_GE(c->gears.size(), 4u);
+    ASSERT_GE(c->GetGears().size(), 4u);
     float m[16];
     const auto frame = [&](u32 stepsLeft) {
         physicsStepsLeft = stepsLeft;
@@ -362,18 +364,18 @@ TEST_F(DrivingTest, TransformCallbackWorksOnTheLastStepAndSetsTheEnginePitch)
         physicsStepsLeft = 1;
     };
     // Only the last of a frame's physics steps does the per-frame work.
-    const u32 tick = c->frameTick;
+    const u32 tick = CarView(c).FrameTick();
     frame(3);
     frame(2);
-    EXPECT_EQ(c->frameTick, tick);
+    EXPECT_EQ(CarView(c).FrameTick(), tick);
     frame(1);
-    EXPECT_EQ(c->frameTick, tick + 1);
+    EXPECT_EQ(CarView(c).FrameTick(), tick + 1);
 
     // In gear without a clutch axis the pitch follows the speed in the gear's range: 3/4 of
     // third gear's maximum gives 1.75, also while braking against the motion.
     c->gear = 3;
     const f32* front = c->GetMatrix().pointer();
-    const float s = 0.75f * c->gears[2].maxSpeed;
+    const float s = 0.75f * c->GetGears()[2].maxSpeed;
     const float v[3] = {front[0] * s, front[1] * s, front[2] * s};
     NewtonBodySetVelocity(c->GetBody(), v);
     frame(1);
@@ -382,8 +384,8 @@ TEST_F(DrivingTest, TransformCallbackWorksOnTheLastStepAndSetsTheEnginePitch)
     frame(1);
     EXPECT_NEAR(c->enginePitch, 1.75f, 1e-3);
     // Neutral at full throttle with torque_multi 1 revs to the 2.4 cap; braking in neutral idles.
-    const float multi = c->torque_multi;
-    c->torque_multi = 1.0f;
+    const float multi = CarView(c).TorqueMulti();
+    CarView(c).SetTorqueMulti(1.0f);
     c->gear = 0;
     c->SetThrottle(1.0f);
     frame(1);
@@ -396,7 +398,7 @@ TEST_F(DrivingTest, TransformCallbackWorksOnTheLastStepAndSetsTheEnginePitch)
     c->SetThrottle(1.0f);
     frame(1);
     EXPECT_FLOAT_EQ(c->enginePitch, 0.0f);
-    c->torque_multi = multi;
+    CarView(c).SetTorqueMulti(multi);
 }
 
 TEST_F(DrivingTest, TyresOnARoadTakeItsFrictionElsewhereTheStages)
@@ -406,18 +408,12 @@ TEST_F(DrivingTest, TyresOnARoadTakeItsFrictionElsewhereTheStages)
     type.frictionMulti = 0.9f;
     CMyRoad road(smgr, driver, world);
     road.roadType = &type;
-    NewtonCollision* slab = NewtonCreateBox(world, 60.0f, 1.0f, 60.0f, roadMaterialGroupID, nullptr);
-    NewtonBody* body = NewtonCreateBody(world, slab);
-    NewtonReleaseCollision(world, slab);
-    NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
-    NewtonBodySetUserData(body, &road);
-    core::matrix4 m;
-    m.setTranslation(core::vector3df(0, -0.2f, 0));
-    NewtonBodySetMatrix(body, m.pointer());
+    NewtonBody* body = RoadSlab(road);
 
     NewtonRaceCar* onRoad = Place(0, core::vector3df(0, 3.0f, 0));
     NewtonRaceCar* offRoad = Place(0, core::vector3df(100.0f, 3.0f, 0));
-    onRoad->groundFriction = offRoad->groundFriction = 0.5f;
+    CarView(onRoad).SetGroundFriction(0.5f);
+    CarView(offRoad).SetGroundFriction(0.5f);
     Step(150);
     for (NewtonRaceCar* c : {onRoad, offRoad})
         for (u32 i = 0; i < c->tyres.size(); ++i)
@@ -436,34 +432,27 @@ TEST_F(DrivingTest, TyresOnARoadTakeItsFrictionElsewhereTheStages)
 
 TEST_F(DrivingTest, SoundsOfACarThroughOpenAL)
 {
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    testing::internal::CaptureStdout();
-    OpenALSoundEngine* sound = new OpenALSoundEngine();
-    fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    if (!sound->IsInitialized())
-    {
-        delete sound;
+    OpenALSoundEngine* sound = NullOutputSound();
+    if (!sound)
         GTEST_SKIP() << "no OpenAL output";
-    }
     NewtonCollision *h = nullptr, *b = nullptr;
     video::S3DVertex* v = nullptr;
     NewtonRaceCar* c = new NewtonRaceCar(device, smgr, driver, world, sound, h, b, v, 0,
                                          "data/vehicles/rally_car.txt", true);
-    ASSERT_NE(c->engineSound, nullptr);
-    EXPECT_TRUE(c->engineSound->IsPaused());
-    EXPECT_TRUE(c->engineSound->IsLooping());
-    EXPECT_FLOAT_EQ(c->engineSound->GetReferenceDistance(), 4.0f);
+    ASSERT_NE(CarView(c).EngineSound(), nullptr);
+    EXPECT_TRUE(CarView(c).EngineSound()->IsPaused());
+    EXPECT_TRUE(CarView(c).EngineSound()->IsLooping());
+    EXPECT_FLOAT_EQ(CarView(c).EngineSound()->GetReferenceDistance(), 4.0f);
 
     c->Activate(core::vector3df(0, 3, 0), core::vector3df(0, 0, 0), "data/vehicles/sound/rolling.wav",
                 "data/vehicles/sound/landing.wav", "data/vehicles/sound/skid.wav", 1.0f, nullptr, nullptr,
                 -100.0f, false, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
-    ASSERT_NE(c->rollingSound, nullptr);
-    ASSERT_NE(c->landingSound, nullptr);
-    ASSERT_NE(c->skidSound, nullptr);
-    EXPECT_FLOAT_EQ(c->rollingSound->GetVolume(), 0.1f);
-    EXPECT_FLOAT_EQ(c->landingSound->GetReferenceDistance(), 3.0f);
-    EXPECT_FALSE(c->landingSound->IsLooping());
+    ASSERT_NE(CarView(c).RollingSound(), nullptr);
+    ASSERT_NE(CarView(c).LandingSound(), nullptr);
+    ASSERT_NE(CarView(c).SkidSound(), nullptr);
+    EXPECT_FLOAT_EQ(CarView(c).RollingSound()->GetVolume(), 0.1f);
+    EXPECT_FLOAT_EQ(CarView(c).LandingSound()->GetReferenceDistance(), 3.0f);
+    EXPECT_FALSE(CarView(c).LandingSound()->IsLooping());
 
     // Driving: the engine runs and its pitch follows the speed; the rolling loop plays.
     c->SetThrottle(1.0f);
@@ -475,10 +464,10 @@ TEST_F(DrivingTest, SoundsOfACarThroughOpenAL)
         NewtonUpdate(world, 0.015f);
     }
     EXPECT_TRUE(c->engineRunning);
-    EXPECT_FALSE(c->engineSound->IsPaused());
-    EXPECT_GT(c->engineSound->GetPitch(), 1.0f);
-    EXPECT_FALSE(c->rollingSound->IsPaused());
-    EXPECT_GT(c->rollingSound->GetPitch(), 1.0f);
+    EXPECT_FALSE(CarView(c).EngineSound()->IsPaused());
+    EXPECT_GT(CarView(c).EngineSound()->GetPitch(), 1.0f);
+    EXPECT_FALSE(CarView(c).RollingSound()->IsPaused());
+    EXPECT_GT(CarView(c).RollingSound()->GetPitch(), 1.0f);
 
     // Landing: touching down after 10 or more frames in the air plays the landing sound once,
     // after 9 it does not; in the air the rolling and skid loops pause.
@@ -494,34 +483,34 @@ TEST_F(DrivingTest, SoundsOfACarThroughOpenAL)
     for (int gap : {9, 10})
     {
         frame(false);
-        c->landingSound->SetPosition(away);
+        CarView(c).LandingSound()->SetPosition(away);
         for (int k = 0; k < gap; ++k)
             frame(true);
-        EXPECT_TRUE(c->rollingSound->IsPaused());
-        EXPECT_TRUE(c->skidSound->IsPaused());
+        EXPECT_TRUE(CarView(c).RollingSound()->IsPaused());
+        EXPECT_TRUE(CarView(c).SkidSound()->IsPaused());
         frame(false);
-        EXPECT_FALSE(c->rollingSound->IsPaused());
+        EXPECT_FALSE(CarView(c).RollingSound()->IsPaused());
         if (gap < 10)
-            EXPECT_EQ(c->landingSound->GetPosition(), away);
+            EXPECT_EQ(CarView(c).LandingSound()->GetPosition(), away);
         else
-            EXPECT_NE(c->landingSound->GetPosition(), away);
+            EXPECT_NE(CarView(c).LandingSound()->GetPosition(), away);
     }
 
     // A menu pauses the loops; resuming plays them again.
     c->PauseSounds();
-    EXPECT_TRUE(c->engineSound->IsPaused());
-    EXPECT_TRUE(c->rollingSound->IsPaused());
-    EXPECT_FLOAT_EQ(c->engineSound->GetPitch(), 1.0f);
+    EXPECT_TRUE(CarView(c).EngineSound()->IsPaused());
+    EXPECT_TRUE(CarView(c).RollingSound()->IsPaused());
+    EXPECT_FLOAT_EQ(CarView(c).EngineSound()->GetPitch(), 1.0f);
     c->ResumeSounds();
-    EXPECT_FALSE(c->engineSound->IsPaused());
+    EXPECT_FALSE(CarView(c).EngineSound()->IsPaused());
 
     // Deactivation deletes the stage's sounds and keeps the engine sound, paused.
     c->Deactivate();
-    EXPECT_EQ(c->rollingSound, nullptr);
-    EXPECT_EQ(c->landingSound, nullptr);
-    EXPECT_EQ(c->skidSound, nullptr);
-    ASSERT_NE(c->engineSound, nullptr);
-    EXPECT_TRUE(c->engineSound->IsPaused());
+    EXPECT_EQ(CarView(c).RollingSound(), nullptr);
+    EXPECT_EQ(CarView(c).LandingSound(), nullptr);
+    EXPECT_EQ(CarView(c).SkidSound(), nullptr);
+    ASSERT_NE(CarView(c).EngineSound(), nullptr);
+    EXPECT_TRUE(CarView(c).EngineSound()->IsPaused());
     EXPECT_FALSE(c->engineRunning);
     testing::internal::CaptureStdout();
     delete c;
@@ -618,7 +607,7 @@ TEST_F(DrivingTest, GravityAtAndBelowTheWaterLevel)
     } cases[] = {{y - 0.01f, 1.0f}, {y, 0.05f}, {y + 5.0f, 0.05f}};
     for (const auto& k : cases)
     {
-        c->waterLevel = k.water;
+        CarView(c).SetWaterLevel(k.water);
         NewtonRaceCar::ApplyForceAndTorque(c->GetBody(), 0.015f, 0);
         NewtonBodyGetForce(c->GetBody(), f);
         EXPECT_FLOAT_EQ(f[1], k.factor * gravity * m) << k.water - y;
@@ -643,11 +632,11 @@ TEST_F(DrivingTest, SmokePuffsOfTheSmokeTyres)
     ASSERT_NE(c, nullptr);
     Step(150);
     ASSERT_TRUE(AllTyresDown(c));
-    ASSERT_GE(c->smokeTyres.size(), 1u);
+    ASSERT_GE(CarView(c).SmokeTyres().size(), 1u);
     const auto liveAfterFrame = [&](float speed) {
         for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
-            if (c->smokeSlots[i] && c->smokeSlots[i]->age >= 0)
-                c->smokeSlots[i]->age = 16;  // frees itself at the next update
+            if (CarView(c).SmokeSlot(i) && CarView(c).SmokeSlot(i)->age >= 0)
+                CarView(c).SmokeSlot(i)->age = 16;  // frees itself at the next update
         const f32* front = c->GetMatrix().pointer();
         const float v[3] = {front[0] * speed, front[1] * speed, front[2] * speed};
         NewtonBodySetVelocity(c->GetBody(), v);
@@ -656,42 +645,35 @@ TEST_F(DrivingTest, SmokePuffsOfTheSmokeTyres)
         NewtonRaceCar::SetTransform(c->GetBody(), mat, 0);
         u32 live = 0;
         for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
-            if (c->smokeSlots[i] && c->smokeSlots[i]->age == 0)
+            if (CarView(c).SmokeSlot(i) && CarView(c).SmokeSlot(i)->age == 0)
                 ++live;
         return live;
     };
     const bool smokesBefore = smokes;
     smokes = true;
-    EXPECT_EQ(liveAfterFrame(2.5f), c->smokeTyres.size());
-    EXPECT_EQ(liveAfterFrame(-2.5f), c->smokeTyres.size());  // backwards too
+    EXPECT_EQ(liveAfterFrame(2.5f), CarView(c).SmokeTyres().size());
+    EXPECT_EQ(liveAfterFrame(-2.5f), CarView(c).SmokeTyres().size());  // backwards too
     EXPECT_EQ(liveAfterFrame(2.0f), 0u);
     // The puff is as large as the speed at raising and stands at its tyre's centre.
     liveAfterFrame(8.0f);
-    const SmokePuff* puff = c->smokeSlots[0];
+    const SmokePuff* puff = CarView(c).SmokeSlot(0);
     ASSERT_NE(puff, nullptr);
     EXPECT_NEAR(puff->size, 8.0f, 0.3f);
     smokes = false;
     EXPECT_EQ(liveAfterFrame(8.0f), 0u);
     smokes = true;
     // A thrown-off smoke tyre raises none.
-    NewtonRaceCar::RaceCarTire* t = c->smokeTyres[0];
+    NewtonRaceCar::RaceCarTire* t = CarView(c).SmokeTyres()[0];
     for (u32 i = 0; i < c->tyres.size(); ++i)
         if (c->tyres[i] == t)
             c->DropTire(i);
-    EXPECT_EQ(liveAfterFrame(8.0f), c->smokeTyres.size() - 1);
+    EXPECT_EQ(liveAfterFrame(8.0f), CarView(c).SmokeTyres().size() - 1);
     c->Repair();
     // Smoke tyres on a road raise none.
     CRoadType type(driver);
     CMyRoad road(smgr, driver, world);
     road.roadType = &type;
-    NewtonCollision* slab = NewtonCreateBox(world, 60.0f, 1.0f, 60.0f, roadMaterialGroupID, nullptr);
-    NewtonBody* body = NewtonCreateBody(world, slab);
-    NewtonReleaseCollision(world, slab);
-    NewtonBodySetMaterialGroupID(body, roadMaterialGroupID);
-    NewtonBodySetUserData(body, &road);
-    core::matrix4 at;
-    at.setTranslation(core::vector3df(0, -0.2f, 0));
-    NewtonBodySetMatrix(body, at.pointer());
+    NewtonBody* body = RoadSlab(road);
     Step(150);
     ASSERT_TRUE(AllTyresDown(c));
     EXPECT_EQ(liveAfterFrame(8.0f), 0u);
@@ -708,26 +690,19 @@ TEST_F(DrivingTest, SmokePuffsOfTheSmokeTyres)
 // skid loop plays at 0.6 min(-P / 900, 1), refreshed at most every 20 ms; otherwise it pauses.
 TEST_F(DrivingTest, SkidSoundRules)
 {
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    testing::internal::CaptureStdout();
-    OpenALSoundEngine* sound = new OpenALSoundEngine();
-    fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    if (!sound->IsInitialized())
-    {
-        delete sound;
+    OpenALSoundEngine* sound = NullOutputSound();
+    if (!sound)
         GTEST_SKIP() << "no OpenAL output";
-    }
     NewtonRaceCar* c = pool->TakeCar(0);
     ASSERT_NE(c, nullptr);
-    c->soundEngine = sound;  // the stage's sounds come from it; the car has no engine sound
+    CarView(c).SetSoundEngine(sound);  // the stage's sounds come from it; the car has no engine sound
     c->Activate(core::vector3df(0, 3.0f, 0), core::vector3df(), "", "", "data/vehicles/sound/skid.wav", 1.0f,
                 nullptr, nullptr, -100.0f, false, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER,
                 NEUTRAL_LENGTH);
-    ASSERT_NE(c->skidSound, nullptr);
+    ASSERT_NE(CarView(c).SkidSound(), nullptr);
     Step(150);
     ASSERT_TRUE(AllTyresDown(c));
-    const ALuint source = c->skidSound->GetSource();
+    const ALuint source = CarView(c).SkidSound()->GetSource();
     const auto playing = [&] {
         ALint state = 0;
         alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -753,7 +728,7 @@ TEST_F(DrivingTest, SkidSoundRules)
     EXPECT_FLOAT_EQ(gain(), 0.6f);
     float p[3];
     alGetSource3f(source, AL_POSITION, &p[0], &p[1], &p[2]);
-    const core::vector3df point = (c->GetMatrix() * c->soundMatrix).getTranslation();
+    const core::vector3df point = (c->GetMatrix() * CarView(c).SoundMatrix()).getTranslation();
     EXPECT_NEAR(p[0], point.X, 0.5f);
     EXPECT_NEAR(p[1], point.Y, 0.5f);
     frame(core::vector3df(0, 0, -45000.0f), core::vector3df(0, 0, 10.0f));  // P = -450 along z
@@ -777,7 +752,7 @@ TEST_F(DrivingTest, SkidSoundRules)
         EXPECT_FALSE(playing()) << q.F.X << " " << q.F.Y;
     }
     // Within 10 frames of landing the skid waits; the eleventh frame plays it.
-    c->lastAirborneTick = c->frameTick;
+    CarView(c).SetLastAirborneTick(CarView(c).FrameTick());
     for (int k = 0; k < 9; ++k)
     {
         frame(core::vector3df(-100000.0f, 0, 0), slow);

@@ -1,7 +1,7 @@
 // The contact rules on the real physics: a car driven into a post is dented where a player sees
 // it and reverses free; the ground and the road take their own pair values, a road contact never
 // damages, and of two cars in one contact each is dented inwards.
-#include "vehicle_fixture.h"
+#include "flat_ground_cars.h"
 
 #include <cmath>
 
@@ -13,33 +13,9 @@ using namespace irr;
 
 namespace
 {
-class ContactTest : public VehicleTest
+class ContactTest : public FlatGroundCarTest
 {
 protected:
-    void SetUp() override
-    {
-        VehicleTest::SetUp();
-        ground = FlatGround();
-        testing::internal::CaptureStdout();
-        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
-        fflush(stdout);
-        testing::internal::GetCapturedStdout();
-        ASSERT_GE(pool->GetTypeCount(), 2);
-    }
-    void TearDown() override
-    {
-        car = nullptr;
-        VehicleTest::TearDown();
-    }
-    NewtonRaceCar* Place(int type, const core::vector3df& p, float yaw = 0.0f)
-    {
-        NewtonRaceCar* c = pool->TakeCar(type);
-        EXPECT_NE(c, nullptr);
-        if (c)
-            c->Activate(p, core::vector3df(0, yaw, 0), "", "", "", 1.0f, nullptr, nullptr, -100.0f,
-                        false, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
-        return c;
-    }
     //! A static box of the given group standing on the ground at (x, z).
     NewtonBody* Box(int group, float x, float z, const core::vector3df& size, float y = -1.0f)
     {
@@ -68,7 +44,7 @@ protected:
     {
         Dent d;
         scene::IMesh* m = c->node->getMesh()->getMesh(0);
-        const video::S3DVertex* saved = c->savedVertices;
+        const video::S3DVertex* saved = CarView(c).SavedVertices();
         for (u32 b = 0; b < m->getMeshBufferCount(); ++b)
         {
             const video::S3DVertex* v = static_cast<const video::S3DVertex*>(m->getMeshBuffer(b)->getVertices());
@@ -88,7 +64,6 @@ protected:
             d.outwards /= static_cast<float>(d.moved);
         return d;
     }
-    NewtonBody* ground = nullptr;
 };
 }  // namespace
 

@@ -15,10 +15,11 @@ using namespace irr;
 
 namespace
 {
-class StageDriveTest : public VehicleTest
+//! A sample stage loaded around its start, as the stage start does, with the sample cars' pool.
+class SampleStageTest : public VehicleTest
 {
 protected:
-    void SetUp() override
+    void SetUpStage(const char* stageFile, u32 tileWindow)
     {
         VehicleTest::SetUp();
         device->getLogger()->setLogLevel(ELL_NONE);
@@ -31,13 +32,12 @@ protected:
         ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
         testing::internal::CaptureStdout();
         pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
-        stage = new BigTerrain("data/bigterrains/test_stage/stage.txt", device, smgr, driver, world, 600, 600,
-                               nullptr, nullptr, 0);
+        stage = new BigTerrain(stageFile, device, smgr, driver, world, 600, 600, nullptr, nullptr, 0);
         fflush(stdout);
         testing::internal::GetCapturedStdout();
         start.set(stage->startPos.X + stage->startOffset.X, 0, stage->startPos.Z + stage->startOffset.Z);
         offsetManager->UpdateOffset(start, true);
-        stage->LoadTileWindow(u32(start.X / 2560), u32(start.Z / 2560), 6, false);
+        stage->LoadTileWindow(u32(start.X / 2560), u32(start.Z / 2560), tileWindow, false);
         start.Y = stage->GetHeight(start.X, start.Z) + 1.7f;
     }
     void TearDown() override
@@ -53,8 +53,29 @@ protected:
         offsetManager = nullptr;
         VehicleTest::TearDown();
     }
+    //! A car of the type taken from the pool and set down at the start as the stage start does.
+    NewtonRaceCar* PlaceAtStart(int type)
+    {
+        NewtonRaceCar* c = pool->TakeCar(type);
+        if (c)
+            c->Activate(start, stage->startRot, "", "", "", stage->frictionMulti, nullptr, nullptr,
+                        stage->waterHeight, true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER,
+                        NEUTRAL_LENGTH);
+        return c;
+    }
+    core::vector3df Where(const NewtonRaceCar* c) const
+    {
+        return c->GetMatrix().getTranslation() + offsetManager->GetOffset();
+    }
     BigTerrain* stage = nullptr;
     core::vector3df start;
+};
+
+//! The test stage with a wide window of tiles around its start.
+class StageDriveTest : public SampleStageTest
+{
+protected:
+    void SetUp() override { SetUpStage("data/bigterrains/test_stage/stage.txt", 6); }
 };
 }  // namespace
 
@@ -63,10 +84,8 @@ TEST_F(StageDriveTest, EachCarRestsAtTheStartAndDrivesOff)
     for (int type = 0; type < 2; ++type)
     {
         SCOPED_TRACE(type);
-        NewtonRaceCar* c = pool->TakeCar(type);
+        NewtonRaceCar* c = PlaceAtStart(type);
         ASSERT_NE(c, nullptr);
-        c->Activate(start, stage->startRot, "", "", "", stage->frictionMulti, nullptr, nullptr, stage->waterHeight,
-                    true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
         c->SetThrottle(0.0f);
         c->SetSteer(0.0f);
         Step(250);
@@ -90,50 +109,11 @@ TEST_F(StageDriveTest, EachCarRestsAtTheStartAndDrivesOff)
 
 namespace
 {
-//! A sample stage loaded around its start, as the stage start does.
-class StageStartTest : public VehicleTest, public testing::WithParamInterface<const char*>
+//! Each sample stage, loaded around its start.
+class StageStartTest : public SampleStageTest, public testing::WithParamInterface<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        VehicleTest::SetUp();
-        device->getLogger()->setLogLevel(ELL_NONE);
-        offsetManager = new OffsetManager();
-        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
-        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
-        ReadRoadTypes("data/roads/road_types.txt", driver);
-        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
-        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
-        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
-        testing::internal::CaptureStdout();
-        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
-        stage = new BigTerrain(GetParam(), device, smgr, driver, world, 600, 600, nullptr, nullptr, 0);
-        fflush(stdout);
-        testing::internal::GetCapturedStdout();
-        start.set(stage->startPos.X + stage->startOffset.X, 0, stage->startPos.Z + stage->startOffset.Z);
-        offsetManager->UpdateOffset(start, true);
-        stage->LoadTileWindow(u32(start.X / 2560), u32(start.Z / 2560), 3, false);
-        start.Y = stage->GetHeight(start.X, start.Z) + 1.7f;
-    }
-    void TearDown() override
-    {
-        delete pool;
-        pool = nullptr;
-        delete stage;
-        ReleasePools();
-        ReleaseItinerTypes();
-        ReleaseRoadTypes();
-        offsetManager->Clear();
-        delete offsetManager;
-        offsetManager = nullptr;
-        VehicleTest::TearDown();
-    }
-    core::vector3df Where(const NewtonRaceCar* c) const
-    {
-        return c->GetMatrix().getTranslation() + offsetManager->GetOffset();
-    }
-    BigTerrain* stage = nullptr;
-    core::vector3df start;
+    void SetUp() override { SetUpStage(GetParam(), 3); }
 };
 }  // namespace
 
@@ -144,10 +124,8 @@ TEST_P(StageStartTest, EachCarStandsOnTheRoadAtTheStart)
     for (int type = 0; type < 2; ++type)
     {
         SCOPED_TRACE(type);
-        NewtonRaceCar* c = pool->TakeCar(type);
+        NewtonRaceCar* c = PlaceAtStart(type);
         ASSERT_NE(c, nullptr);
-        c->Activate(start, stage->startRot, "", "", "", stage->frictionMulti, nullptr, nullptr, stage->waterHeight,
-                    true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
         Step(100);  // set down from 1.7 above the ground
         const core::vector3df rest = Where(c);
         Step(667);  // 10 s with no input

@@ -88,7 +88,7 @@ TEST_F(Physics, JointIsDeletedOnceEitherWayRound)
     CountingJoint* j = new CountingJoint(body);
     EXPECT_EQ(j->GetTag(), 0);
     j->SetTag(RAYCAST_CAR_JOINT_TAG);
-    EXPECT_EQ(j->GetTag(), 62701);
+    EXPECT_EQ(j->GetTag(), RAYCAST_CAR_JOINT_TAG);
     NewtonUpdate(world, kDt);
     EXPECT_EQ(CountingJoint::submitted, 1);
     delete j;

@@ -65,7 +65,7 @@ TEST_F(IrrKlangCar, SoundsOfTheCarThroughTheSecondProgramsEngine)
 {
     NewtonRaceCar* c = MakeCar();
     ASSERT_TRUE(c->IsUsable());
-    irrklang::ISound* engineLoop = c->engineSound;
+    irrklang::ISound* engineLoop = CarView(c).EngineSound();
     ASSERT_NE(engineLoop, nullptr);
     EXPECT_TRUE(engineLoop->isLooped());
     EXPECT_TRUE(engineLoop->getIsPaused());
@@ -75,17 +75,17 @@ TEST_F(IrrKlangCar, SoundsOfTheCarThroughTheSecondProgramsEngine)
     c->Activate(core::vector3df(0, 3, 0), core::vector3df(), "data/vehicles/sound/rolling.wav",
                 "data/vehicles/sound/landing.wav", "data/vehicles/sound/skid.wav", 1.0f, nullptr, nullptr, -100.0f,
                 false, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
-    ASSERT_TRUE(c->rollingSound && c->landingSound && c->skidSound);
-    EXPECT_TRUE(c->rollingSound->isLooped());
-    EXPECT_TRUE(c->rollingSound->getIsPaused());
-    EXPECT_FLOAT_EQ(c->rollingSound->getVolume(), 0.3f);
-    EXPECT_FLOAT_EQ(c->rollingSound->getMinDistance(), 3.0f);
-    EXPECT_FALSE(c->landingSound->isLooped());
-    EXPECT_TRUE(c->landingSound->getIsPaused());
-    EXPECT_FLOAT_EQ(c->landingSound->getSoundSource()->getDefaultVolume(), 0.15f);
-    EXPECT_FLOAT_EQ(c->landingSound->getSoundSource()->getDefaultMinDistance(), 3.0f);
-    EXPECT_TRUE(c->skidSound->isLooped());
-    EXPECT_FLOAT_EQ(c->skidSound->getMinDistance(), 2.0f);
+    ASSERT_TRUE(CarView(c).RollingSound() && CarView(c).LandingSound() && CarView(c).SkidSound());
+    EXPECT_TRUE(CarView(c).RollingSound()->isLooped());
+    EXPECT_TRUE(CarView(c).RollingSound()->getIsPaused());
+    EXPECT_FLOAT_EQ(CarView(c).RollingSound()->getVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(CarView(c).RollingSound()->getMinDistance(), 3.0f);
+    EXPECT_FALSE(CarView(c).LandingSound()->isLooped());
+    EXPECT_TRUE(CarView(c).LandingSound()->getIsPaused());
+    EXPECT_FLOAT_EQ(CarView(c).LandingSound()->getSoundSource()->getDefaultVolume(), 0.15f);
+    EXPECT_FLOAT_EQ(CarView(c).LandingSound()->getSoundSource()->getDefaultMinDistance(), 3.0f);
+    EXPECT_TRUE(CarView(c).SkidSound()->isLooped());
+    EXPECT_FLOAT_EQ(CarView(c).SkidSound()->getMinDistance(), 2.0f);
 
     // Settled on the ground and driving: the engine runs and its loop follows the revs.
     c->SetThrottle(1.0f);
@@ -100,20 +100,20 @@ TEST_F(IrrKlangCar, SoundsOfTheCarThroughTheSecondProgramsEngine)
     EXPECT_FALSE(engineLoop->getIsPaused());
     EXPECT_GT(engineLoop->getPlaybackSpeed(), 1.0f);
     EXPECT_LE(engineLoop->getPlaybackSpeed(), 2.4f);
-    EXPECT_FALSE(c->rollingSound->getIsPaused());
+    EXPECT_FALSE(CarView(c).RollingSound()->getIsPaused());
 
     // Skidding: the loop's volume is min(-P / 900, 1), without the first program's factor.
     const core::vector3df slow(10.0f, 0, 0);
     Frame(c, core::vector3df(-45000.0f, 0, 0), slow);  // P = -450
-    EXPECT_FALSE(c->skidSound->getIsPaused());
-    EXPECT_FLOAT_EQ(c->skidSound->getVolume(), 0.5f);
+    EXPECT_FALSE(CarView(c).SkidSound()->getIsPaused());
+    EXPECT_FLOAT_EQ(CarView(c).SkidSound()->getVolume(), 0.5f);
     Frame(c, core::vector3df(-100000.0f, 0, 0), slow);  // P = -1000
-    EXPECT_FLOAT_EQ(c->skidSound->getVolume(), 1.0f);
-    const core::vector3df point = (c->GetMatrix() * c->soundMatrix).getTranslation();
-    const irrklang::vec3df at = c->skidSound->getPosition();
+    EXPECT_FLOAT_EQ(CarView(c).SkidSound()->getVolume(), 1.0f);
+    const core::vector3df point = (c->GetMatrix() * CarView(c).SoundMatrix()).getTranslation();
+    const irrklang::vec3df at = CarView(c).SkidSound()->getPosition();
     EXPECT_TRUE(core::vector3df(at.X, at.Y, at.Z).equals(point, 0.01f));
     Frame(c, core::vector3df(100000.0f, 0, 0), slow);  // no skid
-    EXPECT_TRUE(c->skidSound->getIsPaused());
+    EXPECT_TRUE(CarView(c).SkidSound()->getIsPaused());
 
     // In the air the loops pause; touching down after 10 frames in the air plays a landing from
     // the template (a new sound: plays overlap), after 9 it plays none.
@@ -123,16 +123,16 @@ TEST_F(IrrKlangCar, SoundsOfTheCarThroughTheSecondProgramsEngine)
         const int before = engine->getActiveSoundCount();
         for (int k = 0; k < gap; ++k)
             Frame(c, core::vector3df(), slow, true);
-        EXPECT_TRUE(c->rollingSound->getIsPaused());
-        EXPECT_TRUE(c->skidSound->getIsPaused());
+        EXPECT_TRUE(CarView(c).RollingSound()->getIsPaused());
+        EXPECT_TRUE(CarView(c).SkidSound()->getIsPaused());
         Frame(c, core::vector3df(), slow);
-        EXPECT_FALSE(c->rollingSound->getIsPaused());
+        EXPECT_FALSE(CarView(c).RollingSound()->getIsPaused());
         EXPECT_EQ(engine->getActiveSoundCount(), before + (gap >= 10 ? 1 : 0)) << gap;
-        EXPECT_TRUE(c->landingSound->getIsPaused());  // the template itself never plays
+        EXPECT_TRUE(CarView(c).LandingSound()->getIsPaused());  // the template itself never plays
     }
     // The collision puff plays through the car's engine.
     const int before = engine->getActiveSoundCount();
-    c->PlaySoundAt(c->landingSound, core::vector3df(1, 2, 3));
+    c->PlaySoundAt(CarView(c).LandingSound(), core::vector3df(1, 2, 3));
     c->PlaySoundAt(nullptr, core::vector3df(1, 2, 3));
     EXPECT_EQ(engine->getActiveSoundCount(), before + 1);
 
@@ -140,18 +140,18 @@ TEST_F(IrrKlangCar, SoundsOfTheCarThroughTheSecondProgramsEngine)
     c->PauseSounds();
     EXPECT_TRUE(engineLoop->getIsPaused());
     EXPECT_FLOAT_EQ(engineLoop->getPlaybackSpeed(), 1.0f);
-    EXPECT_TRUE(c->rollingSound->getIsPaused());
-    EXPECT_FLOAT_EQ(c->rollingSound->getPlaybackSpeed(), 1.0f);
+    EXPECT_TRUE(CarView(c).RollingSound()->getIsPaused());
+    EXPECT_FLOAT_EQ(CarView(c).RollingSound()->getPlaybackSpeed(), 1.0f);
     c->ResumeSounds();
     EXPECT_FALSE(engineLoop->getIsPaused());
-    EXPECT_FALSE(c->rollingSound->getIsPaused());
+    EXPECT_FALSE(CarView(c).RollingSound()->getIsPaused());
 
     // Deactivation drops the stage's sounds and keeps the engine loop, paused.
     c->Deactivate();
-    EXPECT_EQ(c->rollingSound, nullptr);
-    EXPECT_EQ(c->landingSound, nullptr);
-    EXPECT_EQ(c->skidSound, nullptr);
-    EXPECT_EQ(c->engineSound, engineLoop);
+    EXPECT_EQ(CarView(c).RollingSound(), nullptr);
+    EXPECT_EQ(CarView(c).LandingSound(), nullptr);
+    EXPECT_EQ(CarView(c).SkidSound(), nullptr);
+    EXPECT_EQ(CarView(c).EngineSound(), engineLoop);
     EXPECT_TRUE(engineLoop->getIsPaused());
     EXPECT_FALSE(c->engineRunning);
 
@@ -176,9 +176,9 @@ TEST_F(IrrKlangCar, ACarWithoutStageSoundsHasOnlyItsEngineLoop)
     NewtonRaceCar* c = MakeCar();
     c->Activate(core::vector3df(0, 3, 0), core::vector3df(), "", "", "", 1.0f, nullptr, nullptr, -100.0f, false, 0,
                 NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
-    EXPECT_EQ(c->rollingSound, nullptr);
-    EXPECT_EQ(c->landingSound, nullptr);
-    EXPECT_EQ(c->skidSound, nullptr);
+    EXPECT_EQ(CarView(c).RollingSound(), nullptr);
+    EXPECT_EQ(CarView(c).LandingSound(), nullptr);
+    EXPECT_EQ(CarView(c).SkidSound(), nullptr);
     EXPECT_EQ(engine->getActiveSoundCount(), 1);
     for (int k = 0; k < 12; ++k)
         Frame(c, core::vector3df(), core::vector3df(10, 0, 0), true);

@@ -21,7 +21,7 @@ TEST_F(VehicleTest, PoolReadsTypesAndLendsLastFreeFirst)
     EXPECT_TRUE(pool->GetTypeName(-1).empty());
     for (int t = 0; t < 2; ++t)
         for (u32 i = 0; i < pool->types[t]->freeCars.size(); ++i)
-            EXPECT_EQ(pool->types[t]->freeCars[i]->typeIndex, t);
+            EXPECT_EQ(pool->types[t]->freeCars[i]->GetTypeIndex(), t);
 
     NewtonRaceCar* last = pool->types[0]->freeCars[1];
     NewtonRaceCar* a = pool->TakeCar(0);
@@ -92,7 +92,7 @@ TEST_F(VehicleTest, PoolSkipsUnusableCarsAndBadLists)
     EXPECT_EQ(idle->GetJoint(), nullptr);
     EXPECT_EQ(idle->gear, 3);
     EXPECT_FALSE(idle->engineRunning);
-    EXPECT_FALSE(idle->brakeLight);
+    EXPECT_FALSE(CarView(idle).BrakeLight());
     EXPECT_FLOAT_EQ(idle->GetHandbrake(), 1.0f);
 }
 

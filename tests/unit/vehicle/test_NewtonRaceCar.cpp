@@ -66,16 +66,16 @@ TEST_F(VehicleTest, GoodCarFileBuildsAnInactiveUsableCar)
     ASSERT_NE(c->node, nullptr);
     EXPECT_FALSE(c->node->isVisible());
     EXPECT_EQ(c->tyres.size(), 4u);
-    EXPECT_EQ(c->steerTyres.size(), 2u);
-    EXPECT_EQ(c->torqueTyres.size(), 4u);
-    EXPECT_EQ(c->handbrakeTyres.size(), 2u);
-    EXPECT_EQ(c->gears.size(), 5u);
-    EXPECT_FLOAT_EQ(c->mass, 1200.0f);
-    EXPECT_FLOAT_EQ(c->steerStep, 0.1f);
+    EXPECT_EQ(CarView(c).SteerTyres().size(), 2u);
+    EXPECT_EQ(CarView(c).TorqueTyres().size(), 4u);
+    EXPECT_EQ(CarView(c).HandbrakeTyres().size(), 2u);
+    EXPECT_EQ(c->GetGears().size(), 5u);
+    EXPECT_FLOAT_EQ(CarView(c).Mass(), 1200.0f);
+    EXPECT_FLOAT_EQ(c->GetSteerStep(), 0.1f);
     EXPECT_EQ(c->gear, 1);
-    EXPECT_NE(c->bodyTextures[0], nullptr);
-    EXPECT_NE(c->bodyTextures[1], nullptr);
-    EXPECT_NE(c->bodyTextures[0], c->bodyTextures[1]);
+    EXPECT_NE(CarView(c).BodyTexture(0), nullptr);
+    EXPECT_NE(CarView(c).BodyTexture(1), nullptr);
+    EXPECT_NE(CarView(c).BodyTexture(0), CarView(c).BodyTexture(1));
     EXPECT_NE(hull, nullptr);
     EXPECT_NE(box, nullptr);
     EXPECT_NE(saved, nullptr);
@@ -91,8 +91,8 @@ TEST_F(VehicleTest, GoodCarFileBuildsAnInactiveUsableCar)
     NewtonCollision* firstHull = hull;
     NewtonRaceCar* second = Build(RALLY);
     EXPECT_TRUE(second->IsUsable());
-    EXPECT_EQ(second->hullCollision, firstHull);
-    EXPECT_EQ(second->savedVertices, c->savedVertices);
+    EXPECT_EQ(CarView(second).HullCollision(), firstHull);
+    EXPECT_EQ(CarView(second).SavedVertices(), CarView(c).SavedVertices());
     // ... but not the mesh it dents.
     EXPECT_NE(second->node->getMesh(), c->node->getMesh());
 }
@@ -219,11 +219,11 @@ TEST_F(VehicleTest, SmokePuffLifeCycle)
     EXPECT_FALSE(c->RaisePuff(core::vector3df(0, 50, 0), 1.0f));
     for (int i = 0; i < 17; ++i)
         c->UpdateSmokes();
-    EXPECT_EQ(c->smokeSlots[0]->age, -1);
-    scene::IBillboardSceneNode* reused = c->smokeSlots[0]->node;
+    EXPECT_EQ(CarView(c).SmokeSlot(0)->age, -1);
+    scene::IBillboardSceneNode* reused = CarView(c).SmokeSlot(0)->node;
     EXPECT_TRUE(c->RaisePuff(core::vector3df(0, 50, 0), 1.0f));
-    EXPECT_EQ(c->smokeSlots[0]->node, reused);
-    EXPECT_EQ(c->smokeSlots[0]->age, 0);
+    EXPECT_EQ(CarView(c).SmokeSlot(0)->node, reused);
+    EXPECT_EQ(CarView(c).SmokeSlot(0)->age, 0);
     EXPECT_TRUE(reused->isVisible());
 }
 
@@ -242,7 +242,7 @@ TEST_F(VehicleTest, DirtLightsAndSounds)
     c->SwitchLights();
     EXPECT_EQ(c->headlights, before);
     c->SwitchLightNode();
-    EXPECT_EQ(c->lightNode, 1);
+    EXPECT_EQ(CarView(c).LightNode(), 1);
     // Sounds that did not load are skipped everywhere.
     c->PauseSounds();
     c->ResumeSounds();
