@@ -66,20 +66,6 @@ void ReportError(const char* path, int ret)
     printf("error reading %s ret %d errno %d\n", path, ret, errno);
 }
 
-//! Takes a car's or a tyre's entry off the floating origin and frees it.
-void ReleaseOffsetObject(OffsetObject*& o)
-{
-    if (!o)
-        return;
-    o->node = nullptr;
-    o->body = nullptr;
-    o->pos = core::vector3df();
-    if (offsetManager)
-        offsetManager->RemoveObject(o);
-    delete o;
-    o = nullptr;
-}
-
 //! Takes a car's or a tyre's mesh node (and its shadow) off the render lists and the scene.
 void RemoveMeshNode(scene::IAnimatedMeshSceneNode*& n, scene::IShadowVolumeSceneNode*& shadow)
 {
@@ -269,10 +255,7 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
     baseMatrix = RotationDegrees(v);
 
     // 9. The floating-origin entry (registered by Activate).
-    offsetObject = new OffsetObject();
-    offsetObject->node = node;
-    offsetObject->body = nullptr;
-    offsetObject->dynamic = true;
+    offsetObject = NewOffsetEntry(node, nullptr, true);
     offsetObject->owner = this;
     offsetObject->callback = OffsetMoved;
 
@@ -421,7 +404,7 @@ NewtonRaceCar::~NewtonRaceCar()
     hullCollision = nullptr;
     boxCollision = nullptr;
     PauseSounds();
-    ReleaseOffsetObject(offsetObject);
+    DeleteOffsetEntry(offsetObject);
     DropCarSound(engineSound);
     DropCarSound(rollingSound);
     DropCarSound(skidSound);
@@ -527,9 +510,7 @@ NewtonRaceCar::RaceCarTire::RaceCarTire(scene::ISceneManager* smgr, video::IVide
     node = smgr->addAnimatedMeshSceneNode(mesh, nullptr, -1);
     shadowNode = SetUpLighting(node, cg_shaders);
     node->setVisible(false);
-    offsetObject = new OffsetObject();
-    offsetObject->node = node;
-    offsetObject->dynamic = true;
+    offsetObject = NewOffsetEntry(node, nullptr, true);
 
     ret = ScanFinite(file, "tyre_texture: %255s\n", name);
     if (ret != 1)
@@ -594,6 +575,6 @@ NewtonRaceCar::RaceCarTire::~RaceCarTire()
         NewtonBodySetForceAndTorqueCallback(body, nullptr);
     }
     RemoveMeshNode(node, shadowNode);
-    ReleaseOffsetObject(offsetObject);
+    DeleteOffsetEntry(offsetObject);
     printf("tire drop %d end\n", index);
 }
