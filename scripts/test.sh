@@ -29,8 +29,10 @@ echo "== threaded tests under TSan"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DMARONT_SANITIZE=thread -DMARONT_BENCH=OFF \
       -DIRRLICHT_DIR="$engine_dir" >/dev/null
 cmake --build build-tsan -j"$jobs"
+# The GL runners draw on the main thread only; the software GL driver's own worker threads are
+# not instrumented and would only be reported against the driver.
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L unit -R '(Thread|Os|Stream|Concurren)' \
-  --output-on-failure -j"$jobs"
+  -E 'GLRunner' --output-on-failure -j"$jobs"
 
 echo "== fuzz targets, ${fuzz_seconds}s each"
 if ls fuzz/*.cpp >/dev/null 2>&1; then
