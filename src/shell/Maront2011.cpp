@@ -205,8 +205,8 @@ void OpenSoundAndInterfaces(SShell& shell)
 //! 10. The four screen quads.
 void CreateScreenQuads(SShell& shell)
 {
-    shell.quads[0] = new CScreenQuad(driver_type == video::EDT_OPENGL, flip_vert);
-    for (int i = 1; i < 4; ++i)
+    shell.quads[QUAD_COMPOSITION] = new CScreenQuad(driver_type == video::EDT_OPENGL, flip_vert);
+    for (int i = QUAD_COMPOSITION + 1; i < QUAD_COUNT; ++i)
         shell.quads[i] = new CScreenQuad(false, false);
 }
 
@@ -339,8 +339,8 @@ void CreateHudPictures(SShell& shell)
     }
     reverseGearTexture = LoadTexture(driver, "data/hud/hudr.png");
     mapMarkerTexture = LoadTexture(driver, "data/hud/useronmap.png");
-    shell.quads[1]->material.setTexture(0, LoadTexture(driver, "data/hud/palca.png"));
-    shell.quads[2]->material.setTexture(0, LoadTexture(driver, "data/hud/palca_e.png"));
+    shell.quads[QUAD_SPEED_NEEDLE]->material.setTexture(0, LoadTexture(driver, "data/hud/palca.png"));
+    shell.quads[QUAD_REV_NEEDLE]->material.setTexture(0, LoadTexture(driver, "data/hud/palca_e.png"));
     shell.gauge = MakeGaugeGeometry(screenWidth, screenHeight,
                                     gearTextures[1] ? static_cast<s32>(gearTextures[1]->getOriginalSize().Width) : 0);
     hudImage = env->addImage(shell.gauge.rect, nullptr, -1, L"hud");
@@ -352,10 +352,10 @@ void CreateHudPictures(SShell& shell)
         const core::rect<s32>& r = shell.gauge.rect;
         auto dx = [](s32 x) { return 2.0f * static_cast<f32>(x) / static_cast<f32>(screenWidth) - 1.0f; };
         auto dy = [](s32 y) { return 2.0f * (1.0f - static_cast<f32>(y) / static_cast<f32>(screenHeight)) - 1.0f; };
-        shell.quads[3]->SetCorners(core::vector2df(dx(r.UpperLeftCorner.X), dy(r.LowerRightCorner.Y)),
-                                   core::vector2df(dx(r.UpperLeftCorner.X), dy(r.UpperLeftCorner.Y)),
-                                   core::vector2df(dx(r.LowerRightCorner.X), dy(r.UpperLeftCorner.Y)),
-                                   core::vector2df(dx(r.LowerRightCorner.X), dy(r.LowerRightCorner.Y)));
+        shell.quads[QUAD_GAUGE]->SetCorners(core::vector2df(dx(r.UpperLeftCorner.X), dy(r.LowerRightCorner.Y)),
+                                            core::vector2df(dx(r.UpperLeftCorner.X), dy(r.UpperLeftCorner.Y)),
+                                            core::vector2df(dx(r.LowerRightCorner.X), dy(r.UpperLeftCorner.Y)),
+                                            core::vector2df(dx(r.LowerRightCorner.X), dy(r.LowerRightCorner.Y)));
     }
     CreateItinerHud(shell.device, env, screenWidth, screenHeight, shell.gauge.rect.getWidth());
     crossImage = env->addImage(core::rect<s32>(w / 2 - 10, h / 2 - 10, w / 2 + 10, h / 2 + 10), nullptr, -1, L"cross");

@@ -182,12 +182,13 @@ void MrtScenePass(SShell& shell, const core::vector3df& c)
     shell.smgr->drawAll();
     scene.Stop();
     CFramePartClock blur(FP_COMPOSITION);
-    if (blurTarget && shell.quads[0])
+    CScreenQuad* quad = shell.quads[QUAD_COMPOSITION];
+    if (blurTarget && quad)
     {
         driver->setRenderTarget(blurTarget, true, true, video::SColor(0, 0, 0, 0));
-        shell.quads[0]->material.setTexture(0, screenTarget2);
-        shell.quads[0]->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(palcaMaterial);
-        DrawQuad(shell, shell.quads[0]);
+        quad->material.setTexture(0, screenTarget2);
+        quad->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(palcaMaterial);
+        DrawQuad(shell, quad);
     }
 }
 
@@ -197,9 +198,9 @@ void CompositionPass(SShell& shell)
     CFramePartClock composition(FP_COMPOSITION);
     // The composition quad covers every pixel of the screen, untested and unblended, and what is
     // drawn after it is flat: clearing the screen first would only be overwritten.
-    const bool covered = shell.quads[0] != nullptr;
+    const bool covered = shell.quads[QUAD_COMPOSITION] != nullptr;
     shell.driver->setRenderTarget(video::ERT_FRAME_BUFFER, !covered, !covered, video::SColor(0, 255, 0, 0));
-    if (CScreenQuad* q = shell.quads[0])
+    if (CScreenQuad* q = shell.quads[QUAD_COMPOSITION])
     {
         q->material.setTexture(0, screenTarget);
         q->material.setTexture(1, depthTarget);

@@ -108,7 +108,7 @@ protected:
         shell.driver = driver = device->getVideoDriver();
         shell.smgr = smgr = device->getSceneManager();
         shell.env = device->getGUIEnvironment();
-        shell.quads[0] = new CScreenQuad(true, false);
+        shell.quads[QUAD_COMPOSITION] = new CScreenQuad(true, false);
         shell.cameraFovCos = -1.0f;  // nothing is culled
         ResetSettingsToDefaults();
         shadow_map_size = 256;
@@ -150,7 +150,7 @@ protected:
         sunBillboard = nullptr;
         for (auto& t : motionDirTextures)
             t = nullptr;
-        delete shell.quads[0];
+        delete shell.quads[QUAD_COMPOSITION];
         ResetSettingsToDefaults();
         device->closeDevice();
         device->run();
