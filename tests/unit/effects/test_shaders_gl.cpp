@@ -16,6 +16,7 @@
 #include "effects/shader_callbacks.h"
 #include "effects/shaders.h"
 #include "fake_cg.h"
+#include "gl_under_xvfb.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 
@@ -23,24 +24,9 @@ using namespace irr;
 
 namespace {
 
-bool HaveXvfbRun()
-{
-    return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
-}
-
-//! Runs this test program's GL tests under a virtual display; true when they passed.
 bool RunUnderXvfb(const char* filter)
 {
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return false;
-    // The software GL driver keeps a few allocations to the end of the process, beyond the reach
-    // of the leak checker's stack walk: leaks are not checked in the GL child.
-    const std::string cmd = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" MARONT_GL_CHILD=1 '") + MARONT_SOURCE_DIR +
-                            "/tests/with_xvfb.sh' -s \"-screen 0 640x480x24\" '" + self +
-                            "' --gtest_filter='" + filter + "' > gl_shaders.log 2>&1";
-    return std::system(cmd.c_str()) == 0;
+    return RunTestsUnderXvfb(filter, "gl_shaders.log");
 }
 
 int* const ALL_IDS[] = {&lightTexMaterial,   &lightTexSMaterial,  &lightTexSCarMaterial, &lightTexSCarTyreMaterial,
@@ -132,7 +118,7 @@ TEST(ShadersGLRunner, UnderAVirtualDisplay)
 {
     if (std::getenv("DISPLAY") || std::getenv("MARONT_GL_CHILD"))
         GTEST_SKIP() << "runs directly";
-    if (!HaveXvfbRun())
+    if (!HaveXvfb())
         GTEST_SKIP() << "neither a display nor Xvfb";
     EXPECT_TRUE(RunUnderXvfb("ShadersGL.*")) << "see gl_shaders.log in the build folder";
 }
