@@ -169,6 +169,8 @@ const SMaterialRow MATERIALS[] = {
     {&transpSunMaterial, "transp_sun.cg", T, CB_TRANSP, PATH_MRT, nullptr},
 };
 
+static_assert(sizeof MATERIALS / sizeof MATERIALS[0] == SHADER_MATERIAL_COUNT, "one row per id");
+
 //! Where a path's files lie and the Direct3D 9 profiles it compiles them for.
 struct SPathFiles
 {
@@ -231,6 +233,11 @@ bool Gate(video::IVideoDriver* driver, const video::E_VIDEO_DRIVER_FEATURE (&fea
 }
 
 }  // namespace
+
+int* ShaderMaterialId(int row)
+{
+    return row >= 0 && row < SHADER_MATERIAL_COUNT ? MATERIALS[row].id : nullptr;
+}
 
 SShaderPlatform DefaultShaderPlatform()
 {

@@ -29,13 +29,6 @@ bool RunUnderXvfb(const char* filter)
     return RunTestsUnderXvfb(filter, "gl_shaders.log");
 }
 
-int* const ALL_IDS[] = {&lightTexMaterial,   &lightTexSMaterial,  &lightTexSCarMaterial, &lightTexSCarTyreMaterial,
-                              &lightNotexMaterial, &lightNotexCarMaterial, &light2Tex2Material, &oceanMaterial,
-                              &oceanFixMaterial,   &smokeMaterial,      &transpObjMaterial,    &roadMaterial,
-                              &transpRoadMaterial, &transpStatMaterial, &skyMaterial,          &shadowMaterial,
-                              &screenRttMaterial,  &depthMaterial,      &depthSunMaterial,     &palcaMaterial,
-                              &transpSunMaterial};
-
 class ShadersGL : public testing::Test
 {
 protected:
@@ -45,8 +38,8 @@ protected:
             GTEST_SKIP() << "no display";
         ASSERT_NE(getcwd(savedDir, sizeof savedDir), nullptr);
         ASSERT_EQ(chdir(MARONT_SOURCE_DIR), 0);
-        for (int i = 0; i < 21; ++i)
-            saved[i] = *ALL_IDS[i];
+        for (int i = 0; i < SHADER_MATERIAL_COUNT; ++i)
+            saved[i] = *ShaderMaterialId(i);
         device = createDevice(video::EDT_OPENGL, core::dimension2du(256, 192));
         ASSERT_NE(device, nullptr);
         driver = device->getVideoDriver();
@@ -73,8 +66,8 @@ protected:
             ReleaseShaders(driver);
             testing::internal::GetCapturedStdout();
         }
-        for (int i = 0; i < 21; ++i)
-            *ALL_IDS[i] = saved[i];
+        for (int i = 0; i < SHADER_MATERIAL_COUNT; ++i)
+            *ShaderMaterialId(i) = saved[i];
         shadowMap = shadowMap2 = currentShadowMap = menuShadowTexture = nullptr;
         screenTarget = screenTarget2 = blurTarget = depthTarget = nullptr;
         mrtTargets.clear();
@@ -109,7 +102,7 @@ protected:
     scene::ICameraSceneNode* camera = nullptr;
     scene::ILightSceneNode* sun = nullptr;
     char savedDir[4096] = {};
-    int saved[21] = {};
+    int saved[SHADER_MATERIAL_COUNT] = {};
 };
 
 }  // namespace
@@ -128,8 +121,8 @@ TEST_F(ShadersGL, EveryProgramOfBothPathsCompilesAndDraws)
     for (bool mrt : {false, true})
     {
         SCOPED_TRACE(mrt ? "multiple render targets" : "normal path");
-        for (int i = 0; i < 21; ++i)
-            *ALL_IDS[i] = saved[i];
+        for (int i = 0; i < SHADER_MATERIAL_COUNT; ++i)
+            *ShaderMaterialId(i) = saved[i];
         adv_cg_shaders = mrt;
         cg_shaders = true;
         use_screen_rtt = true;
