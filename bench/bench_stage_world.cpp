@@ -28,6 +28,7 @@
 #include "CHeightMap.h"
 #include "CHeightMapTerrain.h"
 #include "Newton.h"
+#include "real_time_collector.h"
 #include "stage_types.h"
 #include "shell/MapReaderThread.h"
 #include "shell/settings.h"
@@ -369,23 +370,12 @@ struct RealStage
     }
 };
 
-class Collect : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    CRealTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     delete tileEnv;
     tileEnv = nullptr;
