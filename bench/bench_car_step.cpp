@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "Newton.h"
+#include "real_time_collector.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "vehicle/CVehiclePool.h"
@@ -38,7 +39,6 @@ namespace
 {
 const float kDt = 0.015f;
 const int kRestartSteps = 600;  //!< every 9 s of driving the cars go back to their starts
-std::map<std::string, double> usPerStep;
 
 struct Scene
 {
@@ -237,23 +237,13 @@ void BM_BareJoints(benchmark::State& state)
 BENCHMARK(BM_BareJoints)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cars)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-//! Collects the real time per iteration of each run for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            usPerStep[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    CRealTimeCollector reporter;
+    std::map<std::string, double>& usPerStep = reporter.times;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nwhole cars against bare joints, microseconds per physics step:\n");
     for (int n : {1, 10, 40})

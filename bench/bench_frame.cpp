@@ -48,14 +48,7 @@ std::map<std::string, std::vector<double>> fps;  // one figure per repetition, b
 
 using Clock = std::chrono::steady_clock;
 
-int* const MATERIAL_IDS[] = {&lightTexMaterial,   &lightTexSMaterial,  &lightTexSCarMaterial, &lightTexSCarTyreMaterial,
-                             &lightNotexMaterial, &lightNotexCarMaterial, &light2Tex2Material, &oceanMaterial,
-                             &oceanFixMaterial,   &smokeMaterial,      &transpObjMaterial,    &roadMaterial,
-                             &transpRoadMaterial, &transpStatMaterial, &skyMaterial,          &shadowMaterial,
-                             &screenRttMaterial,  &depthMaterial,      &depthSunMaterial,     &palcaMaterial,
-                             &transpSunMaterial};
-constexpr int MATERIAL_COUNT = sizeof MATERIAL_IDS / sizeof MATERIAL_IDS[0];
-int fallbacks[MATERIAL_COUNT];  // the table before the set-up: the fixed-function stand-ins
+int fallbacks[SHADER_MATERIAL_COUNT];  // the table before the set-up: the fixed-function stand-ins
 
 //! Runs game passes until the window is active, no menu is open, and the tiles have settled.
 bool Settle(int passes)
@@ -84,9 +77,9 @@ public:
     CFixedFunctionScene()
     {
         std::map<int, int> toFallback;
-        for (int i = 0; i < MATERIAL_COUNT; ++i)
-            if (*MATERIAL_IDS[i] != fallbacks[i])
-                toFallback[*MATERIAL_IDS[i]] = fallbacks[i];
+        for (int i = 0; i < SHADER_MATERIAL_COUNT; ++i)
+            if (*ShaderMaterialId(i) != fallbacks[i])
+                toFallback[*ShaderMaterialId(i)] = fallbacks[i];
         Swap(shell.smgr->getRootSceneNode(), toFallback);
     }
     ~CFixedFunctionScene()
@@ -241,8 +234,8 @@ int main(int argc, char** argv)
         return 0;
     }
     const int stage = argc > 1 ? std::atoi(argv[1]) : 1;
-    for (int i = 0; i < MATERIAL_COUNT; ++i)
-        fallbacks[i] = *MATERIAL_IDS[i];
+    for (int i = 0; i < SHADER_MATERIAL_COUNT; ++i)
+        fallbacks[i] = *ShaderMaterialId(i);
     StartGame(shell);
     // Start-up began stage 0; the long stage replaces it.
     currentStage = stage;

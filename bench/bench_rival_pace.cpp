@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "Newton.h"
+#include "stage_types.h"
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
@@ -82,12 +83,7 @@ public:
         world = NewtonCreate(nullptr, nullptr);
         SetupMaterials(world, nullptr);
         offsetManager = new OffsetManager();
-        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
-        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
-        ReadRoadTypes("data/roads/road_types.txt", driver);
-        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
-        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
-        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
+        ReadStageTypes(device, smgr, driver, world);
         pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
         vehiclePool = pool;
         ReadStageList("data/gameplay/gameplay.txt", device, driver, smgr, device->getGUIEnvironment(),

@@ -28,6 +28,8 @@
 #include "CHeightMap.h"
 #include "CHeightMapTerrain.h"
 #include "Newton.h"
+#include "real_time_collector.h"
+#include "stage_types.h"
 #include "shell/MapReaderThread.h"
 #include "shell/settings.h"
 #include "world/BigTerrain.h"
@@ -346,12 +348,7 @@ struct RealStage
         world = NewtonCreate(nullptr, nullptr);
         previousManager = offsetManager;
         offsetManager = new OffsetManager();
-        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
-        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
-        ReadRoadTypes("data/roads/road_types.txt", driver);
-        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
-        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
-        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
+        ReadStageTypes(device, smgr, driver, world);
         stage = new BigTerrain("data/bigterrains/long_stage/stage.txt", device, smgr, driver,
                                world, 1000, 1000, nullptr, nullptr, 0);
     }
@@ -373,23 +370,12 @@ struct RealStage
     }
 };
 
-class Collect : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    CRealTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     delete tileEnv;
     tileEnv = nullptr;

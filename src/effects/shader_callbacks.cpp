@@ -218,27 +218,28 @@ void CShaderCallBack::SunPair(const SCall& c)
     c.services->setParameter1f(scale, w);
 }
 
-// ---- the members ------------------------------------------------------------------------------
+// ---- the roles ---------------------------------------------------------------------------------
 
-#define MARONT_CALL SCall c{services, vertexProgram, fragmentProgram, material}
-
-void MyShaderCallBack2_tr_light::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                    const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                                    const video::SMaterial& material)
+void CShaderCallBack::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
+                                         const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                                         const video::SMaterial& material)
 {
-    MARONT_CALL;
+    (this->*sequence)(SCall{services, vertexProgram, fragmentProgram, material});
+}
+
+void CShaderCallBack::SmokeSends(const SCall& c)
+{
     WorldViewProj(c);
     Float(c, SP_DAY_MULTI, dayMultiplier);
-    Float(c, SP_PARAM2, material.MaterialTypeParam2);
+    Float(c, SP_PARAM2, c.material.MaterialTypeParam2);
 }
 
-void MyShaderCallBack2_light_tex::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                     const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                                     const video::SMaterial& material)
+void CShaderCallBack::LitObject(const SCall& c, EEye eye)
 {
-    MARONT_CALL;
     Transforms(c);
     Sun(c);
+    if (eye != EYE_NONE)
+        EyePosition(c, eye == EYE_WITH_SHININESS);
     HeadlightGroup(c);
     Float(c, SP_DAY_MULTI, dayMultiplier);
     EyePositionF(c);
@@ -246,39 +247,11 @@ void MyShaderCallBack2_light_tex::SetShaderConstants(IrrCg::ICgServices* service
     Float(c, SP_ETICK, elapsedSeconds);
 }
 
-void MyShaderCallBack2_light_notex::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                       const CGprogram& vertexProgram,
-                                                       const CGprogram& fragmentProgram,
-                                                       const video::SMaterial& material)
-{
-    MARONT_CALL;
-    Transforms(c);
-    Sun(c);
-    EyePosition(c, false);
-    HeadlightGroup(c);
-    Float(c, SP_DAY_MULTI, dayMultiplier);
-    EyePositionF(c);
-    Float(c, SP_OV_LIMIT, object_visibility_limit);
-    Float(c, SP_ETICK, elapsedSeconds);
-}
+void CShaderCallBack::LightTexSends(const SCall& c) { LitObject(c, EYE_NONE); }
+void CShaderCallBack::LightNotexSends(const SCall& c) { LitObject(c, EYE_WITHOUT_SHININESS); }
+void CShaderCallBack::LightTexSSends(const SCall& c) { LitObject(c, EYE_WITH_SHININESS); }
 
-void MyShaderCallBack2_light_tex_s::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                       const CGprogram& vertexProgram,
-                                                       const CGprogram& fragmentProgram,
-                                                       const video::SMaterial& material)
-{
-    MARONT_CALL;
-    Transforms(c);
-    Sun(c);
-    EyePosition(c, true);
-    HeadlightGroup(c);
-    Float(c, SP_DAY_MULTI, dayMultiplier);
-    EyePositionF(c);
-    Float(c, SP_OV_LIMIT, object_visibility_limit);
-    Float(c, SP_ETICK, elapsedSeconds);
-}
-
-void CShaderCallBack::TerrainSequence(const SCall& c)
+void CShaderCallBack::TerrainSends(const SCall& c)
 {
     Transforms(c);
     TextureMatrix(c);
@@ -290,69 +263,30 @@ void CShaderCallBack::TerrainSequence(const SCall& c)
     ShadowGroup(c);
 }
 
-void MyShaderCallBack2_light_2tex_2::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                        const CGprogram& vertexProgram,
-                                                        const CGprogram& fragmentProgram,
-                                                        const video::SMaterial& material)
+void CShaderCallBack::CarBody(const SCall& c, bool multipleRenderTargets)
 {
-    MARONT_CALL;
-    TerrainSequence(c);
-}
-
-void MyShaderCallBack2_road::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                                const video::SMaterial& material)
-{
-    MARONT_CALL;
-    TerrainSequence(c);
-}
-
-void MyShaderCallBack2_light_tex_s_car::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&,
-                                                           const CGpass&, const CGprogram& vertexProgram,
-                                                           const CGprogram& fragmentProgram,
-                                                           const video::SMaterial& material)
-{
-    MARONT_CALL;
     Transforms(c);
     TextureMatrix(c);
     Sun(c);
     EyePosition(c, true);
     Collision(c);
     Engine(c);
+    if (multipleRenderTargets)
+        HeadlightGroup(c);
     Float(c, SP_DAY_MULTI, dayMultiplier);
-    EyePositionF(c);
+    if (!multipleRenderTargets)
+        EyePositionF(c);
     LightCameraPos(c);
     ShadowGroup(c);
     Float(c, SP_FAR_VALUE, far_value);
     Float(c, SP_CAR_DIRT, dirtLevel);
 }
 
-void MyShaderCallBack3_light_tex_s_car::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&,
-                                                           const CGpass&, const CGprogram& vertexProgram,
-                                                           const CGprogram& fragmentProgram,
-                                                           const video::SMaterial& material)
-{
-    MARONT_CALL;
-    Transforms(c);
-    TextureMatrix(c);
-    Sun(c);
-    EyePosition(c, true);
-    Collision(c);
-    Engine(c);
-    HeadlightGroup(c);
-    Float(c, SP_DAY_MULTI, dayMultiplier);
-    LightCameraPos(c);
-    ShadowGroup(c);
-    Float(c, SP_FAR_VALUE, far_value);
-    Float(c, SP_CAR_DIRT, dirtLevel);
-}
+void CShaderCallBack::CarBodySends(const SCall& c) { CarBody(c, false); }
+void CShaderCallBack::CarBodyMrtSends(const SCall& c) { CarBody(c, true); }
 
-void MyShaderCallBack2_light_tex_s_car_tyre::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&,
-                                                                const CGpass&, const CGprogram& vertexProgram,
-                                                                const CGprogram& fragmentProgram,
-                                                                const video::SMaterial& material)
+void CShaderCallBack::TyreSends(const SCall& c)
 {
-    MARONT_CALL;
     Transforms(c);
     Sun(c);
     EyePosition(c, true);
@@ -361,11 +295,8 @@ void MyShaderCallBack2_light_tex_s_car_tyre::SetShaderConstants(IrrCg::ICgServic
     Float(c, SP_CAR_DIRT, dirtLevel);
 }
 
-void MyShaderCallBack2_screenRTT::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                     const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                                     const video::SMaterial& material)
+void CShaderCallBack::ScreenSends(const SCall& c)
 {
-    MARONT_CALL;
     Float(c, SP_COLL_TICK, collisionActive ? collisionTime : -1.0f);
     Float(c, SP_DEPTH, depth_effect ? 1.0f : 0.0f);
     Float(c, SP_ETICK, elapsedSeconds);
@@ -373,46 +304,31 @@ void MyShaderCallBack2_screenRTT::SetShaderConstants(IrrCg::ICgServices* service
         Float(c, SP_CAR_SPEED, static_cast<float>(shaderCarView.speed() / 120.0));
 }
 
-void MyShaderCallBack2_sky::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                               const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                               const video::SMaterial& material)
+void CShaderCallBack::SkySends(const SCall& c)
 {
-    MARONT_CALL;
     WorldViewProj(c);
     Float(c, SP_DAY_MULTI, dayMultiplier);
     EyePositionF(c);
 }
 
-void MyShaderCallBack2_depth::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                 const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                                 const video::SMaterial& material)
+void CShaderCallBack::DepthSends(const SCall& c)
 {
-    MARONT_CALL;
     WorldViewProj(c);
     World(c);
 }
 
-void MyShaderCallBack2_ocean::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                 const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                                 const video::SMaterial& material)
+void CShaderCallBack::OceanSends(const SCall& c)
 {
-    MARONT_CALL;
     WorldViewProj(c);
     EyePosition(c, false);
     Float(c, SP_TICK, static_cast<float>(currentTick));
     Float(c, SP_DAY_MULTI, dayMultiplier);
 }
 
-void MyShaderCallBack2_palca::SetShaderConstants(IrrCg::ICgServices*, const CGeffect&, const CGpass&,
-                                                 const CGprogram&, const CGprogram&, const video::SMaterial&)
-{
-}
+void CShaderCallBack::NoSends(const SCall&) {}
 
-void MyShaderCallBack2_shadow::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                  const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                                  const video::SMaterial& material)
+void CShaderCallBack::ShadowSends(const SCall& c)
 {
-    MARONT_CALL;
     WorldViewProj(c);
     World(c);
     LightCameraPos(c);
@@ -421,15 +337,12 @@ void MyShaderCallBack2_shadow::SetShaderConstants(IrrCg::ICgServices* services, 
     Float(c, SP_MAX_SHADOW, maxShadow);
 }
 
-void MyShaderCallBack2_transp::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                  const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                                  const video::SMaterial& material)
+void CShaderCallBack::TranspSends(const SCall& c)
 {
-    MARONT_CALL;
     WorldViewProj(c);
     World(c);
     TextureMatrix(c);
-    Float(c, SP_PARAM, material.MaterialTypeParam);
+    Float(c, SP_PARAM, c.material.MaterialTypeParam);
     HeadlightGroup(c);
     Float(c, SP_DAY_MULTI, dayMultiplier);
     EyePositionF(c);
@@ -438,11 +351,8 @@ void MyShaderCallBack2_transp::SetShaderConstants(IrrCg::ICgServices* services, 
     ShadowGroup(c);
 }
 
-void MyShaderCallBack2_depthSun::SetShaderConstants(IrrCg::ICgServices* services, const CGeffect&, const CGpass&,
-                                                    const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
-                                                    const video::SMaterial& material)
+void CShaderCallBack::DepthSunSends(const SCall& c)
 {
-    MARONT_CALL;
     WorldViewProj(c);
     World(c);
     SunPair(c);

@@ -71,15 +71,14 @@ struct SShaderCarView
 extern SShaderCarView shaderCarView;
 
 //! Common part of every callback: the device, sun light and driver it was built with, one
-//! handle per parameter name, and the sending of the dictionary's values.
+//! handle per parameter name, the sending of the dictionary's values, and the sequence of sends
+//! of each role. A member class names its role's sequence; the call runs it.
 class CShaderCallBack : public IrrCg::ICgShaderConstantSetCallBack
 {
 public:
-    CShaderCallBack(irr::IrrlichtDevice* device, irr::scene::ILightSceneNode* sunLight,
-                    irr::video::IVideoDriver* driver)
-        : device(device), sunLight(sunLight), driver(driver)
-    {
-    }
+    void SetShaderConstants(IrrCg::ICgServices* services, const CGeffect& effect, const CGpass& pass,
+                            const CGprogram& vertexProgram, const CGprogram& fragmentProgram,
+                            const irr::video::SMaterial& material) override;
 
 protected:
     //! The state of one call.
@@ -90,6 +89,14 @@ protected:
         CGprogram fragment;
         const irr::video::SMaterial& material;
     };
+    //! A role's sends, in their order.
+    using Sequence = void (CShaderCallBack::*)(const SCall& c);
+
+    CShaderCallBack(irr::IrrlichtDevice* device, irr::scene::ILightSceneNode* sunLight,
+                    irr::video::IVideoDriver* driver, Sequence sequence)
+        : device(device), sunLight(sunLight), driver(driver), sequence(sequence)
+    {
+    }
 
     CGparameter Find(const SCall& c, EShaderParam p);
     //! Sends the value when the program has the name.
@@ -108,8 +115,37 @@ protected:
     void Engine(const SCall& c);     //!< car_engine_x, car_engine_y
     void LightCameraPos(const SCall& c);
     void SunPair(const SCall& c);
-    //! The terrain's and the road's sequence.
-    void TerrainSequence(const SCall& c);
+
+    //! What a lit object sends before its headlight group.
+    enum EEye
+    {
+        EYE_NONE,             //!< no eye position
+        EYE_WITHOUT_SHININESS,
+        EYE_WITH_SHININESS
+    };
+    //! The lit objects' sequence: transforms, sun, the eye as given, headlights, day light,
+    //! eye for the fragments, visibility limit, clock.
+    void LitObject(const SCall& c, EEye eye);
+    //! The car body: the normal path sends eyePositionF, the other path the headlight group.
+    void CarBody(const SCall& c, bool multipleRenderTargets);
+
+    // The sequences of the roles.
+    void SmokeSends(const SCall& c);
+    void LightTexSends(const SCall& c);
+    void LightNotexSends(const SCall& c);
+    void LightTexSSends(const SCall& c);
+    void TerrainSends(const SCall& c);  //!< the terrain's, and the road's
+    void CarBodySends(const SCall& c);
+    void CarBodyMrtSends(const SCall& c);
+    void TyreSends(const SCall& c);
+    void ScreenSends(const SCall& c);
+    void SkySends(const SCall& c);
+    void DepthSends(const SCall& c);
+    void OceanSends(const SCall& c);
+    void NoSends(const SCall& c);
+    void ShadowSends(const SCall& c);
+    void TranspSends(const SCall& c);
+    void DepthSunSends(const SCall& c);
 
     irr::core::vector3df CameraPosition() const;
 
@@ -117,127 +153,58 @@ protected:
     irr::scene::ILightSceneNode* sunLight;
     irr::video::IVideoDriver* driver;
     CGparameter handles[SP_COUNT] = {};
+
+private:
+    Sequence sequence;
 };
 
-#define MARONT_SET_SHADER_CONSTANTS                                                                      \
-    void SetShaderConstants(IrrCg::ICgServices* services, const CGeffect& effect, const CGpass& pass,   \
-                            const CGprogram& vertexProgram, const CGprogram& fragmentProgram,            \
-                            const irr::video::SMaterial& material) override
+//! A member class of the family: built with the device, the sun light and the driver; each call
+//! runs the role's sequence.
+#define MARONT_SHADER_MEMBER(name, sends)                                                              \
+    class name : public CShaderCallBack                                                               \
+    {                                                                                                 \
+    public:                                                                                           \
+        name(irr::IrrlichtDevice* device, irr::scene::ILightSceneNode* sunLight,                      \
+             irr::video::IVideoDriver* driver)                                                        \
+            : CShaderCallBack(device, sunLight, driver, &name::sends)                                 \
+        {                                                                                             \
+        }                                                                                             \
+    }
 
 // Normal path. The multiple-render-target twins below behave the same, except the car body.
 
 //! smoke.cg
-class MyShaderCallBack2_tr_light : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_tr_light, SmokeSends);
 //! light_tex.cg
-class MyShaderCallBack2_light_tex : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_light_tex, LightTexSends);
 //! light_notex.cg and light_notex_car.cg
-class MyShaderCallBack2_light_notex : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_light_notex, LightNotexSends);
 //! light_tex_s.cg
-class MyShaderCallBack2_light_tex_s : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_light_tex_s, LightTexSSends);
 //! light_2tex_2.cg (terrain)
-class MyShaderCallBack2_light_2tex_2 : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_light_2tex_2, TerrainSends);
 //! light_tex_s_car.cg (car body): no headlights, with eyePositionF
-class MyShaderCallBack2_light_tex_s_car : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_light_tex_s_car, CarBodySends);
 //! light_tex_s_car_tyre.cg
-class MyShaderCallBack2_light_tex_s_car_tyre : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_light_tex_s_car_tyre, TyreSends);
 //! screen_rtt.cg (final screen quad)
-class MyShaderCallBack2_screenRTT : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_screenRTT, ScreenSends);
 //! sky.cg
-class MyShaderCallBack2_sky : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_sky, SkySends);
 //! road.cg: the terrain's sequence
-class MyShaderCallBack2_road : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_road, TerrainSends);
 //! depth.cg (normal path only)
-class MyShaderCallBack2_depth : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_depth, DepthSends);
 //! ocean.cg and ocean_fix.cg
-class MyShaderCallBack2_ocean : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_ocean, OceanSends);
 //! palca.cg (blur and gauge quads): sends nothing
-class MyShaderCallBack2_palca : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_palca, NoSends);
 //! shadow.cg (shadow-map pass)
-class MyShaderCallBack2_shadow : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_shadow, ShadowSends);
 //! transp_obj.cg, transp_road.cg, transp_stat.cg (and transp_sun.cg on the other path)
-class MyShaderCallBack2_transp : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_transp, TranspSends);
 //! depth_sun.cg (normal path only)
-class MyShaderCallBack2_depthSun : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack2_depthSun, DepthSunSends);
 
 // Multiple-render-target path.
 
@@ -264,9 +231,5 @@ MARONT_TWIN(transp);
 #undef MARONT_TWIN
 
 //! light_tex_s_car.cg on this path: with headlights, without eyePositionF
-class MyShaderCallBack3_light_tex_s_car : public CShaderCallBack
-{
-public:
-    using CShaderCallBack::CShaderCallBack;
-    MARONT_SET_SHADER_CONSTANTS;
-};
+MARONT_SHADER_MEMBER(MyShaderCallBack3_light_tex_s_car, CarBodyMrtSends);
+#undef MARONT_SHADER_MEMBER

@@ -68,7 +68,8 @@ std::vector<std::unique_ptr<IrrCg::ICgShaderConstantSetCallBack>>& CallbackObjec
 }
 
 template <typename T>
-T* MakeCallback(IrrlichtDevice* device, scene::ILightSceneNode* sun, video::IVideoDriver* driver)
+IrrCg::ICgShaderConstantSetCallBack* MakeCallback(IrrlichtDevice* device, scene::ILightSceneNode* sun,
+                                                  video::IVideoDriver* driver)
 {
     std::unique_ptr<T> object(new T(device, sun, driver));
     T* raw = object.get();
@@ -76,24 +77,129 @@ T* MakeCallback(IrrlichtDevice* device, scene::ILightSceneNode* sun, video::IVid
     return raw;
 }
 
+//! The two sets of materials: the normal path and the multiple-render-target path.
+enum EShaderPath
+{
+    PATH_NORMAL = 1,
+    PATH_MRT = 2,
+    PATH_BOTH = PATH_NORMAL | PATH_MRT
+};
+
+//! The callback roles, in the order a path makes their objects.
+enum ECallbackRole
+{
+    CB_LIGHT_TEX,
+    CB_LIGHT_TEX_S,
+    CB_CAR_BODY,
+    CB_TYRE,
+    CB_NOTEX,
+    CB_TERRAIN,
+    CB_OCEAN,
+    CB_SMOKE,
+    CB_TRANSP,
+    CB_ROAD,
+    CB_SKY,
+    CB_SHADOW,
+    CB_SCREEN,
+    CB_DEPTH,
+    CB_DEPTH_SUN,
+    CB_PALCA,
+    CB_COUNT
+};
+
+using CallbackMaker = IrrCg::ICgShaderConstantSetCallBack* (*)(IrrlichtDevice*, scene::ILightSceneNode*,
+                                                               video::IVideoDriver*);
+
+//! The class of each role on the normal path and on the multiple-render-target path; null
+//! where a path has no such role.
+const CallbackMaker CALLBACK_CLASSES[CB_COUNT][2] = {
+    {MakeCallback<MyShaderCallBack2_light_tex>, MakeCallback<MyShaderCallBack3_light_tex>},
+    {MakeCallback<MyShaderCallBack2_light_tex_s>, MakeCallback<MyShaderCallBack3_light_tex_s>},
+    {MakeCallback<MyShaderCallBack2_light_tex_s_car>, MakeCallback<MyShaderCallBack3_light_tex_s_car>},
+    {MakeCallback<MyShaderCallBack2_light_tex_s_car_tyre>, MakeCallback<MyShaderCallBack3_light_tex_s_car_tyre>},
+    {MakeCallback<MyShaderCallBack2_light_notex>, MakeCallback<MyShaderCallBack3_light_notex>},
+    {MakeCallback<MyShaderCallBack2_light_2tex_2>, MakeCallback<MyShaderCallBack3_light_2tex_2>},
+    {MakeCallback<MyShaderCallBack2_ocean>, MakeCallback<MyShaderCallBack3_ocean>},
+    {MakeCallback<MyShaderCallBack2_tr_light>, MakeCallback<MyShaderCallBack3_tr_light>},
+    {MakeCallback<MyShaderCallBack2_transp>, MakeCallback<MyShaderCallBack3_transp>},
+    {MakeCallback<MyShaderCallBack2_road>, MakeCallback<MyShaderCallBack3_road>},
+    {MakeCallback<MyShaderCallBack2_sky>, MakeCallback<MyShaderCallBack3_sky>},
+    {MakeCallback<MyShaderCallBack2_shadow>, MakeCallback<MyShaderCallBack3_shadow>},
+    {MakeCallback<MyShaderCallBack2_screenRTT>, MakeCallback<MyShaderCallBack3_screenRTT>},
+    {MakeCallback<MyShaderCallBack2_depth>, nullptr},
+    {MakeCallback<MyShaderCallBack2_depthSun>, nullptr},
+    {MakeCallback<MyShaderCallBack2_palca>, MakeCallback<MyShaderCallBack3_palca>},
+};
+
 //! One row of the material table.
 struct SMaterialRow
 {
     int* id;
     const char* file;
     video::E_MATERIAL_TYPE base;
-    IrrCg::ICgShaderConstantSetCallBack* callback;
+    ECallbackRole callback;
+    int paths;               //!< the paths that make it (EShaderPath bits)
+    const char* mrtD3d9File; //!< the file instead on the multiple-render-target path under Direct3D 9
 };
 
-void CreateMaterials(IrrCg::ICgProgrammingServices* services, const char* folder, const char* d3dVertexProfile,
-                     const char* d3dFragmentProfile, const SMaterialRow* rows, int count)
+const video::E_MATERIAL_TYPE S = video::EMT_SOLID, T = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+
+//! The material table, in the creation order of both paths: each path makes its rows only.
+const SMaterialRow MATERIALS[] = {
+    {&lightTexMaterial, "light_tex.cg", T, CB_LIGHT_TEX, PATH_BOTH, nullptr},
+    {&lightTexSMaterial, "light_tex_s.cg", T, CB_LIGHT_TEX_S, PATH_BOTH, nullptr},
+    {&lightTexSCarMaterial, "light_tex_s_car.cg", S, CB_CAR_BODY, PATH_BOTH, nullptr},
+    {&lightTexSCarTyreMaterial, "light_tex_s_car_tyre.cg", S, CB_TYRE, PATH_BOTH, nullptr},
+    {&lightNotexMaterial, "light_notex.cg", T, CB_NOTEX, PATH_BOTH, nullptr},
+    {&lightNotexCarMaterial, "light_notex_car.cg", S, CB_NOTEX, PATH_BOTH, nullptr},
+    {&light2Tex2Material, "light_2tex_2.cg", S, CB_TERRAIN, PATH_BOTH, nullptr},
+    {&oceanMaterial, "ocean.cg", T, CB_OCEAN, PATH_BOTH, nullptr},
+    {&oceanFixMaterial, "ocean_fix.cg", T, CB_OCEAN, PATH_BOTH, nullptr},
+    {&smokeMaterial, "smoke.cg", T, CB_SMOKE, PATH_BOTH, nullptr},
+    {&transpObjMaterial, "transp_obj.cg", T, CB_TRANSP, PATH_BOTH, nullptr},
+    {&roadMaterial, "road.cg", S, CB_ROAD, PATH_BOTH, nullptr},
+    {&transpRoadMaterial, "transp_road.cg", T, CB_TRANSP, PATH_BOTH, nullptr},
+    {&transpStatMaterial, "transp_stat.cg", T, CB_TRANSP, PATH_BOTH, nullptr},
+    {&skyMaterial, "sky.cg", S, CB_SKY, PATH_BOTH, nullptr},
+    {&shadowMaterial, "shadow.cg", S, CB_SHADOW, PATH_BOTH, nullptr},
+    {&screenRttMaterial, "screen_rtt.cg", S, CB_SCREEN, PATH_BOTH, "screen_rtt_d3d9.cg"},
+    {&depthMaterial, "depth.cg", S, CB_DEPTH, PATH_NORMAL, nullptr},
+    {&depthSunMaterial, "depth_sun.cg", S, CB_DEPTH_SUN, PATH_NORMAL, nullptr},
+    {&palcaMaterial, "palca.cg", T, CB_PALCA, PATH_BOTH, nullptr},
+    {&transpSunMaterial, "transp_sun.cg", T, CB_TRANSP, PATH_MRT, nullptr},
+};
+
+static_assert(sizeof MATERIALS / sizeof MATERIALS[0] == SHADER_MATERIAL_COUNT, "one row per id");
+
+//! Where a path's files lie and the Direct3D 9 profiles it compiles them for.
+struct SPathFiles
 {
-    for (int i = 0; i < count; ++i)
+    const char* folder;
+    const char* d3dVertexProfile;
+    const char* d3dFragmentProfile;
+};
+
+//! The callbacks of the path's roles, then its materials in table order.
+void CreatePathMaterials(EShaderPath path, IrrlichtDevice* device, video::IVideoDriver* driver,
+                         IrrCg::ICgProgrammingServices* services, scene::ILightSceneNode* sunLight)
+{
+    const int column = path == PATH_NORMAL ? 0 : 1;
+    static const SPathFiles FILES[2] = {{"data/shaders/cg/", "vs_2_0", "ps_2_0"},
+                                        {"data/shaders/cg_mrt/", "vs_3_0", "ps_3_0"}};
+    const SPathFiles& files = FILES[column];
+    IrrCg::ICgShaderConstantSetCallBack* callbacks[CB_COUNT] = {};
+    for (int role = 0; role < CB_COUNT; ++role)
+        if (CALLBACK_CLASSES[role][column])
+            callbacks[role] = CALLBACK_CLASSES[role][column](device, sunLight, driver);
+    for (const SMaterialRow& row : MATERIALS)
     {
-        const core::stringc path = core::stringc(folder) + rows[i].file;
-        *rows[i].id = services->addCgShaderMaterialFromFiles(
-            CG_SOURCE, path.c_str(), "main_v", "arbvp1", d3dVertexProfile, path.c_str(), "main_f", "arbfp1",
-            d3dFragmentProfile, rows[i].callback, rows[i].base, nullptr);
+        if (!(row.paths & path))
+            continue;
+        const bool d3d9File = path == PATH_MRT && driver_type == video::EDT_DIRECT3D9 && row.mrtD3d9File;
+        const core::stringc file = core::stringc(files.folder) + (d3d9File ? row.mrtD3d9File : row.file);
+        *row.id = services->addCgShaderMaterialFromFiles(
+            CG_SOURCE, file.c_str(), "main_v", "arbvp1", files.d3dVertexProfile, file.c_str(), "main_f", "arbfp1",
+            files.d3dFragmentProfile, callbacks[row.callback], row.base, nullptr);
     }
 }
 
@@ -127,6 +233,11 @@ bool Gate(video::IVideoDriver* driver, const video::E_VIDEO_DRIVER_FEATURE (&fea
 }
 
 }  // namespace
+
+int* ShaderMaterialId(int row)
+{
+    return row >= 0 && row < SHADER_MATERIAL_COUNT ? MATERIALS[row].id : nullptr;
+}
 
 SShaderPlatform DefaultShaderPlatform()
 {
@@ -203,90 +314,13 @@ void SetupShaders(IrrlichtDevice* device, video::IVideoDriver* driver, video::E_
     }
 
     // 5. The normal path.
-    auto* lightTex = MakeCallback<MyShaderCallBack2_light_tex>(device, sunLight, driver);
-    auto* lightTexS = MakeCallback<MyShaderCallBack2_light_tex_s>(device, sunLight, driver);
-    auto* carBody = MakeCallback<MyShaderCallBack2_light_tex_s_car>(device, sunLight, driver);
-    auto* tyre = MakeCallback<MyShaderCallBack2_light_tex_s_car_tyre>(device, sunLight, driver);
-    auto* notex = MakeCallback<MyShaderCallBack2_light_notex>(device, sunLight, driver);
-    auto* terrain = MakeCallback<MyShaderCallBack2_light_2tex_2>(device, sunLight, driver);
-    auto* ocean = MakeCallback<MyShaderCallBack2_ocean>(device, sunLight, driver);
-    auto* smoke = MakeCallback<MyShaderCallBack2_tr_light>(device, sunLight, driver);
-    auto* transp = MakeCallback<MyShaderCallBack2_transp>(device, sunLight, driver);
-    auto* road = MakeCallback<MyShaderCallBack2_road>(device, sunLight, driver);
-    auto* sky = MakeCallback<MyShaderCallBack2_sky>(device, sunLight, driver);
-    auto* shadow = MakeCallback<MyShaderCallBack2_shadow>(device, sunLight, driver);
-    auto* screen = MakeCallback<MyShaderCallBack2_screenRTT>(device, sunLight, driver);
-    auto* depth = MakeCallback<MyShaderCallBack2_depth>(device, sunLight, driver);
-    auto* depthSun = MakeCallback<MyShaderCallBack2_depthSun>(device, sunLight, driver);
-    auto* palca = MakeCallback<MyShaderCallBack2_palca>(device, sunLight, driver);
-
-    const video::E_MATERIAL_TYPE S = video::EMT_SOLID, T = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-    const SMaterialRow rows[] = {
-        {&lightTexMaterial, "light_tex.cg", T, lightTex},
-        {&lightTexSMaterial, "light_tex_s.cg", T, lightTexS},
-        {&lightTexSCarMaterial, "light_tex_s_car.cg", S, carBody},
-        {&lightTexSCarTyreMaterial, "light_tex_s_car_tyre.cg", S, tyre},
-        {&lightNotexMaterial, "light_notex.cg", T, notex},
-        {&lightNotexCarMaterial, "light_notex_car.cg", S, notex},
-        {&light2Tex2Material, "light_2tex_2.cg", S, terrain},
-        {&oceanMaterial, "ocean.cg", T, ocean},
-        {&oceanFixMaterial, "ocean_fix.cg", T, ocean},
-        {&smokeMaterial, "smoke.cg", T, smoke},
-        {&transpObjMaterial, "transp_obj.cg", T, transp},
-        {&roadMaterial, "road.cg", S, road},
-        {&transpRoadMaterial, "transp_road.cg", T, transp},
-        {&transpStatMaterial, "transp_stat.cg", T, transp},
-        {&skyMaterial, "sky.cg", S, sky},
-        {&shadowMaterial, "shadow.cg", S, shadow},
-        {&screenRttMaterial, "screen_rtt.cg", S, screen},
-        {&depthMaterial, "depth.cg", S, depth},
-        {&depthSunMaterial, "depth_sun.cg", S, depthSun},
-        {&palcaMaterial, "palca.cg", T, palca},
-    };
-    CreateMaterials(cgServices, "data/shaders/cg/", "vs_2_0", "ps_2_0", rows, sizeof rows / sizeof rows[0]);
+    CreatePathMaterials(PATH_NORMAL, device, driver, cgServices, sunLight);
 }
 
 void SetupMrtShaders(IrrlichtDevice* device, video::IVideoDriver* driver, IrrCg::ICgProgrammingServices* services,
                      scene::ILightSceneNode* sunLight)
 {
-    auto* lightTex = MakeCallback<MyShaderCallBack3_light_tex>(device, sunLight, driver);
-    auto* lightTexS = MakeCallback<MyShaderCallBack3_light_tex_s>(device, sunLight, driver);
-    auto* carBody = MakeCallback<MyShaderCallBack3_light_tex_s_car>(device, sunLight, driver);
-    auto* tyre = MakeCallback<MyShaderCallBack3_light_tex_s_car_tyre>(device, sunLight, driver);
-    auto* notex = MakeCallback<MyShaderCallBack3_light_notex>(device, sunLight, driver);
-    auto* terrain = MakeCallback<MyShaderCallBack3_light_2tex_2>(device, sunLight, driver);
-    auto* ocean = MakeCallback<MyShaderCallBack3_ocean>(device, sunLight, driver);
-    auto* smoke = MakeCallback<MyShaderCallBack3_tr_light>(device, sunLight, driver);
-    auto* transp = MakeCallback<MyShaderCallBack3_transp>(device, sunLight, driver);
-    auto* road = MakeCallback<MyShaderCallBack3_road>(device, sunLight, driver);
-    auto* sky = MakeCallback<MyShaderCallBack3_sky>(device, sunLight, driver);
-    auto* shadow = MakeCallback<MyShaderCallBack3_shadow>(device, sunLight, driver);
-    auto* screen = MakeCallback<MyShaderCallBack3_screenRTT>(device, sunLight, driver);
-    auto* palca = MakeCallback<MyShaderCallBack3_palca>(device, sunLight, driver);
-
-    const video::E_MATERIAL_TYPE S = video::EMT_SOLID, T = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-    const SMaterialRow rows[] = {
-        {&lightTexMaterial, "light_tex.cg", T, lightTex},
-        {&lightTexSMaterial, "light_tex_s.cg", T, lightTexS},
-        {&lightTexSCarMaterial, "light_tex_s_car.cg", S, carBody},
-        {&lightTexSCarTyreMaterial, "light_tex_s_car_tyre.cg", S, tyre},
-        {&lightNotexMaterial, "light_notex.cg", T, notex},
-        {&lightNotexCarMaterial, "light_notex_car.cg", S, notex},
-        {&light2Tex2Material, "light_2tex_2.cg", S, terrain},
-        {&oceanMaterial, "ocean.cg", T, ocean},
-        {&oceanFixMaterial, "ocean_fix.cg", T, ocean},
-        {&smokeMaterial, "smoke.cg", T, smoke},
-        {&transpObjMaterial, "transp_obj.cg", T, transp},
-        {&roadMaterial, "road.cg", S, road},
-        {&transpRoadMaterial, "transp_road.cg", T, transp},
-        {&transpStatMaterial, "transp_stat.cg", T, transp},
-        {&skyMaterial, "sky.cg", S, sky},
-        {&shadowMaterial, "shadow.cg", S, shadow},
-        {&screenRttMaterial, driver_type == video::EDT_DIRECT3D9 ? "screen_rtt_d3d9.cg" : "screen_rtt.cg", S, screen},
-        {&palcaMaterial, "palca.cg", T, palca},
-        {&transpSunMaterial, "transp_sun.cg", T, transp},
-    };
-    CreateMaterials(services, "data/shaders/cg_mrt/", "vs_3_0", "ps_3_0", rows, sizeof rows / sizeof rows[0]);
+    CreatePathMaterials(PATH_MRT, device, driver, services, sunLight);
 }
 
 void ReleaseShaders(video::IVideoDriver*)

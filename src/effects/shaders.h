@@ -31,6 +31,12 @@ extern int lightNotexMaterial;
 extern int transpObjMaterial;
 extern int transpStatMaterial;
 
+//! How many ids the material table holds.
+constexpr int SHADER_MATERIAL_COUNT = 21;
+//! The id of a row of the material table (0 to SHADER_MATERIAL_COUNT - 1, in table order), for
+//! code that saves and restores the whole table; null outside it.
+int* ShaderMaterialId(int row);
+
 extern irr::video::ITexture* shadowMap;
 extern irr::video::ITexture* shadowMap2;
 extern irr::video::ITexture* menuShadowTexture;

@@ -7,7 +7,7 @@ using namespace irr;
 namespace
 {
 IrrlichtDevice* hudDevice = nullptr;
-gui::IGUIImage* hudImage = nullptr;
+gui::IGUIImage* signImage = nullptr;  //!< the sign; the shell's hudImage is the gear picture
 u32 hideTime = 0;
 bool hidePending = false;
 }  // namespace
@@ -19,23 +19,23 @@ void CreateItinerHud(IrrlichtDevice* device, gui::IGUIEnvironment* env, u32 scre
     const s32 w = static_cast<s32>(screenWidth), h = static_cast<s32>(screenHeight);
     const s32 q = hudSize / 3;
     const core::rect<s32> r(w - 2 * q - 10, h - hudSize - q - 20, w - q - 10, h - hudSize - 20);
-    hudImage = env->addImage(r, nullptr, -1, L"itiner_hud");
-    hudImage->setScaleImage(true);
-    hudImage->setUseAlphaChannel(true);
-    hudImage->setVisible(false);
+    signImage = env->addImage(r, nullptr, -1, L"itiner_hud");
+    signImage->setScaleImage(true);
+    signImage->setUseAlphaChannel(true);
+    signImage->setVisible(false);
     hidePending = false;
 }
 
 void ShowItinerHud(int itinerType, int seconds, bool redrawNow)
 {
-    if (!hudImage || !hudDevice)
+    if (!signImage || !hudDevice)
         return;
     video::ITexture* texture = GetItinerTexture(itinerType);
     hideTime = hudDevice->getTimer()->getTime() + static_cast<u32>(seconds) * 1000;
     hidePending = true;
     if (texture)
-        hudImage->setImage(texture);
-    hudImage->setVisible(true);
+        signImage->setImage(texture);
+    signImage->setVisible(true);
     if (redrawNow)
     {
         hudDevice->run();
@@ -48,18 +48,18 @@ void ShowItinerHud(int itinerType, int seconds, bool redrawNow)
 
 void UpdateItinerHud(u32 now)
 {
-    if (hidePending && hudImage && now >= hideTime)
+    if (hidePending && signImage && now >= hideTime)
     {
-        hudImage->setVisible(false);
+        signImage->setVisible(false);
         hidePending = false;
     }
 }
 
-gui::IGUIImage* GetItinerHud() { return hudImage; }
+gui::IGUIImage* GetItinerHud() { return signImage; }
 
 void ReleaseItinerHud()
 {
-    hudImage = nullptr;
+    signImage = nullptr;
     hudDevice = nullptr;
     hidePending = false;
 }

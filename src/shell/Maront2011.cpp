@@ -137,16 +137,18 @@ void SetLayer0(scene::ISceneNode* node, video::ITexture* texture)
     for (u32 i = 0; i < node->getMaterialCount(); ++i)
         node->getMaterial(i).setTexture(0, texture);
 }
-}  // namespace
 
-void StartGame(SShell& shell)
+//! 1-2. Start values, then the settings.
+void ReadStartSettings()
 {
-    // 1-2. Start values, then the settings.
     ReadSettings("data/settings.txt");
     saveStateOnExit = false;
     stageStartMode = 1;
+}
 
-    // 3-5. Device parameters, the video mode, the device.
+//! 3-5. Device parameters, the video mode, the device.
+void CreateGameDevice(SShell& shell)
+{
     ChooseVideoMode();
     if (resolution[0] <= 0 || resolution[1] <= 0)
     {
@@ -173,13 +175,19 @@ void StartGame(SShell& shell)
     if (!device)
         FatalError(1, "Cannot initialize Irrlicht device!");
     shell.device = device;
+}
 
-    // 6. Joysticks, activated once; the list is kept for the driving input.
+//! 6. Joysticks, activated once; the list is kept for the driving input.
+void ActivateJoysticks(IrrlichtDevice* device)
+{
     if (!device->activateJoysticks(joystickInfo) || joystickInfo.empty())
         joy_axis_clutch = -1;
+}
 
-    // 7-9. Caption, sound layer, engine interfaces.
-    device->setWindowCaption(L"Maront 2011");
+//! 7-9. Caption, sound layer, engine interfaces.
+void OpenSoundAndInterfaces(SShell& shell)
+{
+    shell.device->setWindowCaption(L"Maront 2011");
 #ifdef MARONT_IRRKLANG
     shell.soundEngine = CreateIrrKlangSoundEngine();  // none is fatal error 2
 #else
@@ -187,18 +195,24 @@ void StartGame(SShell& shell)
     if (!shell.soundEngine)
         FatalError(2, "Cannot initialize sound device!");
 #endif
-    video::IVideoDriver* driver = shell.driver = device->getVideoDriver();
-    scene::ISceneManager* smgr = shell.smgr = device->getSceneManager();
-    gui::IGUIEnvironment* env = shell.env = device->getGUIEnvironment();
-    screenWidth = driver->getScreenSize().Width;
-    screenHeight = driver->getScreenSize().Height;
+    shell.driver = shell.device->getVideoDriver();
+    shell.smgr = shell.device->getSceneManager();
+    shell.env = shell.device->getGUIEnvironment();
+    screenWidth = shell.driver->getScreenSize().Width;
+    screenHeight = shell.driver->getScreenSize().Height;
+}
 
-    // 10. The four screen quads.
-    shell.quads[0] = new CScreenQuad(driver_type == video::EDT_OPENGL, flip_vert);
-    for (int i = 1; i < 4; ++i)
+//! 10. The four screen quads.
+void CreateScreenQuads(SShell& shell)
+{
+    shell.quads[QUAD_COMPOSITION] = new CScreenQuad(driver_type == video::EDT_OPENGL, flip_vert);
+    for (int i = QUAD_COMPOSITION + 1; i < QUAD_COUNT; ++i)
         shell.quads[i] = new CScreenQuad(false, false);
+}
 
-    // 11. Post-effect pictures.
+//! 11. Post-effect pictures.
+void LoadPostEffectPictures(video::IVideoDriver* driver)
+{
     motionDirTextures[0] = LoadTexture(driver, driver_type == video::EDT_OPENGL
                                                    ? "data/posteffects/motiondir_center_gl.png"
                                                    : "data/posteffects/motiondir_center.png");
@@ -207,13 +221,21 @@ void StartGame(SShell& shell)
     motionDirTextures[3] = motionDirTextures[0];
     needPowerOfTwo = !driver->queryFeature(video::EVDF_TEXTURE_NSQUARE) ||
                      !driver->queryFeature(video::EVDF_TEXTURE_NPOT);
+}
 
-    // 12. Physics world and its materials.
+//! 12. Physics world and its materials.
+void CreatePhysicsWorld(SShell& shell)
+{
     shell.world = NewtonCreate(nullptr, nullptr);
     NewtonSetThreadsCount(shell.world, 2);
     SetupMaterials(shell.world, shell.soundEngine);
+}
 
-    // 13-19. Background, intro text, HUD texts and the HUD panel.
+//! 13-19. Background, intro text, HUD texts and the HUD panel.
+void CreateBackgroundAndHudTexts(SShell& shell)
+{
+    video::IVideoDriver* driver = shell.driver;
+    gui::IGUIEnvironment* env = shell.env;
     backgroundPictures = BackgroundPicturesFor(screenWidth);
     const s32 w = static_cast<s32>(screenWidth);
     const s32 h = static_cast<s32>(screenHeight);
@@ -246,8 +268,14 @@ void StartGame(SShell& shell)
     damageText = AddHudText(env, L"Damage: ", core::rect<s32>(10, h - 85, 1350, h - 60));
     speedText = AddHudText(env, L"Speed: ", core::rect<s32>(10, h - 60, 350, h - 35));
     timeText = AddHudText(env, L"Time: ", core::rect<s32>(10, h - 35, 350, h - 10));
+}
 
-    // 20-23. Message box, texture depth, skin, fonts, the first "Please wait" frame.
+//! 20-23. Message box, texture depth, skin, fonts, the first "Please wait" frame.
+void CreateSkinFontsAndFirstFrame(SShell& shell)
+{
+    IrrlichtDevice* device = shell.device;
+    video::IVideoDriver* driver = shell.driver;
+    gui::IGUIEnvironment* env = shell.env;
     CreateMessageText(device, env, screenWidth, screenHeight);
     driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
     if (skin_type == 1)
@@ -294,8 +322,15 @@ void StartGame(SShell& shell)
     driver->beginScene(true, true, video::SColor(0, 192, 192, 192));
     env->drawAll();
     driver->endScene();
+}
 
-    // 24-28. HUD pictures, gauge, itinerary sign, centre cross.
+//! 24-28. HUD pictures, gauge, itinerary sign, centre cross.
+void CreateHudPictures(SShell& shell)
+{
+    video::IVideoDriver* driver = shell.driver;
+    gui::IGUIEnvironment* env = shell.env;
+    const s32 w = static_cast<s32>(screenWidth);
+    const s32 h = static_cast<s32>(screenHeight);
     for (int i = 0; i < 7; ++i)
     {
         char path[64];
@@ -304,8 +339,8 @@ void StartGame(SShell& shell)
     }
     reverseGearTexture = LoadTexture(driver, "data/hud/hudr.png");
     mapMarkerTexture = LoadTexture(driver, "data/hud/useronmap.png");
-    shell.quads[1]->material.setTexture(0, LoadTexture(driver, "data/hud/palca.png"));
-    shell.quads[2]->material.setTexture(0, LoadTexture(driver, "data/hud/palca_e.png"));
+    shell.quads[QUAD_SPEED_NEEDLE]->material.setTexture(0, LoadTexture(driver, "data/hud/palca.png"));
+    shell.quads[QUAD_REV_NEEDLE]->material.setTexture(0, LoadTexture(driver, "data/hud/palca_e.png"));
     shell.gauge = MakeGaugeGeometry(screenWidth, screenHeight,
                                     gearTextures[1] ? static_cast<s32>(gearTextures[1]->getOriginalSize().Width) : 0);
     hudImage = env->addImage(shell.gauge.rect, nullptr, -1, L"hud");
@@ -317,20 +352,24 @@ void StartGame(SShell& shell)
         const core::rect<s32>& r = shell.gauge.rect;
         auto dx = [](s32 x) { return 2.0f * static_cast<f32>(x) / static_cast<f32>(screenWidth) - 1.0f; };
         auto dy = [](s32 y) { return 2.0f * (1.0f - static_cast<f32>(y) / static_cast<f32>(screenHeight)) - 1.0f; };
-        shell.quads[3]->SetCorners(core::vector2df(dx(r.UpperLeftCorner.X), dy(r.LowerRightCorner.Y)),
-                                   core::vector2df(dx(r.UpperLeftCorner.X), dy(r.UpperLeftCorner.Y)),
-                                   core::vector2df(dx(r.LowerRightCorner.X), dy(r.UpperLeftCorner.Y)),
-                                   core::vector2df(dx(r.LowerRightCorner.X), dy(r.LowerRightCorner.Y)));
+        shell.quads[QUAD_GAUGE]->SetCorners(core::vector2df(dx(r.UpperLeftCorner.X), dy(r.LowerRightCorner.Y)),
+                                            core::vector2df(dx(r.UpperLeftCorner.X), dy(r.UpperLeftCorner.Y)),
+                                            core::vector2df(dx(r.LowerRightCorner.X), dy(r.UpperLeftCorner.Y)),
+                                            core::vector2df(dx(r.LowerRightCorner.X), dy(r.LowerRightCorner.Y)));
     }
-    CreateItinerHud(device, env, screenWidth, screenHeight, shell.gauge.rect.getWidth());
+    CreateItinerHud(shell.device, env, screenWidth, screenHeight, shell.gauge.rect.getWidth());
     crossImage = env->addImage(core::rect<s32>(w / 2 - 10, h / 2 - 10, w / 2 + 10, h / 2 + 10), nullptr, -1, L"cross");
     crossImage->setImage(LoadTexture(driver, "data/hud/cross.png"));
     crossImage->setScaleImage(false);
     crossImage->setUseAlphaChannel(true);
     crossImage->setVisible(false);
     PleaseWait(L"Please wait [*           ]", true);
+}
 
-    // 29-30. Offset manager and cameras.
+//! 29-30. Offset manager and cameras.
+void CreateCameras(SShell& shell)
+{
+    scene::ISceneManager* smgr = shell.smgr;
     offsetManager = new OffsetManager();
     const core::vector3df origin(0, 0, 0), ahead(0, 0, 100);
     carCamera = smgr->addCameraSceneNode(nullptr, origin, ahead);
@@ -347,10 +386,13 @@ void StartGame(SShell& shell)
     previewCamera->setNearValue(near_value);
     activeCamera = carCamera;
     smgr->setActiveCamera(activeCamera);
-    device->getCursorControl()->setPosition(0, 0);
+    shell.device->getCursorControl()->setPosition(0, 0);
     smgr->setShadowColor(video::SColor(150, 0, 0, 0));
+}
 
-    // 31-33. Lights and the driver's feature report.
+//! 31-32. The scene light, and with shaders the sun.
+void CreateLights(scene::ISceneManager* smgr)
+{
     sceneLight = smgr->addLightSceneNode(nullptr, core::vector3df(3750, 20000, 3750),
                                          video::SColorf(1, 1, 1, 1), 50000.0f);
     sceneLight->getLightData().AmbientColor = video::SColorf(0.6f, 0.6f, 0.6f, 1);
@@ -363,12 +405,15 @@ void StartGame(SShell& shell)
         sunLight->setRotation(core::vector3df(110, 0, 0));
         sunLight->setVisible(false);
     }
-    ReportFeatures(driver);
+}
 
-    // 34-36. Shader materials and render targets.
+//! 34-36. Shader materials and render targets.
+void SetUpShadersAndTargets(SShell& shell)
+{
+    video::IVideoDriver* driver = shell.driver;
     try
     {
-        SetupShaders(device, driver, driver_type, smgr, activeCamera, sunLight);
+        SetupShaders(shell.device, driver, driver_type, shell.smgr, activeCamera, sunLight);
     }
     catch (...)
     {
@@ -379,8 +424,13 @@ void StartGame(SShell& shell)
         shadowMap = shadowMap2 = menuShadowTexture = currentShadowMap = nullptr;
     SetupRenderTargets(driver);
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+}
 
-    // 37-38. Sky dome, sun and lens flares.
+//! 37-38. Sky dome, sun and lens flares.
+void CreateSkyAndSun(SShell& shell)
+{
+    video::IVideoDriver* driver = shell.driver;
+    scene::ISceneManager* smgr = shell.smgr;
     skyDome = smgr->addSkyDomeSceneNode(LoadTexture(driver, "data/skys/skydome.jpg"), 16, 8, 0.95f, 2.0f,
                                         SKY_DOME_RADIUS);
     FitSkyDome(skyDome, far_value, near_value);
@@ -417,8 +467,11 @@ void StartGame(SShell& shell)
     {
         sunBillboard->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(depthSunMaterial));
     }
+}
 
-    // 39-40. Smoke and dirt textures.
+//! 39-40. Smoke and dirt textures.
+void LoadSmokeAndDirtTextures(video::IVideoDriver* driver)
+{
     smokeTexture = LoadTexture(driver, "data/bigterrains/smoke/dirt.png");
     smokeWaterTexture = LoadTexture(driver, "data/bigterrains/smoke/dirt_water.png");
     PleaseWait(L"Please wait [ *          ]", true);
@@ -428,11 +481,17 @@ void StartGame(SShell& shell)
         snprintf(path, sizeof path, "data/vehicles/texture/dirt%d.png", i);
         dirtTextures[i] = LoadTexture(driver, path);
     }
+}
 
-    // 41-48. The data lists.
+//! 41-48. The data lists, the player's record and the map-reader thread.
+void ReadDataLists(SShell& shell)
+{
+    IrrlichtDevice* device = shell.device;
+    video::IVideoDriver* driver = shell.driver;
+    scene::ISceneManager* smgr = shell.smgr;
     PleaseWait(L"Please wait [  *         ]", true);
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
-    ReadStageList("data/gameplay/gameplay.txt", device, driver, smgr, env, shell.world, shell.soundEngine);
+    ReadStageList("data/gameplay/gameplay.txt", device, driver, smgr, shell.env, shell.world, shell.soundEngine);
     PleaseWait(L"Please wait [   *        ]", true);
     ReadObjectTypes("data/objects/object_types.txt", smgr, driver, shell.world);
     PleaseWait(L"Please wait [      *     ]", true);
@@ -450,10 +509,22 @@ void StartGame(SShell& shell)
     playerCompetitor = new SCompetitor(444, player_name, "", "-", team_name, 0, 100, false);
     PleaseWait(L"Please wait [           *]", true);
     mapReaderThread = new CMapReaderThread(device);
+}
 
-    // 49-50. Headlight offsets and the input receivers.
+//! 49. Headlight offsets of the player's car.
+void SetHeadlightOffsets()
+{
     headlightOffset.setTranslation(shaders ? core::vector3df(3.0f, 1.0f, 0) : core::vector3df(15.0f, 30.0f, 0));
     headlightTargetOffset.setTranslation(core::vector3df(15.0f, 0, 0));
+}
+
+//! 50. The input receivers; the game receiver is left installed.
+void CreateReceivers(SShell& shell)
+{
+    IrrlichtDevice* device = shell.device;
+    video::IVideoDriver* driver = shell.driver;
+    scene::ISceneManager* smgr = shell.smgr;
+    gui::IGUIEnvironment* env = shell.env;
     shell.gameReceiver = new eventreceiver_game(device, skyDome, driver, smgr, env, shell.world, shell.soundEngine);
     shell.menuReceiver = new eventreceiver_menu(device, skyDome, driver, smgr, env, shell.world, shell.soundEngine);
     shell.gameReceiver->partner = shell.menuReceiver;
@@ -462,9 +533,12 @@ void StartGame(SShell& shell)
     device->setEventReceiver(shell.dummyReceiver);
     device->getCursorControl()->setPosition(0.0f, 0.0f);
     device->setEventReceiver(shell.gameReceiver);
+}
 
-    // 51-52. The resume rule.
-    lastPhysicsTime = device->getTimer()->getTime();
+//! 51-52. The resume rule: the interrupted game, the main menu, the saved game or a new one.
+void ResumeOrStartGame(SShell& shell)
+{
+    lastPhysicsTime = shell.device->getTimer()->getTime();
     if (!LoadTempState())
     {
         if (start_with_mainmenu)
@@ -475,14 +549,44 @@ void StartGame(SShell& shell)
             StartStage(0, nullptr);
         }
     }
+}
 
-    // 53. Into the frame loop.
+//! 53. Into the frame loop: clocks, the culling cone, the "Please wait" box hidden.
+void PrepareFrameLoop(SShell& shell)
+{
+    IrrlichtDevice* device = shell.device;
     device->run();
     shell.menuReceiver->ResetEnterState();
     lastPhysicsTime = currentTick = device->getTimer()->getTime();
     shell.cameraFovCos = cosf(activeCamera->getFOV());
     physicsStepsLeft = 0;
     HideMessage();
+}
+}  // namespace
+
+void StartGame(SShell& shell)
+{
+    ReadStartSettings();                      // 1-2
+    CreateGameDevice(shell);                  // 3-5
+    ActivateJoysticks(shell.device);          // 6
+    OpenSoundAndInterfaces(shell);            // 7-9
+    CreateScreenQuads(shell);                 // 10
+    LoadPostEffectPictures(shell.driver);     // 11
+    CreatePhysicsWorld(shell);                // 12
+    CreateBackgroundAndHudTexts(shell);       // 13-19
+    CreateSkinFontsAndFirstFrame(shell);      // 20-23
+    CreateHudPictures(shell);                 // 24-28
+    CreateCameras(shell);                     // 29-30
+    CreateLights(shell.smgr);                 // 31-32
+    ReportFeatures(shell.driver);             // 33
+    SetUpShadersAndTargets(shell);            // 34-36
+    CreateSkyAndSun(shell);                   // 37-38
+    LoadSmokeAndDirtTextures(shell.driver);   // 39-40
+    ReadDataLists(shell);                     // 41-48
+    SetHeadlightOffsets();                    // 49
+    CreateReceivers(shell);                   // 50
+    ResumeOrStartGame(shell);                 // 51-52
+    PrepareFrameLoop(shell);                  // 53
 }
 
 int ShutDownGame(SShell& shell)

@@ -115,23 +115,24 @@ void UpdateGearPicture(SShell& shell)
     video::ITexture* tex = pic < 0 ? reverseGearTexture : gearTextures[pic];
     if (hudImage)
         hudImage->setImage(tex);
-    if (shell.quads[3])
-        shell.quads[3]->material.setTexture(0, tex);
+    if (shell.quads[QUAD_GAUGE])
+        shell.quads[QUAD_GAUGE]->material.setTexture(0, tex);
 }
 
 void DrawSpeedGauge(SShell& shell)
 {
     const SGaugeGeometry& g = shell.gauge;
-    if (cg_shaders && shell.quads[3])
+    CScreenQuad* gauge = shell.quads[QUAD_GAUGE];
+    if (cg_shaders && gauge)
     {
-        shell.quads[3]->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(palcaMaterial);
-        shell.quads[3]->Render(shell.driver);
+        gauge->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(palcaMaterial);
+        gauge->Render(shell.driver);
     }
     const float v = PlayerCarSpeed();
-    DrawNeedle(shell, shell.quads[1], NeedleTip(g.speedCentre, g.speedRest, std::fabs(v) * hud_speed_multiplier),
-               g.speedCentre, 0.215f);
-    DrawNeedle(shell, shell.quads[2], NeedleTip(g.revCentre, g.revRest, RevNeedleAngle(PlayerCarEnginePitch())),
-               g.revCentre, 0.11f);
+    DrawNeedle(shell, shell.quads[QUAD_SPEED_NEEDLE],
+               NeedleTip(g.speedCentre, g.speedRest, std::fabs(v) * hud_speed_multiplier), g.speedCentre, 0.215f);
+    DrawNeedle(shell, shell.quads[QUAD_REV_NEEDLE],
+               NeedleTip(g.revCentre, g.revRest, RevNeedleAngle(PlayerCarEnginePitch())), g.revCentre, 0.11f);
 }
 
 void DrawOverviewMap(SShell& shell)

@@ -81,129 +81,126 @@ void DrawQuad(SShell& shell, CScreenQuad* quad)
         quad->Render(shell.driver);
 }
 
-}  // namespace
-
-void RenderFramePasses(SShell& shell)
+//! Headlights follow the player's car.
+void UpdateHeadlights()
 {
-    video::IVideoDriver* driver = shell.driver;
     const bool haveCar = car != nullptr && openWindowDepth == 0;
-
-    // Headlights follow the car.
-    if (haveCar && shaders && PlayerCarHeadlights())
-    {
-        const core::matrix4 m = PlayerCarMatrix();
-        headlightMatrix = m * headlightOffset;
-        headlightTargetMatrix = m * headlightTargetOffset;
-        for (int i = 0; i < 16; ++i)
-            headlightDirMatrix[i] = headlightTargetMatrix[i] - headlightMatrix[i];
-    }
-
-    // View test of the pooled objects.
-    scene::ICameraSceneNode* camera = activeCamera ? activeCamera : shell.smgr->getActiveCamera();
-    if (!camera)
-    {
-        driver->setRenderTarget(video::ERT_FRAME_BUFFER, true, true, video::SColor(0, 0, 0, 255));
-        shell.smgr->drawAll();
+    if (!haveCar || !shaders || !PlayerCarHeadlights())
         return;
-    }
-    const core::vector3df c = camera->getPosition();
+    const core::matrix4 m = PlayerCarMatrix();
+    headlightMatrix = m * headlightOffset;
+    headlightTargetMatrix = m * headlightTargetOffset;
+    for (int i = 0; i < 16; ++i)
+        headlightDirMatrix[i] = headlightTargetMatrix[i] - headlightMatrix[i];
+}
+
+//! View test of the pooled objects.
+void CullPooledNodes(SShell& shell, scene::ICameraSceneNode* camera, const core::vector3df& c)
+{
     const core::vector3df v = ViewDirection(c, camera->getTarget());
     for (u32 i = 0; i < cullNodes.size(); ++i)
         cullNodes[i]->setVisible(
             CullVisible(c, v, cullNodes[i]->getPosition(), shell.cameraFovCos, object_visibility_limit));
+}
 
-    // Shadow map from the sun's side.
-    if (shadows && shadowMap && lightCamera && sunLight)
+//! Shadow map from the sun's side: the visible casters near the camera.
+void ShadowPass(SShell& shell, scene::ICameraSceneNode* camera, const core::vector3df& c)
+{
+    if (!shadows || !shadowMap || !lightCamera || !sunLight)
+        return;
+    CFramePartClock clock(FP_SHADOW);
+    lightCamera->setPosition(c + sunLight->getPosition());
+    lightCamera->setTarget(c);
+    lightCamera->setFarValue(far_value);
+    UseCamera(shell, lightCamera);
+    shell.driver->setRenderTarget(shadowMap, true, true, video::SColor(0, 0, 0, 0));
+    for (u32 i = 0; i < shadowNodes.size(); ++i)
     {
-        CFramePartClock clock(FP_SHADOW);
-        lightCamera->setPosition(c + sunLight->getPosition());
-        lightCamera->setTarget(c);
-        lightCamera->setFarValue(far_value);
-        UseCamera(shell, lightCamera);
-        driver->setRenderTarget(shadowMap, true, true, video::SColor(0, 0, 0, 0));
-        for (u32 i = 0; i < shadowNodes.size(); ++i)
-        {
-            scene::ISceneNode* node = shadowNodes[i];
-            if (!node->isVisible() || node->getPosition().getDistanceFrom(c) > 160.0f)
-                continue;
-            const bool own = car != nullptr && PlayerCarOwnsNode(node);
-            if (own)
-                maxShadow = 1.0f;
-            RenderNodeWith(node, shadowMaterial);
-            if (own)
-                maxShadow = 0.0f;
-        }
-        shell.smgr->setActiveCamera(camera);
+        scene::ISceneNode* node = shadowNodes[i];
+        if (!node->isVisible() || node->getPosition().getDistanceFrom(c) > 160.0f)
+            continue;
+        const bool own = car != nullptr && PlayerCarOwnsNode(node);
+        if (own)
+            maxShadow = 1.0f;
+        RenderNodeWith(node, shadowMaterial);
+        if (own)
+            maxShadow = 0.0f;
     }
+    shell.smgr->setActiveCamera(camera);
+}
 
+//! The installed receiver's vehicle preview.
+void PreviewPass(SShell& shell)
+{
     if (eventreceiver* receiver = static_cast<eventreceiver*>(shell.device->getEventReceiver()))
     {
         CFramePartClock clock(FP_PREVIEW);
         receiver->RenderPreview();
     }
+}
 
-    // Depth picture of the player's car.
-    if (depth_effect && cg_shaders && !adv_cg_shaders && depthTarget)
-    {
-        CFramePartClock clock(FP_DEPTH);
-        driver->setRenderTarget(depthTarget, true, true, video::SColor(0, 0, 0, 255));
-        UseCamera(shell, camera);
-        if (car)
-            for (u32 i = 0; i < depthNodes.size(); ++i)
-                if (depthNodes[i]->isVisible() && PlayerCarOwnsNode(depthNodes[i]))
-                    RenderNodeWith(depthNodes[i], depthMaterial);
-        if (sunBillboard)
-        {
-            sunBillboard->setPosition(c + core::vector3df(100, 250, 600));
-            sunBillboard->setVisible(true);
-            sunBillboard->OnAnimate(currentTick);
-            sunBillboard->render();
-            sunBillboard->setVisible(false);
-        }
-    }
-
-    // The scene, straight to the screen or through the screen effect.
-    const bool screenEffect = use_screen_rtt && depth_effect && cg_shaders && screenTarget;
-    if (!screenEffect)
-    {
-        CFramePartClock clock(FP_SCENE);
-        driver->setRenderTarget(video::ERT_FRAME_BUFFER, true, true, video::SColor(0, 0, 0, 255));
-        shell.smgr->drawAll();
+//! Depth picture of the player's car, and the sun for the screen effect.
+void DepthPass(SShell& shell, scene::ICameraSceneNode* camera, const core::vector3df& c)
+{
+    if (!depth_effect || !cg_shaders || adv_cg_shaders || !depthTarget)
         return;
-    }
-    if (!adv_cg_shaders)
+    CFramePartClock clock(FP_DEPTH);
+    shell.driver->setRenderTarget(depthTarget, true, true, video::SColor(0, 0, 0, 255));
+    UseCamera(shell, camera);
+    if (car)
+        for (u32 i = 0; i < depthNodes.size(); ++i)
+            if (depthNodes[i]->isVisible() && PlayerCarOwnsNode(depthNodes[i]))
+                RenderNodeWith(depthNodes[i], depthMaterial);
+    if (sunBillboard)
     {
-        CFramePartClock clock(FP_SCENE);
-        driver->setRenderTarget(screenTarget, true, true, video::SColor(0, 255, 255, 0));
-        shell.smgr->drawAll();
+        sunBillboard->setPosition(c + core::vector3df(100, 250, 600));
+        sunBillboard->setVisible(true);
+        sunBillboard->OnAnimate(currentTick);
+        sunBillboard->render();
+        sunBillboard->setVisible(false);
     }
-    else
+}
+
+void DrawSceneToScreen(SShell& shell)
+{
+    shell.driver->setRenderTarget(video::ERT_FRAME_BUFFER, true, true, video::SColor(0, 0, 0, 255));
+    shell.smgr->drawAll();
+}
+
+//! The scene into the multiple render targets with the sun and its flares, then the blur quad.
+void MrtScenePass(SShell& shell, const core::vector3df& c)
+{
+    video::IVideoDriver* driver = shell.driver;
+    const core::vector3df s = sunLight ? sunLight->getPosition() : core::vector3df(0, 150, 20);
+    if (sunBillboard)
+        sunBillboard->setPosition(c + s);
+    for (int i = 0; i < 4; ++i)
+        if (lensFlares[i])
+            lensFlares[i]->setPosition(c + s * (0.9f - 0.1f * i));
+    CFramePartClock scene(FP_SCENE);
+    driver->setRenderTarget(mrtTargets, true, true, video::SColor(0, 255, 255, 0));
+    shell.smgr->drawAll();
+    scene.Stop();
+    CFramePartClock blur(FP_COMPOSITION);
+    CScreenQuad* quad = shell.quads[QUAD_COMPOSITION];
+    if (blurTarget && quad)
     {
-        const core::vector3df s = sunLight ? sunLight->getPosition() : core::vector3df(0, 150, 20);
-        if (sunBillboard)
-            sunBillboard->setPosition(c + s);
-        for (int i = 0; i < 4; ++i)
-            if (lensFlares[i])
-                lensFlares[i]->setPosition(c + s * (0.9f - 0.1f * i));
-        CFramePartClock scene(FP_SCENE);
-        driver->setRenderTarget(mrtTargets, true, true, video::SColor(0, 255, 255, 0));
-        shell.smgr->drawAll();
-        scene.Stop();
-        CFramePartClock blur(FP_COMPOSITION);
-        if (blurTarget && shell.quads[0])
-        {
-            driver->setRenderTarget(blurTarget, true, true, video::SColor(0, 0, 0, 0));
-            shell.quads[0]->material.setTexture(0, screenTarget2);
-            shell.quads[0]->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(palcaMaterial);
-            DrawQuad(shell, shell.quads[0]);
-        }
+        driver->setRenderTarget(blurTarget, true, true, video::SColor(0, 0, 0, 0));
+        quad->material.setTexture(0, screenTarget2);
+        quad->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(palcaMaterial);
+        DrawQuad(shell, quad);
     }
+}
+
+//! The screen effect's targets composed on the screen by the composition quad.
+void CompositionPass(SShell& shell)
+{
     CFramePartClock composition(FP_COMPOSITION);
     // The composition quad covers every pixel of the screen, untested and unblended, and what is
     // drawn after it is flat: clearing the screen first would only be overwritten.
-    const bool covered = shell.quads[0] != nullptr;
-    driver->setRenderTarget(video::ERT_FRAME_BUFFER, !covered, !covered, video::SColor(0, 255, 0, 0));
-    if (CScreenQuad* q = shell.quads[0])
+    const bool covered = shell.quads[QUAD_COMPOSITION] != nullptr;
+    shell.driver->setRenderTarget(video::ERT_FRAME_BUFFER, !covered, !covered, video::SColor(0, 255, 0, 0));
+    if (CScreenQuad* q = shell.quads[QUAD_COMPOSITION])
     {
         q->material.setTexture(0, screenTarget);
         q->material.setTexture(1, depthTarget);
@@ -212,6 +209,49 @@ void RenderFramePasses(SShell& shell)
         q->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(screenRttMaterial);
         DrawQuad(shell, q);
     }
+}
+
+//! The scene, straight to the screen or through the screen effect and its composition.
+void ScenePass(SShell& shell, const core::vector3df& c)
+{
+    const bool screenEffect = use_screen_rtt && depth_effect && cg_shaders && screenTarget;
+    if (!screenEffect)
+    {
+        CFramePartClock clock(FP_SCENE);
+        DrawSceneToScreen(shell);
+        return;
+    }
+    if (!adv_cg_shaders)
+    {
+        CFramePartClock clock(FP_SCENE);
+        shell.driver->setRenderTarget(screenTarget, true, true, video::SColor(0, 255, 255, 0));
+        shell.smgr->drawAll();
+    }
+    else
+    {
+        MrtScenePass(shell, c);
+    }
+    CompositionPass(shell);
+}
+
+}  // namespace
+
+void RenderFramePasses(SShell& shell)
+{
+    UpdateHeadlights();
+    scene::ICameraSceneNode* camera = activeCamera ? activeCamera : shell.smgr->getActiveCamera();
+    if (!camera)
+    {
+        DrawSceneToScreen(shell);
+        return;
+    }
+    // Every pass works from where the camera stood before the first of them.
+    const core::vector3df c = camera->getPosition();
+    CullPooledNodes(shell, camera, c);
+    ShadowPass(shell, camera, c);
+    PreviewPass(shell);
+    DepthPass(shell, camera, c);
+    ScenePass(shell, c);
 }
 
 core::vector3df ViewDirection(const core::vector3df& cameraPos, const core::vector3df& target)

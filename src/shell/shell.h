@@ -22,6 +22,16 @@ struct SGaugeGeometry
     irr::core::vector2df revCentre, revRest;
 };
 
+//! The four full-screen quads, by their use.
+enum EScreenQuad
+{
+    QUAD_COMPOSITION,   //!< the blur and composition quad of the screen effect
+    QUAD_SPEED_NEEDLE,  //!< the speed gauge's needle
+    QUAD_REV_NEEDLE,    //!< the rev counter's needle
+    QUAD_GAUGE,         //!< the gauge picture, drawn with the shaders
+    QUAD_COUNT
+};
+
 //! What the frame loop asks of the device and driver that a test must be able to decide: whether
 //! the window is active and whether a scene could be begun. Null members ask the engine.
 struct SFrameHooks
@@ -38,7 +48,7 @@ struct SShell
     irr::gui::IGUIEnvironment* env = nullptr;
     NewtonWorld* world = nullptr;
     GameSoundEngine* soundEngine = nullptr;
-    CScreenQuad* quads[4] = {};
+    CScreenQuad* quads[QUAD_COUNT] = {};
     eventreceiver_game* gameReceiver = nullptr;
     eventreceiver_menu* menuReceiver = nullptr;
     eventreceiver_dummy* dummyReceiver = nullptr;

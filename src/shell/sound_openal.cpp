@@ -47,22 +47,23 @@ OpenALSound::~OpenALSound()
     DiscardError();
 }
 
-void OpenALSound::SetVolume(float value)
+void OpenALSound::SetSourceFloat(ALenum parameter, float& kept, float value)
 {
     if (!valid)
         return;
-    gain = value;
-    alSourcef(source, AL_GAIN, gain);
+    kept = value;
+    alSourcef(source, parameter, kept);
     DiscardError();
+}
+
+void OpenALSound::SetVolume(float value)
+{
+    SetSourceFloat(AL_GAIN, gain, value);
 }
 
 void OpenALSound::SetPitch(float value)
 {
-    if (!valid)
-        return;
-    pitch = value;
-    alSourcef(source, AL_PITCH, pitch);
-    DiscardError();
+    SetSourceFloat(AL_PITCH, pitch, value);
 }
 
 void OpenALSound::SetPosition(float x, float y, float z)
@@ -76,11 +77,7 @@ void OpenALSound::SetPosition(float x, float y, float z)
 
 void OpenALSound::SetReferenceDistance(float distance)
 {
-    if (!valid)
-        return;
-    referenceDistance = distance;
-    alSourcef(source, AL_REFERENCE_DISTANCE, distance);
-    DiscardError();
+    SetSourceFloat(AL_REFERENCE_DISTANCE, referenceDistance, distance);
 }
 
 void OpenALSound::Play()

@@ -64,6 +64,9 @@ public:
     const irr::core::vector3df& GetPosition() const { return position; }
 
 private:
+    //! Keeps the value and sends it to the source as the float parameter.
+    void SetSourceFloat(ALenum parameter, float& kept, float value);
+
     ALuint source = 0;
     irr::core::vector3df position;
     irr::core::vector3df velocity;

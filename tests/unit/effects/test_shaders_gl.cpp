@@ -16,6 +16,7 @@
 #include "effects/shader_callbacks.h"
 #include "effects/shaders.h"
 #include "fake_cg.h"
+#include "gl_under_xvfb.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 
@@ -23,32 +24,10 @@ using namespace irr;
 
 namespace {
 
-bool HaveXvfbRun()
-{
-    return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
-}
-
-//! Runs this test program's GL tests under a virtual display; true when they passed.
 bool RunUnderXvfb(const char* filter)
 {
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return false;
-    // The software GL driver keeps a few allocations to the end of the process, beyond the reach
-    // of the leak checker's stack walk: leaks are not checked in the GL child.
-    const std::string cmd = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" MARONT_GL_CHILD=1 '") + MARONT_SOURCE_DIR +
-                            "/tests/with_xvfb.sh' -s \"-screen 0 640x480x24\" '" + self +
-                            "' --gtest_filter='" + filter + "' > gl_shaders.log 2>&1";
-    return std::system(cmd.c_str()) == 0;
+    return RunTestsUnderXvfb(filter, "gl_shaders.log");
 }
-
-int* const ALL_IDS[] = {&lightTexMaterial,   &lightTexSMaterial,  &lightTexSCarMaterial, &lightTexSCarTyreMaterial,
-                              &lightNotexMaterial, &lightNotexCarMaterial, &light2Tex2Material, &oceanMaterial,
-                              &oceanFixMaterial,   &smokeMaterial,      &transpObjMaterial,    &roadMaterial,
-                              &transpRoadMaterial, &transpStatMaterial, &skyMaterial,          &shadowMaterial,
-                              &screenRttMaterial,  &depthMaterial,      &depthSunMaterial,     &palcaMaterial,
-                              &transpSunMaterial};
 
 class ShadersGL : public testing::Test
 {
@@ -59,8 +38,8 @@ protected:
             GTEST_SKIP() << "no display";
         ASSERT_NE(getcwd(savedDir, sizeof savedDir), nullptr);
         ASSERT_EQ(chdir(MARONT_SOURCE_DIR), 0);
-        for (int i = 0; i < 21; ++i)
-            saved[i] = *ALL_IDS[i];
+        for (int i = 0; i < SHADER_MATERIAL_COUNT; ++i)
+            saved[i] = *ShaderMaterialId(i);
         device = createDevice(video::EDT_OPENGL, core::dimension2du(256, 192));
         ASSERT_NE(device, nullptr);
         driver = device->getVideoDriver();
@@ -87,8 +66,8 @@ protected:
             ReleaseShaders(driver);
             testing::internal::GetCapturedStdout();
         }
-        for (int i = 0; i < 21; ++i)
-            *ALL_IDS[i] = saved[i];
+        for (int i = 0; i < SHADER_MATERIAL_COUNT; ++i)
+            *ShaderMaterialId(i) = saved[i];
         shadowMap = shadowMap2 = currentShadowMap = menuShadowTexture = nullptr;
         screenTarget = screenTarget2 = blurTarget = depthTarget = nullptr;
         mrtTargets.clear();
@@ -123,7 +102,7 @@ protected:
     scene::ICameraSceneNode* camera = nullptr;
     scene::ILightSceneNode* sun = nullptr;
     char savedDir[4096] = {};
-    int saved[21] = {};
+    int saved[SHADER_MATERIAL_COUNT] = {};
 };
 
 }  // namespace
@@ -132,7 +111,7 @@ TEST(ShadersGLRunner, UnderAVirtualDisplay)
 {
     if (std::getenv("DISPLAY") || std::getenv("MARONT_GL_CHILD"))
         GTEST_SKIP() << "runs directly";
-    if (!HaveXvfbRun())
+    if (!HaveXvfb())
         GTEST_SKIP() << "neither a display nor Xvfb";
     EXPECT_TRUE(RunUnderXvfb("ShadersGL.*")) << "see gl_shaders.log in the build folder";
 }
@@ -142,8 +121,8 @@ TEST_F(ShadersGL, EveryProgramOfBothPathsCompilesAndDraws)
     for (bool mrt : {false, true})
     {
         SCOPED_TRACE(mrt ? "multiple render targets" : "normal path");
-        for (int i = 0; i < 21; ++i)
-            *ALL_IDS[i] = saved[i];
+        for (int i = 0; i < SHADER_MATERIAL_COUNT; ++i)
+            *ShaderMaterialId(i) = saved[i];
         adv_cg_shaders = mrt;
         cg_shaders = true;
         use_screen_rtt = true;

@@ -15,6 +15,7 @@
 
 #include "effects/CScreenQuad.h"
 #include "effects/shaders.h"
+#include "gl_under_xvfb.h"
 #include "race/gameplay.h"
 #include "race/node_lists.h"
 #include "shell/clocks.h"
@@ -34,16 +35,7 @@ const u32 W = 256, H = 192;
 
 bool RunUnderXvfb(const char* filter)
 {
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
-        return true;
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return false;
-    const std::string cmd = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" MARONT_GL_CHILD=1 '") +
-                            MARONT_SOURCE_DIR + "/tests/with_xvfb.sh' -s \"-screen 0 640x480x24\" '" + self +
-                            "' --gtest_filter='" + filter + "' > gl_render_passes.log 2>&1";
-    return std::system(cmd.c_str()) == 0;
+    return !HaveXvfb() || RunTestsUnderXvfb(filter, "gl_render_passes.log");
 }
 
 struct SShadowDraw
@@ -108,7 +100,7 @@ protected:
         shell.driver = driver = device->getVideoDriver();
         shell.smgr = smgr = device->getSceneManager();
         shell.env = device->getGUIEnvironment();
-        shell.quads[0] = new CScreenQuad(true, false);
+        shell.quads[QUAD_COMPOSITION] = new CScreenQuad(true, false);
         shell.cameraFovCos = -1.0f;  // nothing is culled
         ResetSettingsToDefaults();
         shadow_map_size = 256;
@@ -150,7 +142,7 @@ protected:
         sunBillboard = nullptr;
         for (auto& t : motionDirTextures)
             t = nullptr;
-        delete shell.quads[0];
+        delete shell.quads[QUAD_COMPOSITION];
         ResetSettingsToDefaults();
         device->closeDevice();
         device->run();
