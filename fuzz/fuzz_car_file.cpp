@@ -22,6 +22,7 @@
 #include "vehicle/NewtonRaceCar.h"
 #include "vehicle/materials.h"
 #include "fuzz_input.h"
+#include "../tests/race_car_view.h"
 
 namespace
 {
@@ -95,14 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         irr::video::S3DVertex* saved = nullptr;
         NewtonRaceCar* car = new NewtonRaceCar(device, device->getSceneManager(), device->getVideoDriver(),
                                                world, nullptr, hull, box, saved, 0, path.c_str(), true);
-        if (car->IsUsable() && (car->gears.empty() || !car->node))
+        if (car->IsUsable() && (CarView(car).Gears().empty() || !car->node))
             abort();
         // A usable car was read from finite numbers only.
         if (car->IsUsable())
         {
-            bool finite = std::isfinite(car->mass);
-            for (irr::u32 i = 0; i < car->gears.size(); ++i)
-                finite = finite && std::isfinite(car->gears[i].maxTorque) && std::isfinite(car->gears[i].minSpeed);
+            const RaceCarTestView view = CarView(car);
+            bool finite = std::isfinite(view.Mass());
+            for (irr::u32 i = 0; i < view.Gears().size(); ++i)
+                finite = finite && std::isfinite(view.Gears()[i].maxTorque) && std::isfinite(view.Gears()[i].minSpeed);
             for (irr::u32 i = 0; i < car->tyres.size(); ++i)
             {
                 const NewtonRaceCar::RaceCarTire* t = car->tyres[i];

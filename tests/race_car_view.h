@@ -1,6 +1,6 @@
-// The car tests' view of a NewtonRaceCar: the parts of its own state that the tests and the car
-// benchmark read, and the few stage values they set, each named here. The game reaches the car
-// only through its public members.
+// The car tests' view of a NewtonRaceCar: the parts of its own state that the tests, the car
+// benchmark and the car-file fuzz target read, and the few stage values they set, each named
+// here. The game reaches the car only through its public members.
 #pragma once
 
 #include "vehicle/NewtonRaceCar.h"
@@ -15,6 +15,7 @@ public:
     float EngineCentreOfMass() const { return c->engine_centre_of_mass; }
     float CentreOfMass() const { return c->centre_of_mass; }
     float MaxSteerAngle() const { return c->max_steer_angle; }
+    const irr::core::array<SGear>& Gears() const { return c->gears; }
     float TorqueMulti() const { return c->torque_multi; }
     NewtonCollision* HullCollision() const { return c->hullCollision; }
     NewtonCollision* BoxCollision() const { return c->boxCollision; }
