@@ -123,15 +123,6 @@ void ReportFeatures(video::IVideoDriver* driver)
         printf(f.format, driver->queryFeature(f.feature) ? 1 : 0);
 }
 
-OffsetObject* MakeCameraOffset(scene::ISceneNode* camera)
-{
-    OffsetObject* o = new OffsetObject();
-    o->node = camera;
-    o->body = nullptr;
-    o->dynamic = true;
-    return o;
-}
-
 void SetLayer0(scene::ISceneNode* node, video::ITexture* texture)
 {
     for (u32 i = 0; i < node->getMaterialCount(); ++i)
@@ -375,11 +366,11 @@ void CreateCameras(SShell& shell)
     carCamera = smgr->addCameraSceneNode(nullptr, origin, ahead);
     carCamera->setFarValue(far_value);
     carCamera->setNearValue(near_value);
-    carCameraOffset = MakeCameraOffset(carCamera);
+    carCameraOffset = NewOffsetEntry(carCamera, nullptr, true);
     fpsCamera = smgr->addCameraSceneNodeFPS(nullptr, 100.0f, camera_speed);
     fpsCamera->setFarValue(far_value);
     fpsCamera->setNearValue(near_value);
-    fpsCameraOffset = MakeCameraOffset(fpsCamera);
+    fpsCameraOffset = NewOffsetEntry(fpsCamera, nullptr, true);
     lightCamera = smgr->addCameraSceneNode(nullptr, origin, ahead);
     previewCamera = smgr->addCameraSceneNode(nullptr, origin, ahead);
     previewCamera->setFarValue(far_value);
