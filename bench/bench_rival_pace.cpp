@@ -26,7 +26,7 @@
 #include <unistd.h>
 
 #include "Newton.h"
-#include "stage_types.h"
+#include "../tests/stage_types.h"
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"

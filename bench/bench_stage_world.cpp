@@ -29,7 +29,7 @@
 #include "CHeightMapTerrain.h"
 #include "Newton.h"
 #include "real_time_collector.h"
-#include "stage_types.h"
+#include "../tests/stage_types.h"
 #include "shell/MapReaderThread.h"
 #include "shell/settings.h"
 #include "world/BigTerrain.h"

@@ -3,6 +3,7 @@
 // entries and the message box; a stage is started by the test.
 #pragma once
 
+#include "../../stage_types.h"
 #include "../../vehicle_fixture.h"
 
 #include "race/RaceEngine.h"
@@ -40,12 +41,7 @@ protected:
         device->getLogger()->setLogLevel(ELL_NONE);
         gui::IGUIEnvironment* env = device->getGUIEnvironment();
         offsetManager = new OffsetManager();
-        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
-        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
-        ReadRoadTypes("data/roads/road_types.txt", driver);
-        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
-        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
-        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
+        ReadStageTypes(device, smgr, driver, world);
         pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
         vehiclePool = pool;
         ReadStageList("data/gameplay/gameplay.txt", device, driver, smgr, env, world, nullptr);

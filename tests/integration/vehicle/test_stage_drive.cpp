@@ -1,6 +1,7 @@
 // The sample cars on the sample test stage: spawned at the start as the stage start does (on
 // the floating origin, over the loaded tiles and the road), they come to rest on the ground and
 // drive off along the start heading.
+#include "stage_types.h"
 #include "vehicle_fixture.h"
 
 #include <cmath>
@@ -24,12 +25,7 @@ protected:
         VehicleTest::SetUp();
         device->getLogger()->setLogLevel(ELL_NONE);
         offsetManager = new OffsetManager();
-        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
-        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
-        ReadRoadTypes("data/roads/road_types.txt", driver);
-        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
-        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
-        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
+        ReadStageTypes(device, smgr, driver, world);
         testing::internal::CaptureStdout();
         pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
         stage = new BigTerrain(stageFile, device, smgr, driver, world, 600, 600, nullptr, nullptr, 0);

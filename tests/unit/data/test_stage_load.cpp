@@ -6,6 +6,7 @@
 #include <irrlicht.h>
 
 #include "Newton.h"
+#include "stage_types.h"
 #include "world/BigTerrain.h"
 #include "world/MyRoad.h"
 #include "world/OffsetManager.h"
@@ -37,12 +38,7 @@ protected:
     driver_ = device_->getVideoDriver();
     world_ = NewtonCreate(nullptr, nullptr);
     offsetManager = new OffsetManager();
-    ReadObjectTypes("data/objects/object_types.txt", smgr_, driver_, world_);
-    ReadGrassTypes("data/objects/grass_types.txt", smgr_, driver_, world_);
-    ReadRoadTypes("data/roads/road_types.txt", driver_);
-    ReadTreeTypes("data/objects/tree_types.txt", smgr_, driver_, device_, world_);
-    ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr_, driver_, device_, world_);
-    ReadItinerTypes("data/itiner/itiner_types.txt", smgr_, driver_);
+    ReadStageTypes(device_, smgr_, driver_, world_);
   }
   void TearDown() override {
     ReleasePools();

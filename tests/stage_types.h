@@ -1,6 +1,6 @@
 // The object, grass, road, tree and itinerary types that a stage's tiles use, read from the game
-// folder in start-up's order (without its progress messages). Shared by the benchmarks that load
-// a stage without the whole start-up.
+// folder in start-up's order (without its progress messages). Shared by the tests and benchmarks
+// that load a stage without the whole start-up.
 #pragma once
 
 #include <irrlicht.h>
