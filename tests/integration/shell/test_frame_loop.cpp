@@ -1,18 +1,9 @@
 // The frame loop over a whole stage on the null device: the start, checkpoint and end rules
 // follow the player's car, not the camera. The free camera flies through every gate and
 // passes none; the car then passes them.
-#include "../../vehicle_fixture.h"
+#include "../race/race_fixture.h"
 
-#include "race/RaceEngine.h"
-#include "race/competitors.h"
-#include "race/gameplay.h"
 #include "shell/frame_loop.h"
-#include "shell/messages.h"
-#include "ui/eventreceiver.h"
-#include "world/BigTerrain.h"
-#include "world/MyRoad.h"
-#include "world/OffsetManager.h"
-#include "world/pools.h"
 
 using namespace irr;
 
@@ -20,42 +11,14 @@ namespace
 {
 bool AlwaysActive(IrrlichtDevice*) { return true; }
 
-class FrameLoopStage : public VehicleTest
+//! The race tests' stage set-up, with the frame loop's shell over its device and no shaders,
+//! HUD or frame-time compensation.
+class FrameLoopStage : public race_test::StageFlow
 {
 protected:
     void SetUp() override
     {
-        VehicleTest::SetUp();
-        device->getLogger()->setLogLevel(ELL_NONE);
-        gui::IGUIEnvironment* env = device->getGUIEnvironment();
-        offsetManager = new OffsetManager();
-        ReadObjectTypes("data/objects/object_types.txt", smgr, driver, world);
-        ReadGrassTypes("data/objects/grass_types.txt", smgr, driver, world);
-        ReadRoadTypes("data/roads/road_types.txt", driver);
-        ReadTreeTypes("data/objects/tree_types.txt", smgr, driver, device, world);
-        ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
-        ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
-        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
-        vehiclePool = pool;
-        ReadStageList("data/gameplay/gameplay.txt", device, driver, smgr, env, world, nullptr);
-        ReadCompetitors("data/competitors/car.txt");
-        playerCompetitor = new SCompetitor(444, "Me", "", "-", "Team", 0, 100, false);
-        carCamera = smgr->addCameraSceneNode();
-        fpsCamera = smgr->addCameraSceneNode();
-        activeCamera = carCamera;
-        smgr->setActiveCamera(carCamera);
-        carCameraOffset = new OffsetObject();
-        carCameraOffset->node = carCamera;
-        carCameraOffset->dynamic = true;
-        fpsCameraOffset = new OffsetObject();
-        fpsCameraOffset->node = fpsCamera;
-        fpsCameraOffset->dynamic = true;
-        messageHistory.clear();
-        CreateMessageText(device, env, 800, 600);
-        difficulty = 2;
-        gear_type = 'a';
-        stageStartMode = 1;
-        carType = 0;
+        StageFlow::SetUp();
         shaders = false;
         draw_hud = false;
         fps_compensation = false;
@@ -63,36 +26,15 @@ protected:
         shell.device = device;
         shell.driver = driver;
         shell.smgr = smgr;
-        shell.env = env;
+        shell.env = device->getGUIEnvironment();
         shell.world = world;
         shell.hooks.windowActive = AlwaysActive;
     }
     void TearDown() override
     {
         freeCamera = false;
-        EndGame();
-        ReleaseMessageText();
-        messageHistory.clear();
-        ReleaseGameplay();
-        ClearStandings();
-        ReleaseCompetitors();
-        delete playerCompetitor;
-        playerCompetitor = nullptr;
-        delete carCameraOffset;
-        delete fpsCameraOffset;
-        carCameraOffset = fpsCameraOffset = nullptr;
-        activeCamera = carCamera = fpsCamera = nullptr;
-        delete pool;
-        pool = nullptr;
-        vehiclePool = nullptr;
-        ReleasePools();
-        ReleaseItinerTypes();
-        ReleaseRoadTypes();
-        offsetManager->Clear();
-        delete offsetManager;
-        offsetManager = nullptr;
+        StageFlow::TearDown();
         ResetSettingsToDefaults();
-        VehicleTest::TearDown();
     }
     void Passes(int n = 3)
     {
@@ -118,13 +60,6 @@ protected:
                          offsetManager->GetOffset());
         car->SetMatrix(m);
         Passes(1);
-    }
-    bool HistoryHas(const wchar_t* text)
-    {
-        for (auto it = messageHistory.begin(); it != messageHistory.end(); ++it)
-            if ((*it).find(text) >= 0)
-                return true;
-        return false;
     }
     SShell shell;
     SFrameLoopState state;
