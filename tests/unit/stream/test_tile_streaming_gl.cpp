@@ -8,10 +8,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "gl_under_xvfb.h"
 #include "stage_fixture.h"
 #include "world/SmallTerrain.h"
 
@@ -27,19 +26,6 @@ const video::SColor SKY(255, 255, 0, 255);
 u16 RoughHeight(int c, int r)
 {
     return (u16)(600 + (c * 37 + r * 101 + (c * r) % 17 * 50) % 400);
-}
-
-bool RunUnderXvfb(const char* filter)
-{
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return false;
-    const std::string cmd =
-        std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" MARONT_GL_CHILD=1 '") +
-        MARONT_SOURCE_DIR + "/tests/with_xvfb.sh' -s \"-screen 0 640x480x24\" '" + self +
-        "' --gtest_filter='" + filter + "' > gl_tile_streaming.log 2>&1";
-    return std::system(cmd.c_str()) == 0;
 }
 
 //! GL buffer objects alive now (names the driver made and has not deleted).
@@ -134,9 +120,10 @@ TEST(StreamTilesGLRunner, UnderAVirtualDisplay)
 {
     if (std::getenv("DISPLAY") || std::getenv("MARONT_GL_CHILD"))
         GTEST_SKIP() << "the GL tests run directly";
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+    if (!HaveXvfb())
         GTEST_SKIP() << "no Xvfb";
-    EXPECT_TRUE(RunUnderXvfb("StreamTilesGL.*")) << "see gl_tile_streaming.log in the build folder";
+    EXPECT_TRUE(RunTestsUnderXvfb("StreamTilesGL.*", "gl_tile_streaming.log"))
+        << "see gl_tile_streaming.log in the build folder";
 }
 
 TEST_F(StreamTilesGL, NoSkyShowsThroughTheBorderOfTilesAtDifferentLevels)
