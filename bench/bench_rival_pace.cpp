@@ -93,9 +93,7 @@ public:
     {
         delete pool;
         vehiclePool = nullptr;
-        ReleasePools();
-        ReleaseItinerTypes();
-        ReleaseRoadTypes();
+        ReleaseStageTypes();
         ReleaseGameplay();
         offsetManager->Clear();
         delete offsetManager;

@@ -355,9 +355,7 @@ struct RealStage
     ~RealStage()
     {
         delete stage;
-        ReleasePools();
-        ReleaseItinerTypes();
-        ReleaseRoadTypes();
+        ReleaseStageTypes();
         offsetManager->Clear();
         delete offsetManager;
         offsetManager = previousManager;

@@ -20,3 +20,11 @@ inline void ReadStageTypes(irr::IrrlichtDevice* device, irr::scene::ISceneManage
     ReadMyTreeTypes("data/objects/my_tree_types.txt", smgr, driver, device, world);
     ReadItinerTypes("data/itiner/itiner_types.txt", smgr, driver);
 }
+
+//! Gives back what `ReadStageTypes` read: the object pools and the itinerary and road types.
+inline void ReleaseStageTypes()
+{
+    ReleasePools();
+    ReleaseItinerTypes();
+    ReleaseRoadTypes();
+}

@@ -41,9 +41,7 @@ protected:
         delete pool;
         pool = nullptr;
         delete stage;
-        ReleasePools();
-        ReleaseItinerTypes();
-        ReleaseRoadTypes();
+        ReleaseStageTypes();
         offsetManager->Clear();
         delete offsetManager;
         offsetManager = nullptr;

@@ -41,9 +41,7 @@ protected:
     ReadStageTypes(device_, smgr_, driver_, world_);
   }
   void TearDown() override {
-    ReleasePools();
-    ReleaseItinerTypes();
-    ReleaseRoadTypes();
+    ReleaseStageTypes();
     if (offsetManager) offsetManager->Clear();
     delete offsetManager;
     offsetManager = nullptr;
