@@ -3,6 +3,7 @@
 // entries and the message box; a stage is started by the test.
 #pragma once
 
+#include "../../key_event.h"
 #include "../../stage_types.h"
 #include "../../vehicle_fixture.h"
 
@@ -19,17 +20,7 @@
 namespace race_test
 {
 using namespace irr;
-//! The key event of `key` pressed (down) or released, without modifiers.
-inline SEvent KeyEvent(EKEY_CODE key, bool down)
-{
-    SEvent e;
-    e.EventType = EET_KEY_INPUT_EVENT;
-    e.KeyInput.Key = key;
-    e.KeyInput.PressedDown = down;
-    e.KeyInput.Char = 0;
-    e.KeyInput.Shift = e.KeyInput.Control = false;
-    return e;
-}
+using ::KeyEvent;
 inline SEvent Release(EKEY_CODE key) { return KeyEvent(key, false); }
 
 class StageFlow : public VehicleTest
@@ -84,9 +75,7 @@ protected:
         delete pool;
         pool = nullptr;
         vehiclePool = nullptr;
-        ReleasePools();
-        ReleaseItinerTypes();
-        ReleaseRoadTypes();
+        ReleaseStageTypes();
         offsetManager->Clear();
         delete offsetManager;
         offsetManager = nullptr;

@@ -2,6 +2,7 @@
 // its last runs (closing the window) still hand out events.
 #include <gtest/gtest.h>
 
+#include "key_event.h"
 #include "shell/globals.h"
 #include "shell/receivers.h"
 #include "shell/settings.h"
@@ -34,13 +35,7 @@ TEST(Receivers, TheDeviceLetsGoOfTheInstalledReceiverBeforeItIsDeleted)
     EXPECT_EQ(shell.dummyReceiver, nullptr);
     // An event of the device's last runs reaches no deleted receiver (the address checker
     // reports a use after free otherwise).
-    SEvent e;
-    e.EventType = EET_KEY_INPUT_EVENT;
-    e.KeyInput.Key = KEY_ESCAPE;
-    e.KeyInput.PressedDown = true;
-    e.KeyInput.Char = 0;
-    e.KeyInput.Shift = e.KeyInput.Control = false;
-    device->postEventFromUser(e);
+    device->postEventFromUser(KeyEvent(KEY_ESCAPE, true));
     device->closeDevice();
     device->run();
     device->drop();

@@ -3,6 +3,7 @@
 // edge-triggered buttons with their latches; and the swallowing receiver.
 #include <gtest/gtest.h>
 
+#include "key_event.h"
 #include "race/gameplay.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -12,17 +13,6 @@ using namespace irr;
 
 namespace
 {
-SEvent Key(EKEY_CODE key, bool down)
-{
-    SEvent e;
-    e.EventType = EET_KEY_INPUT_EVENT;
-    e.KeyInput.Key = key;
-    e.KeyInput.PressedDown = down;
-    e.KeyInput.Char = 0;
-    e.KeyInput.Shift = e.KeyInput.Control = false;
-    return e;
-}
-
 SEvent Joy(u32 buttons, s16 axis0 = 0, s16 axis1 = 0, u16 pov = 65535, u8 index = 0)
 {
     SEvent e;
@@ -94,54 +84,54 @@ protected:
 
 TEST_F(DrivingReceiver, KeysAreHandledWithoutACarAndArrowsPassInFreeCamera)
 {
-    EXPECT_TRUE(receiver.OnEvent(Key(KEY_KEY_W, true)));
+    EXPECT_TRUE(receiver.OnEvent(KeyEvent(KEY_KEY_W, true)));
     EXPECT_EQ(keyHeldBits, 1);
-    EXPECT_TRUE(receiver.OnEvent(Key(KEY_LEFT, true)));
-    EXPECT_TRUE(receiver.OnEvent(Key(KEY_SPACE, true)));
+    EXPECT_TRUE(receiver.OnEvent(KeyEvent(KEY_LEFT, true)));
+    EXPECT_TRUE(receiver.OnEvent(KeyEvent(KEY_SPACE, true)));
     EXPECT_EQ(keyHeldBits, 1 | 4 | 16);
-    EXPECT_TRUE(receiver.OnEvent(Key(KEY_UP, false)));  // a release clears the bit of either key
+    EXPECT_TRUE(receiver.OnEvent(KeyEvent(KEY_UP, false)));  // a release clears the bit of either key
     EXPECT_EQ(keyHeldBits, 4 | 16);
     freeCamera = true;
-    EXPECT_FALSE(receiver.OnEvent(Key(KEY_UP, true)));
-    EXPECT_FALSE(receiver.OnEvent(Key(KEY_LEFT, false)));
+    EXPECT_FALSE(receiver.OnEvent(KeyEvent(KEY_UP, true)));
+    EXPECT_FALSE(receiver.OnEvent(KeyEvent(KEY_LEFT, false)));
     EXPECT_EQ(keyHeldBits, 4 | 16);
-    EXPECT_TRUE(receiver.OnEvent(Key(KEY_KEY_A, false)));
+    EXPECT_TRUE(receiver.OnEvent(KeyEvent(KEY_KEY_A, false)));
     EXPECT_EQ(keyHeldBits, 16);
     // Reset, repair and the free camera need a car; unknown keys and other events pass on.
-    EXPECT_FALSE(receiver.OnEvent(Key(KEY_KEY_R, false)));
-    EXPECT_FALSE(receiver.OnEvent(Key(KEY_KEY_T, false)));
-    EXPECT_FALSE(receiver.OnEvent(Key(KEY_KEY_F, false)));
-    EXPECT_FALSE(receiver.OnEvent(Key(KEY_KEY_Z, true)));
+    EXPECT_FALSE(receiver.OnEvent(KeyEvent(KEY_KEY_R, false)));
+    EXPECT_FALSE(receiver.OnEvent(KeyEvent(KEY_KEY_T, false)));
+    EXPECT_FALSE(receiver.OnEvent(KeyEvent(KEY_KEY_F, false)));
+    EXPECT_FALSE(receiver.OnEvent(KeyEvent(KEY_KEY_Z, true)));
     SEvent mouse;
     mouse.EventType = EET_MOUSE_INPUT_EVENT;
     EXPECT_FALSE(receiver.OnEvent(mouse));
-    EXPECT_TRUE(receiver.OnEvent(Key(KEY_KEY_3, false)));  // gear keys: handled, no car to shift
+    EXPECT_TRUE(receiver.OnEvent(KeyEvent(KEY_KEY_3, false)));  // gear keys: handled, no car to shift
 }
 
 TEST_F(DrivingReceiver, ViewLookAndMapKeys)
 {
-    receiver.OnEvent(Key(KEY_F5, false));
-    receiver.OnEvent(Key(KEY_F5, false));
+    receiver.OnEvent(KeyEvent(KEY_F5, false));
+    receiver.OnEvent(KeyEvent(KEY_F5, false));
     EXPECT_EQ(viewNum, 8);
-    receiver.OnEvent(Key(KEY_F5, false));
+    receiver.OnEvent(KeyEvent(KEY_F5, false));
     EXPECT_EQ(viewNum, 0);
     openWindowDepth = 1;
-    EXPECT_FALSE(receiver.OnEvent(Key(KEY_F5, false)));
+    EXPECT_FALSE(receiver.OnEvent(KeyEvent(KEY_F5, false)));
     EXPECT_EQ(viewNum, 0);
     openWindowDepth = 0;
-    receiver.OnEvent(Key(KEY_KEY_Q, true));
-    receiver.OnEvent(Key(KEY_KEY_E, true));
+    receiver.OnEvent(KeyEvent(KEY_KEY_Q, true));
+    receiver.OnEvent(KeyEvent(KEY_KEY_E, true));
     EXPECT_EQ(lookBits, 3);
-    receiver.OnEvent(Key(KEY_KEY_Q, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_Q, false));
     EXPECT_EQ(lookBits, 2);
-    receiver.OnEvent(Key(KEY_TAB, true));
+    receiver.OnEvent(KeyEvent(KEY_TAB, true));
     EXPECT_TRUE(showMap);
-    receiver.OnEvent(Key(KEY_TAB, false));
+    receiver.OnEvent(KeyEvent(KEY_TAB, false));
     EXPECT_FALSE(showMap);
     const char gear = gear_type;
-    receiver.OnEvent(Key(KEY_KEY_G, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_G, false));
     EXPECT_NE(gear_type, gear);
-    receiver.OnEvent(Key(KEY_KEY_G, false));
+    receiver.OnEvent(KeyEvent(KEY_KEY_G, false));
     EXPECT_EQ(gear_type, gear);
 }
 
@@ -241,7 +231,7 @@ TEST_F(DrivingReceiver, OtherJoysticksAreIgnored)
 TEST(SwallowingReceiver, ConsumesEverythingAndDrawsNothing)
 {
     eventreceiver_dummy dummy(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(dummy.OnEvent(Key(KEY_KEY_W, true)));
+    EXPECT_TRUE(dummy.OnEvent(KeyEvent(KEY_KEY_W, true)));
     EXPECT_TRUE(dummy.OnEvent(Joy(0)));
     dummy.DrawOverlay();
     dummy.RenderPreview();

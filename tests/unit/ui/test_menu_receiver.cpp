@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "key_event.h"
 #include "race/gameplay.h"
 #include "shell/globals.h"
 #include "shell/messages.h"
@@ -52,14 +53,7 @@ protected:
 
     void Key(EKEY_CODE key, bool down, bool control = false, bool shift = false)
     {
-        SEvent e;
-        e.EventType = EET_KEY_INPUT_EVENT;
-        e.KeyInput.Key = key;
-        e.KeyInput.PressedDown = down;
-        e.KeyInput.Control = control;
-        e.KeyInput.Shift = shift;
-        e.KeyInput.Char = 0;
-        device->postEventFromUser(e);
+        device->postEventFromUser(KeyEvent(key, down, control, shift));
     }
     void Press(EKEY_CODE key, bool control = false, bool shift = false)
     {
