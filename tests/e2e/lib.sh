@@ -96,6 +96,15 @@ game_wait_end() {
   echo "$rc" > "$rcfile"
 }
 
+# In a run script: starts the game straight into its first stage and plays it focused for 6 s.
+game_start_playing() {
+  game_start maront "$1" "$2"
+  wait_for_start "$1" 90
+  xdotool mousemove --window "$id" 512 384 2>/dev/null || true
+  resume_game "$1" 6
+  kill -0 "$pid" || fail "the game ended early"
+}
+
 # In a run script: closes the game window as a window manager would and waits for the end.
 game_close() {
   "$BUILD/tools/wm_close" "$id"

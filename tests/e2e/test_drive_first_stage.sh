@@ -12,11 +12,7 @@ make_window_game_dir "$work/game" start_with_mainmenu=no
 rm -rf "$work/game/savegames"
 
 write_run_script "$work/run.sh" "$work/game" <<INNER
-game_start maront "$work/out.log" "$work/err.log"
-wait_for_start "$work/out.log" 90
-xdotool mousemove --window "\$id" 512 384 2>/dev/null || true
-resume_game "$work/out.log" 6
-kill -0 \$pid || fail "the game ended early"
+game_start_playing "$work/out.log" "$work/err.log"
 shot() { import -window root "$work/\$1.png"; }
 shot rest
 resume_game "$work/out.log" 1
