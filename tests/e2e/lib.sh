@@ -173,7 +173,7 @@ expect_in_order() {
   local file="$1"; shift
   local last=0 line n
   for line in "$@"; do
-    n=$(grep -n -F -x -- "$line" "$file" | awk -F: -v min="$last" '$1 > min {print $1; exit}')
+    n=$(grep -n -F -x -- "$line" "$file" | awk -F: -v min="$last" '$1 > min {print $1; exit}' || true)
     [ -n "$n" ] || fail "line \"$line\" missing or out of order in $file"
     last=$n
   done
