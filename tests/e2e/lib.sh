@@ -3,6 +3,12 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The run scripts written by the tests source this file too and find the folders here.
+export BUILD SRC
+
+# Makes a temporary folder in $work, removed when the script ends.
+make_work_dir() { work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; }
+
 # Makes a working folder with the repository's data linked in and our own settings file.
 # Usage: make_game_dir <dir> [key=value ...] overrides keys of data/settings.txt.
 make_game_dir() {
@@ -23,6 +29,122 @@ make_game_dir() {
       echo "$key: $value" >> "$dir/data/settings.txt"
     fi
   done
+}
+
+# make_game_dir with the usual window settings: 800 x 600 on OpenGL, small shadow maps.
+make_window_game_dir() {
+  local dir="$1"; shift
+  make_game_dir "$dir" resolution=800x600 auto_resolution=0 driver_type=opengl shadow_map_size=256 "$@"
+}
+
+# Writes a run script that sources this file and works in the game folder, then its body from
+# standard input. Usage: write_run_script <script> <game folder> <<INNER ... INNER
+write_run_script() {
+  { echo "set -euo pipefail"; echo ". \"\$SRC/tests/e2e/lib.sh\""; echo "cd \"$2\""; cat; } > "$1"
+}
+
+# Runs a run script under a virtual display with no sound card (E2E_SOUND names another
+# OpenAL driver); when it fails, shows the ends of the two logs and fails with the message.
+run_on_display() {
+  local script="$1" out="$2" err="$3" message="$4"
+  ALSOFT_DRIVERS="${E2E_SOUND:-null}" "$SRC/tests/with_xvfb.sh" -s "-screen 0 1024x768x24" bash "$script" \
+    || { tail -n 40 "$out" "$err" 2>/dev/null; fail "$message"; }
+}
+
+# In a run script: starts the program in the background, its output to the two files; sets pid,
+# and id once a window of the caption (the game's by default) is there.
+game_start() {
+  local program="$1" out="$2" err="$3" caption="${4:-Maront 2011}" message="${5:-no game window}"
+  "$BUILD/$program" > "$out" 2> "$err" &
+  pid=$!
+  id=$(wait_for_window "$caption" 60) || fail "$message"
+}
+
+# In a run script: waits until the start-up's feature report is in the log.
+wait_for_start() {
+  wait_for_line "$1" "Non POT:" "${2:-60}" || fail "start-up did not reach the feature report"
+}
+
+# In a run script: waits until the stage is started with its car built.
+wait_for_stage() {
+  wait_for_line "$1" "delete racecar end" 240 || { tail -5 "$1"; fail "no stage was started"; }
+}
+
+# In a run script: focuses the game window and, when the log has a "save state" line more than
+# the Escapes counted (an inactive window opens the main menu), presses Escape to resume.
+escape_main_menu() {
+  xdotool windowfocus "$id" 2>/dev/null || true
+  if [ "$(grep -c "^save state" "$1")" -gt "${escapes:=0}" ]; then
+    sleep 1; xdotool key Escape; escapes=$((escapes + 1))
+  fi
+}
+
+# In a run script: keeps the game focused and its main menu closed for n seconds.
+resume_game() {
+  local log="$1" n="$2"
+  for _ in $(seq 1 "$n"); do escape_main_menu "$log"; sleep 1; done
+}
+
+# In a run script: waits up to n seconds for the program to end (killed and failing with the
+# message if it does not); writes its exit code to the file, or fails on a non-zero one without.
+game_wait_end() {
+  local timeout="$1" message="$2" rcfile="${3:-}" rc=0
+  for _ in $(seq 1 "$timeout"); do kill -0 "$pid" 2>/dev/null || break; sleep 1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fail "$message"; fi
+  [ -n "$rcfile" ] || { wait "$pid"; return; }
+  wait "$pid" || rc=$?
+  echo "$rc" > "$rcfile"
+}
+
+# In a run script: starts the game straight into its first stage and plays it focused for 6 s.
+game_start_playing() {
+  game_start maront "$1" "$2"
+  wait_for_start "$1" 90
+  xdotool mousemove --window "$id" 512 384 2>/dev/null || true
+  resume_game "$1" 6
+  kill -0 "$pid" || fail "the game ended early"
+}
+
+# In a run script: closes the game window as a window manager would and waits for the end.
+game_close() {
+  "$BUILD/tools/wm_close" "$id"
+  game_wait_end 60 "the game did not close" "${1:-}"
+}
+
+# Fails unless the exit code written to the file is the expected one; shows the logs' ends.
+expect_exit_code() {
+  local rcfile="$1" want="$2" out="$3" err="$4" prefix="${5:-}" rc
+  rc=$(cat "$rcfile")
+  [ "$rc" = "$want" ] || { tail -n 40 "$out" "$err"; fail "${prefix}exit code $rc, not $want"; }
+}
+
+# Fails unless "return 0" is the last line of the log.
+expect_last_return_0() {
+  tail -n 1 "$1" | grep -qx "return 0" || fail "${2:-}\"return 0\" is not the last line"
+}
+
+# Fails when the stage was refused or started without the player's car.
+expect_stage_with_car() {
+  local log="$1" prefix="${2:-}"
+  if grep -q "stage cannot start" "$log"; then fail "${prefix}the first stage was refused"; fi
+  if grep -q "stage started without a player car" "$log"; then fail "${prefix}no player car"; fi
+}
+
+# Fails when the region of the screenshot is black or flat; what names it in the message.
+expect_drawn() {
+  local shot="$1" region="$2" what="$3" mean sd
+  read -r mean sd < <(convert "$shot" -crop "$region" -colorspace Gray \
+    -format "%[fx:mean] %[fx:standard_deviation]\n" info:)
+  awk -v m="$mean" -v s="$sd" 'BEGIN { exit !(m > 0.05 && s > 0.02) }' \
+    || fail "$what looks empty (mean $mean, deviation $sd)"
+}
+
+# Pixels that differ between the same region of two screenshots <dir>/<a>.png and <dir>/<b>.png.
+pixels_differ() {
+  local dir="$1"
+  convert "$dir/$2.png" -crop "$4" +repage "$dir/a.png"
+  convert "$dir/$3.png" -crop "$4" +repage "$dir/b.png"
+  compare -metric AE -fuzz 5% "$dir/a.png" "$dir/b.png" null: 2>&1 | cut -d' ' -f1 || true
 }
 
 # Waits until a window with the caption appears; prints its id.
@@ -51,7 +173,7 @@ expect_in_order() {
   local file="$1"; shift
   local last=0 line n
   for line in "$@"; do
-    n=$(grep -n -F -x -- "$line" "$file" | awk -F: -v min="$last" '$1 > min {print $1; exit}')
+    n=$(grep -n -F -x -- "$line" "$file" | awk -F: -v min="$last" '$1 > min {print $1; exit}' || true)
     [ -n "$n" ] || fail "line \"$line\" missing or out of order in $file"
     last=$n
   done
@@ -64,37 +186,22 @@ expect_in_order() {
 # the run. Needs BUILD and SRC.
 start_and_close() {
   local program="$1" work="$2" prepare="${3:-}"
-  make_game_dir "$work/game" resolution=800x600 auto_resolution=0 driver_type=opengl shadow_map_size=256
+  make_window_game_dir "$work/game"
   [ -z "$prepare" ] || "$prepare" "$work/game"
 
-  cat > "$work/run.sh" <<INNER
-set -euo pipefail
-. "$SRC/tests/e2e/lib.sh"
-cd "$work/game"
-"$BUILD/$program" > "$work/out.log" 2> "$work/err.log" &
-pid=\$!
-id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
-wait_for_line "$work/out.log" "Non POT:" 60 || fail "start-up did not reach the feature report"
+  write_run_script "$work/run.sh" "$work/game" <<INNER
+game_start $program "$work/out.log" "$work/err.log"
+wait_for_start "$work/out.log"
 sleep 4
 kill -0 \$pid || fail "the game ended early"
 import -window root "$work/shot.png"
-"$BUILD/tools/wm_close" "\$id"
-rc=0
-for _ in \$(seq 1 60); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
-if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; fail "the game did not close"; fi
-wait \$pid || rc=\$?
-echo \$rc > "$work/rc"
+game_close "$work/rc"
 INNER
-  ALSOFT_DRIVERS=null "$SRC/tests/with_xvfb.sh" -s "-screen 0 1024x768x24" bash "$work/run.sh" \
-    || { cat "$work/out.log" "$work/err.log" 2>/dev/null | tail -40; fail "the run script failed"; }
-
-  rc=$(cat "$work/rc")
-  [ "$rc" = "0" ] || { tail -40 "$work/out.log" "$work/err.log"; fail "exit code $rc, not 0"; }
+  run_on_display "$work/run.sh" "$work/out.log" "$work/err.log" "the run script failed"
+  expect_exit_code "$work/rc" 0 "$work/out.log" "$work/err.log"
 
   # The frame is drawn: the window region of the screen is neither black nor flat.
-  read -r mean sd < <(convert "$work/shot.png" -crop 800x600+0+0 -colorspace Gray -format "%[fx:mean] %[fx:standard_deviation]\n" info:)
-  awk -v m="$mean" -v s="$sd" 'BEGIN { exit !(m > 0.05 && s > 0.02) }' \
-    || fail "the screenshot looks empty (mean $mean, deviation $sd)"
+  expect_drawn "$work/shot.png" 800x600+0+0 "the screenshot"
 
   expect_in_order "$work/out.log" \
     "end game" "delete event receivers" "release game stuffs" "release competitors" \
@@ -103,5 +210,5 @@ INNER
     "sound engine drop" "cg shader gpu drop" "offsetmanager clean" \
     "scene manager clean" "gui env clean" "driver remove all textures" \
     "driver remove all hw buffers" "driver drop" "device drop" "return 0"
-  tail -n 1 "$work/out.log" | grep -qx "return 0" || fail "\"return 0\" is not the last line"
+  expect_last_return_0 "$work/out.log"
 }

@@ -7,8 +7,7 @@ BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
 [ -x "$BUILD/bench/bench_frame" ] || { echo "SKIP: no bench_frame"; exit 0; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 rc=0
 BENCH_XVFB_ARGS="-screen 0 1024x768x24 -extension GLX" timeout 120 "$SRC/bench/run_bench_frame.sh" "$BUILD" \
   > "$work/out.log" 2>&1 || rc=$?

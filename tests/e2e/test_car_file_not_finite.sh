@@ -21,8 +21,7 @@ spoil_car_files() {
   grep -qx "mass: inf" "$game/data/vehicles/truck.txt" || fail "no mass line to spoil"
 }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 start_and_close maront "$work" spoil_car_files
 
 log="$work/out.log"

@@ -7,22 +7,15 @@ set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 run_car() {
   local name="$1" choose="$2" menu=no
   [ "$choose" = yes ] && menu=yes
-  make_game_dir "$work/$name" resolution=800x600 auto_resolution=0 driver_type=opengl shadow_map_size=256 \
-    start_with_mainmenu=$menu
-  cat > "$work/run.sh" <<INNER
-set -euo pipefail
-. "$SRC/tests/e2e/lib.sh"
-cd "$work/$name"
-"$BUILD/maront" > "$work/$name.log" 2> "$work/$name.err" &
-pid=\$!
-id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
-wait_for_line "$work/$name.log" "Non POT:" 60 || fail "start-up did not reach the feature report"
+  make_window_game_dir "$work/$name" start_with_mainmenu=$menu
+  write_run_script "$work/run.sh" "$work/$name" <<INNER
+game_start maront "$work/$name.log" "$work/$name.err"
+wait_for_start "$work/$name.log"
 if [ $choose = yes ]; then
   # Main menu: new game (focused first), then in the vehicle choice next vehicle and start.
   sleep 3; xdotool windowfocus \$id; sleep 1
@@ -30,16 +23,9 @@ if [ $choose = yes ]; then
   xdotool key Down; sleep 0.5; xdotool key Return; sleep 2
   xdotool key Up; sleep 0.5; xdotool key Return
 fi
-wait_for_line "$work/$name.log" "delete racecar end" 240 || fail "no stage was started"
+wait_for_stage "$work/$name.log"
 xdotool mousemove --window \$id 400 300 2>/dev/null || true
-escapes=0
-for _ in \$(seq 1 8); do
-  xdotool windowfocus \$id 2>/dev/null || true
-  if [ \$(grep -c "^save state" "$work/$name.log") -gt \$escapes ]; then
-    sleep 1; xdotool key Escape; escapes=\$((escapes + 1))
-  fi
-  sleep 1
-done
+resume_game "$work/$name.log" 8
 for v in 0 4 8; do
   for look in ahead left right back; do
     xdotool windowfocus \$id 2>/dev/null || true
@@ -51,13 +37,9 @@ for v in 0 4 8; do
   done
   xdotool key F5; sleep 1
 done
-"$BUILD/tools/wm_close" "\$id"
-for _ in \$(seq 1 60); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
-if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; fail "the game did not close"; fi
-wait \$pid
+game_close
 INNER
-  ALSOFT_DRIVERS=null "$SRC/tests/with_xvfb.sh" -s "-screen 0 1024x768x24" bash "$work/run.sh" \
-    || { tail -20 "$work/$name.log" "$work/$name.err" 2>/dev/null; fail "the $name run failed"; }
+  run_on_display "$work/run.sh" "$work/$name.log" "$work/$name.err" "the $name run failed"
   [ -n "${MARONT_E2E_KEEP:-}" ] && mkdir -p "$MARONT_E2E_KEEP" && cp "$work/$name"-*.png "$MARONT_E2E_KEEP"/ || true
 }
 

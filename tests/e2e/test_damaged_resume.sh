@@ -8,8 +8,7 @@ set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # A saved game of the first stage (two checkpoints) with the given car position and set-up line.
 damaged_save() {
@@ -46,63 +45,32 @@ SAVE
 run_with_save() {
   local name="$1" carpos="$2" multi="$3" dir="$work/$1"
   mkdir -p "$dir"
-  make_game_dir "$dir/game" resolution=800x600 auto_resolution=0 driver_type=opengl shadow_map_size=256 \
-    start_with_mainmenu=no
+  make_window_game_dir "$dir/game" start_with_mainmenu=no
   mkdir -p "$dir/game/savegames"
   damaged_save "$carpos" "$multi" > "$dir/game/savegames/tmp_state.txt"
 
-  cat > "$dir/run.sh" <<INNER
-set -euo pipefail
-. "$SRC/tests/e2e/lib.sh"
-cd "$dir/game"
-"$BUILD/maront" > "$dir/out.log" 2> "$dir/err.log" &
-pid=\$!
-id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
-wait_for_line "$dir/out.log" "Non POT:" 90 || fail "start-up did not reach the feature report"
-# An inactive window opens the main menu (each time with a "save state" line); Escape resumes.
-escapes=0
-resume() {
-  for _ in \$(seq 1 \$1); do
-    xdotool windowfocus "\$id" 2>/dev/null || true
-    if [ \$(grep -c "^save state" "$dir/out.log") -gt \$escapes ]; then
-      sleep 1; xdotool key Escape; escapes=\$((escapes + 1))
-    fi
-    sleep 1
-  done
-}
-xdotool mousemove --window "\$id" 512 384 2>/dev/null || true
-resume 6
-kill -0 \$pid || fail "the game ended early"
+  write_run_script "$dir/run.sh" "$dir/game" <<INNER
+game_start_playing "$dir/out.log" "$dir/err.log"
 import -window root "$dir/shot.png"
-"$BUILD/tools/wm_close" "\$id"
-rc=0
-for _ in \$(seq 1 60); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
-if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; fail "the game did not close"; fi
-wait \$pid || rc=\$?
-echo \$rc > "$dir/rc"
+game_close "$dir/rc"
 INNER
-  ALSOFT_DRIVERS=null "$SRC/tests/with_xvfb.sh" -s "-screen 0 1024x768x24" bash "$dir/run.sh" \
-    || { cat "$dir/out.log" "$dir/err.log" 2>/dev/null | tail -40; fail "$name: the run script failed"; }
+  run_on_display "$dir/run.sh" "$dir/out.log" "$dir/err.log" "$name: the run script failed"
 
-  rc=$(cat "$dir/rc")
-  [ "$rc" = "0" ] || { tail -40 "$dir/out.log" "$dir/err.log"; fail "$name: exit code $rc, not 0"; }
+  expect_exit_code "$dir/rc" 0 "$dir/out.log" "$dir/err.log" "$name: "
   grep -q "^savegame savegames/tmp_state.txt refused: " "$dir/out.log" \
     || { grep -i "savegame" "$dir/out.log"; fail "$name: no refusal line naming the file"; }
-  grep -q "stage cannot start" "$dir/out.log" && fail "$name: the first stage was refused"
-  grep -q "stage started without a player car" "$dir/out.log" && fail "$name: no player car"
+  expect_stage_with_car "$dir/out.log" "$name: "
   # The stage ran: its race was run down and its world deleted at the end.
   expect_in_order "$dir/out.log" "end game" "delete race engine" "race engine: enter into update loop" \
     "race engine: leave update loop" "delete bigWorld" "return 0"
-  tail -n 1 "$dir/out.log" | grep -qx "return 0" || fail "$name: \"return 0\" is not the last line"
+  expect_last_return_0 "$dir/out.log" "$name: "
   [ -e "$dir/game/savegames/tmp_state.txt" ] && fail "$name: the automatic save outlived a clean exit"
 
   # The scene is drawn (neither black nor flat) and so is the HUD: the speed, gear and time texts
   # along the bottom left and the gauge at the bottom right are not one flat colour.
-  read -r mean sd < <(convert "$dir/shot.png" -crop 800x500+0+0 -colorspace Gray \
-    -format "%[fx:mean] %[fx:standard_deviation]\n" info:)
-  awk -v m="$mean" -v s="$sd" 'BEGIN { exit !(m > 0.05 && s > 0.02) }' \
-    || fail "$name: the scene looks empty (mean $mean, deviation $sd)"
+  expect_drawn "$dir/shot.png" 800x500+0+0 "$name: the scene"
   for region in 340x60+10+530 200x200+600+400; do
+    local sd
     sd=$(convert "$dir/shot.png" -crop "$region" -colorspace Gray -format "%[fx:standard_deviation]" info:)
     awk -v s="$sd" 'BEGIN { exit !(s > 0.03) }' || fail "$name: no HUD in $region (deviation $sd)"
   done

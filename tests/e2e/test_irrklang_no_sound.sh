@@ -5,29 +5,17 @@ set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 make_game_dir "$work/game" resolution=800x600 auto_resolution=0 driver_type=opengl
 
-cat > "$work/run.sh" <<INNER
-set -euo pipefail
-. "$SRC/tests/e2e/lib.sh"
-cd "$work/game"
-"$BUILD/maront_irrklang" > "$work/out.log" 2> "$work/err.log" &
-pid=\$!
-id=\$(wait_for_window "Maront 2011 - code: 2" 60) || fail "no error box"
+write_run_script "$work/run.sh" "$work/game" <<INNER
+game_start maront_irrklang "$work/out.log" "$work/err.log" "Maront 2011 - code: 2" "no error box"
 "$BUILD/tools/wm_close" "\$id"
-rc=0
-for _ in \$(seq 1 30); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
-if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; fail "the program did not end"; fi
-wait \$pid || rc=\$?
-echo \$rc > "$work/rc"
+game_wait_end 30 "the program did not end" "$work/rc"
 INNER
-ALSOFT_DRIVERS=no_such_backend "$SRC/tests/with_xvfb.sh" -s "-screen 0 1024x768x24" bash "$work/run.sh" \
-  || { cat "$work/out.log" "$work/err.log" 2>/dev/null | tail -40; fail "the run script failed"; }
+E2E_SOUND=no_such_backend run_on_display "$work/run.sh" "$work/out.log" "$work/err.log" "the run script failed"
 
-rc=$(cat "$work/rc")
-[ "$rc" = "1" ] || { tail -40 "$work/out.log" "$work/err.log"; fail "exit code $rc, not 1"; }
+expect_exit_code "$work/rc" 1 "$work/out.log" "$work/err.log"
 grep -qx "Maront 2011 error - code: 2: Cannot initialize sound device!" "$work/err.log" \
   || { cat "$work/err.log"; fail "no fatal error 2 report"; }
 grep -q "could not open the sound output" "$work/out.log" || fail "no diagnostic line of the sound engine"

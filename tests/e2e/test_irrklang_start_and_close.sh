@@ -6,8 +6,7 @@ set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 start_and_close maront_irrklang "$work"
 grep -q "^irrKlang 1.3.0: sound output" "$work/out.log" || fail "the sound engine did not report its output"
 if grep -q "OpenAL initialize" "$work/out.log"; then fail "the OpenAL layer was started"; fi

@@ -4,8 +4,7 @@ set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 make_game_dir "$work/game" driver_type=opengl auto_resolution=0
 rc=0
 (cd "$work/game" && env -u DISPLAY ALSOFT_DRIVERS=null "$BUILD/maront" > "$work/out.log" 2> "$work/err.log") || rc=$?

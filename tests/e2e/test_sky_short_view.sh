@@ -6,40 +6,22 @@ set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 near=$(sed -n 's/^near_value: //p' "$SRC/data/settings.txt")
 far=$(awk -v n="$near" 'BEGIN { f = n + 1; if (2.5 * n > f) f = 2.5 * n; printf "%f", f }')
 
 run_stage() {
   local name="$1"; shift
-  make_game_dir "$work/$name" resolution=800x600 auto_resolution=0 driver_type=opengl shadow_map_size=256 \
-    start_with_mainmenu=no far_value="$far" "$@"
-  cat > "$work/run.sh" <<INNER
-set -euo pipefail
-. "$SRC/tests/e2e/lib.sh"
-cd "$work/$name"
-"$BUILD/maront" > "$work/$name.log" 2> "$work/$name.err" &
-pid=\$!
-id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
-wait_for_line "$work/$name.log" "delete racecar end" 240 || fail "no stage was started"
+  make_window_game_dir "$work/$name" start_with_mainmenu=no far_value="$far" "$@"
+  write_run_script "$work/run.sh" "$work/$name" <<INNER
+game_start maront "$work/$name.log" "$work/$name.err"
+wait_for_stage "$work/$name.log"
 xdotool mousemove --window \$id 400 300 2>/dev/null || true
-escapes=0
-for _ in \$(seq 1 8); do
-  xdotool windowfocus \$id 2>/dev/null || true
-  if [ \$(grep -c "^save state" "$work/$name.log") -gt \$escapes ]; then
-    sleep 1; xdotool key Escape; escapes=\$((escapes + 1))
-  fi
-  sleep 1
-done
+resume_game "$work/$name.log" 8
 import -window root "$work/$name.png"
-"$BUILD/tools/wm_close" "\$id"
-for _ in \$(seq 1 60); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
-if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; fail "the game did not close"; fi
-wait \$pid
+game_close
 INNER
-  ALSOFT_DRIVERS=null "$SRC/tests/with_xvfb.sh" -s "-screen 0 1024x768x24" bash "$work/run.sh" \
-    || { tail -20 "$work/$name.log" "$work/$name.err" 2>/dev/null; fail "the $name run failed"; }
+  run_on_display "$work/run.sh" "$work/$name.log" "$work/$name.err" "the $name run failed"
   [ -n "${MARONT_E2E_KEEP:-}" ] && mkdir -p "$MARONT_E2E_KEEP" && cp "$work/$name.png" "$MARONT_E2E_KEEP"/ || true
 }
 

@@ -8,8 +8,7 @@ BUILD="$1"; SRC="$2"
 
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-make_game_dir "$work/game" resolution=800x600 auto_resolution=0 driver_type=opengl shadow_map_size=256 \
-  start_with_mainmenu=no
+make_window_game_dir "$work/game" start_with_mainmenu=no
 rm -rf "$work/game/savegames"
 # The long stage alone in the stage list, so that the game starts it at once.
 rm "$work/game/data/gameplay"
@@ -17,14 +16,9 @@ mkdir -p "$work/game/data/gameplay"
 awk '/long_stage/ { on = 1 } on' "$SRC/data/gameplay/gameplay.txt" > "$work/game/data/gameplay/gameplay.txt"
 grep -q long_stage "$work/game/data/gameplay/gameplay.txt" || fail "no long stage in the stage list"
 
-cat > "$work/run.sh" <<INNER
-set -euo pipefail
-. "$SRC/tests/e2e/lib.sh"
-cd "$work/game"
-"$BUILD/maront" > "$work/out.log" 2> "$work/err.log" &
-pid=\$!
-id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
-wait_for_line "$work/out.log" "delete racecar end" 240 || { tail -5 "$work/out.log"; fail "no stage was started"; }
+write_run_script "$work/run.sh" "$work/game" <<INNER
+game_start maront "$work/out.log" "$work/err.log"
+wait_for_stage "$work/out.log"
 xmessage -geometry 60x20+900+700 other &
 other=\$!
 oid=\$(wait_for_window "xmessage" 20) || fail "no second window"
@@ -66,19 +60,12 @@ pause second
 import -window root "$work/later.png"
 kill \$other 2>/dev/null || true
 xdotool windowfocus \$id 2>/dev/null || true
-"$BUILD/tools/wm_close" "\$id"
-for _ in \$(seq 1 60); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
-if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; fail "the game did not close"; fi
-rc=0
-wait \$pid || rc=\$?
-echo \$rc > "$work/rc"
+game_close "$work/rc"
 INNER
-ALSOFT_DRIVERS=null "$SRC/tests/with_xvfb.sh" -s "-screen 0 1024x768x24" bash "$work/run.sh" \
-  || { tail -40 "$work/out.log" "$work/err.log" 2>/dev/null; fail "the run script failed"; }
+run_on_display "$work/run.sh" "$work/out.log" "$work/err.log" "the run script failed"
 [ -n "${MARONT_E2E_KEEP:-}" ] && mkdir -p "$MARONT_E2E_KEEP" && cp "$work"/*.png "$work"/*.txt "$MARONT_E2E_KEEP"/ || true
 
-rc=$(cat "$work/rc")
-[ "$rc" = "0" ] || { tail -40 "$work/out.log" "$work/err.log"; fail "exit code $rc, not 0"; }
+expect_exit_code "$work/rc" 0 "$work/out.log" "$work/err.log"
 grep -q "stage started without a player car" "$work/out.log" && fail "no player car"
 
 read -r x1 y1 z1 < <(awk '/^carpos:/ { print $2, $3, $4 }' "$work/first.txt")

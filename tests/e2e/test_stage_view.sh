@@ -7,28 +7,18 @@ set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-make_game_dir "$work/game" resolution=1024x768 auto_resolution=0 driver_type=opengl shadow_map_size=256 \
-  start_with_mainmenu=no display_extra_info=yes
+make_work_dir
+make_window_game_dir "$work/game" resolution=1024x768 start_with_mainmenu=no display_extra_info=yes
 
-cat > "$work/run.sh" <<INNER
-set -euo pipefail
-. "$SRC/tests/e2e/lib.sh"
-cd "$work/game"
-"$BUILD/maront" > "$work/out.log" 2> "$work/err.log" &
-pid=\$!
-id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
+write_run_script "$work/run.sh" "$work/game" <<INNER
+game_start maront "$work/out.log" "$work/err.log"
 # Keep the window focused while the stage loads (an inactive window opens the main menu, which
 # Escape closes again), until the speed gauge shows: the stage runs with the car on it.
-wait_for_line "$work/out.log" "delete racecar end" 240 || { tail -5 "$work/out.log"; fail "no stage was started"; }
+wait_for_stage "$work/out.log"
 xdotool mousemove --window \$id 512 384 2>/dev/null || true
-escapes=0; ready=0
+ready=0
 for _ in \$(seq 1 90); do
-  xdotool windowfocus \$id 2>/dev/null || true
-  if [ \$(grep -c "^save state" "$work/out.log") -gt \$escapes ]; then
-    sleep 1; xdotool key Escape; escapes=\$((escapes + 1))
-  fi
+  escape_main_menu "$work/out.log"
   import -window root "$work/poll.png"
   dark=\$(convert "$work/poll.png" -crop 100x100+863+606 +repage -fx "(intensity < 0.3) ? 1 : 0" -format "%[fx:mean]" info:)
   red=\$(convert "$work/poll.png" -crop 200x200+813+556 +repage -fx "(r > 0.6 && g < 0.35 && b < 0.35) ? 1 : 0" -format "%[fx:mean]" info:)
@@ -46,20 +36,13 @@ xdotool keyup Tab; sleep 1
 xdotool key f; sleep 2
 import -window root "$work/free.png"
 xdotool key f; sleep 1
-"$BUILD/tools/wm_close" "\$id"
-for _ in \$(seq 1 60); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
-if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; fail "the game did not close"; fi
-rc=0
-wait \$pid || rc=\$?
-echo \$rc > "$work/rc"
+game_close "$work/rc"
 INNER
-ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/run.sh" \
-  || { tail -40 "$work/out.log" "$work/err.log" 2>/dev/null; fail "the run script failed"; }
+run_on_display "$work/run.sh" "$work/out.log" "$work/err.log" "the run script failed"
 
 keep() { [ -n "${MARONT_E2E_KEEP:-}" ] && mkdir -p "$MARONT_E2E_KEEP" && cp "$work"/*.png "$MARONT_E2E_KEEP"/ || true; }
 keep
-rc=$(cat "$work/rc")
-[ "$rc" = "0" ] || { tail -40 "$work/out.log" "$work/err.log"; fail "exit code $rc, not 0"; }
+expect_exit_code "$work/rc" 0 "$work/out.log" "$work/err.log"
 
 # fx <image> <WxH+X+Y> <per-pixel expression>: the region's mean of the expression.
 fx() { convert "$1" -crop "$2" +repage -fx "$3" -format "%[fx:mean]" info:; }

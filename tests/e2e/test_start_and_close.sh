@@ -5,7 +5,6 @@ set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 start_and_close maront "$work"
 echo "PASS: start, frame loop, close, shutdown order"

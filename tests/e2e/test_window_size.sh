@@ -5,34 +5,22 @@ set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 run_once() {
   local name="$1"; shift
   make_game_dir "$work/$name" driver_type=opengl shadow_map_size=256 "$@"
-  cat > "$work/run.sh" <<INNER
-set -euo pipefail
-. "$SRC/tests/e2e/lib.sh"
-cd "$work/$name"
-"$BUILD/maront" > "$work/$name.log" 2> "$work/$name.err" &
-pid=\$!
-id=\$(wait_for_window "Maront 2011" 60) || fail "no game window"
-wait_for_line "$work/$name.log" "Non POT:" 60 || fail "start-up did not reach the feature report"
+  write_run_script "$work/run.sh" "$work/$name" <<INNER
+game_start maront "$work/$name.log" "$work/$name.err"
+wait_for_start "$work/$name.log"
 kill -0 \$pid || fail "the game ended early"
 geometry=\$(xdotool getwindowgeometry "\$id" | grep Geometry | awk '{print \$2}')
 echo "\$geometry" > "$work/$name.geometry"
-"$BUILD/tools/wm_close" "\$id"
-rc=0
-for _ in \$(seq 1 60); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
-if kill -0 \$pid 2>/dev/null; then kill -9 \$pid; fail "the game did not close"; fi
-wait \$pid || rc=\$?
-echo \$rc > "$work/$name.rc"
+game_close "$work/$name.rc"
 INNER
-  ALSOFT_DRIVERS=null "$SRC/tests/with_xvfb.sh" -s "-screen 0 1024x768x24" bash "$work/run.sh" \
-    || { tail -20 "$work/$name.log" "$work/$name.err" 2>/dev/null; fail "$name: the run script failed"; }
-  [ "$(cat "$work/$name.rc")" = "0" ] || { tail -20 "$work/$name.log" "$work/$name.err"; fail "$name: exit code not 0"; }
-  tail -n 1 "$work/$name.log" | grep -qx "return 0" || fail "$name: \"return 0\" is not the last line"
+  run_on_display "$work/run.sh" "$work/$name.log" "$work/$name.err" "$name: the run script failed"
+  expect_exit_code "$work/$name.rc" 0 "$work/$name.log" "$work/$name.err" "$name: "
+  expect_last_return_0 "$work/$name.log" "$name: "
   local w h
   IFS=x read -r w h < "$work/$name.geometry"
   [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || fail "$name: window of $w x $h"
