@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
+#include "ui/reading_pane.h"
 
 using namespace irr;
 
@@ -48,6 +49,9 @@ void eventreceiver_menu::OpenVehicleSelect()
     vehicleNameText = guienv->addStaticText(VehicleTypeName(carType).c_str(),
                                             core::rect<s32>(x, c.top - 20, x + 300, c.top - 4), false, false, window,
                                             -1, true);
+    // Over the live scene the skin's translucent background would mix with the sky.
+    vehicleNameText->setBackgroundColor(READING_PANE_COLOUR);
+    UseReadingText(vehicleNameText);
     PlaceVehicleName();
 
     previewImage = guienv->addImage(core::rect<s32>(x, c.top, W - c.left, H - c.left), window, -1, L"bg_frame_select");

@@ -573,3 +573,19 @@ TEST_F(MenuReceiverTest, TextWindowsReadOverAnOpaquePane)
         window->setVisible(false);
     }
 }
+
+// The vehicle's name stands above the preview over the live scene: it draws near-white on an
+// opaque dark background of its own, like the text windows' panes.
+TEST_F(MenuReceiverTest, VehicleNameReadsOverTheScene)
+{
+    menu->OpenMainMenu();
+    menu->OpenVehicleSelect();
+    gui::IGUIStaticText* name = view().vehicleNameText();
+    ASSERT_NE(nullptr, name);
+    EXPECT_TRUE(name->isDrawBackgroundEnabled());
+    const video::SColor background = name->getBackgroundColor();
+    EXPECT_EQ(255u, background.getAlpha());
+    const video::SColor ink = Ink(name);
+    EXPECT_EQ(255u, ink.getAlpha());
+    EXPECT_GT(Luminance(ink) - Luminance(background), 0.6f);
+}
