@@ -5,9 +5,9 @@
 #include "effects/shaders.h"
 #include "race/gameplay.h"
 #include "shell/car_access.h"
-#include "shell/clocks.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/clocks.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "effects/shader_callbacks.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

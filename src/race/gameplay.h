@@ -18,7 +18,7 @@
 
 #include <cstdio>
 
-#include "shell/game_sound.h"
+#include "shell/sound/game_sound.h"
 
 struct NewtonWorld;
 class NewtonRaceCar;
@@ -105,6 +105,8 @@ void ReadStageList(const char* path, irr::IrrlichtDevice* device, irr::video::IV
 //! the number of records read.
 int ReadStageListFrom(FILE* file, SStage** out);
 void ReleaseGameplay();
+//! Hands the contact rules the player's car and the penalty of a rival hit (done by ReadStageList).
+void ConnectContactRules();
 
 //! Starts stage `index`; `state` null for a fresh start, else the saved state to continue.
 void StartStage(int index, SGameState* state);

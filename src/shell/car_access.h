@@ -7,6 +7,8 @@ struct SEffectCarState;
 
 //! Fills the effect timers' view of the player's car (`exists` false without one).
 void PlayerCarEffectState(SEffectCarState& state);
+//! Collision flash, engine vibration, elapsed seconds and the car's dirt; once per frame.
+void UpdateEffectTimers(irr::u32 now);
 //! Adds one step of dirt to the player's car; returns its dirt count afterwards.
 int PlayerCarAddDirt();
 

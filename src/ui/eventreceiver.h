@@ -12,7 +12,7 @@
 
 #include <irrlicht.h>
 
-#include "shell/game_sound.h"
+#include "shell/sound/game_sound.h"
 
 struct NewtonWorld;
 

@@ -33,6 +33,7 @@
 #include <irrlicht.h>
 
 #include "os_sync.h"
+#include "shell/base/MapReaderThread.h"
 #include "world/map_objects.h"
 
 struct NewtonWorld;
@@ -57,6 +58,20 @@ struct SMapLoadRequest
     int density = 0;       //!< random-object density to build with
     bool valid = true;     //!< always true when queued
     int generation = 0;    //!< the world's generation when queued
+};
+
+class BigTerrain;
+
+//! A tile build handed to the map-reader thread: on the worker it gives its request to the
+//! world's LoadTile; a job dropped unrun frees its request.
+struct STileJob : public CThreadJob
+{
+    STileJob(BigTerrain* world, SMapLoadRequest* request) : world(world), request(request) {}
+    ~STileJob() override;
+    void Run() override;
+
+    BigTerrain* world;
+    SMapLoadRequest* request;  //!< owned until Run hands it to the world
 };
 
 //! What the big terrain file says, in file order; pure data, read by ReadBigTerrainFile.

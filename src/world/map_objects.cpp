@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/data_scan.h"
-#include "shell/settings.h"
+#include "shell/base/data_scan.h"
+#include "shell/base/settings.h"
 #include "world/BigTerrain.h"
 #include "world/pools.h"
 

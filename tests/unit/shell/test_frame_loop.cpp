@@ -10,9 +10,9 @@
 #include "Newton.h"
 #include "race/gameplay.h"
 #include "shell/frame_loop.h"
-#include "shell/frame_timing.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/frame_timing.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "ui/eventreceiver.h"
 
 using namespace irr;
