@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "race/competitors.h"
-#include "race/gameplay.h"
+#include "race/stage_state.h"
 #include "race/race_rules.h"
 #include "shell/base/settings.h"
 #include "vehicle/NewtonRaceCar.h"

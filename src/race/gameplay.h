@@ -18,6 +18,7 @@
 
 #include <cstdio>
 
+#include "race/stage_state.h"
 #include "shell/sound/game_sound.h"
 
 struct NewtonWorld;
@@ -69,8 +70,6 @@ extern int loadedStage;       //!< the stage last started
 extern int stageStartMode;    //!< 1 new game or restart, 2 loaded game, 0 following stage
 extern irr::u32 globalTime;   //!< seconds of the finished stages of the event
 extern int stageLoading;      //!< 1 while StartStage runs
-extern NewtonRaceCar* car;    //!< the player's car while a stage runs
-extern BigTerrain* bigWorld;  //!< the stage world while a stage runs
 extern RaceEngine* loadedRaceEngine;
 extern SGameState* gameState;
 extern int carType;           //!< vehicle type of the player's car

@@ -22,6 +22,7 @@
 #include "shell/base/fonts.h"
 #include "shell/frame_loop.h"
 #include "shell/base/globals.h"
+#include "shell/car_access.h"
 #include "shell/hud.h"
 #include "shell/base/messages.h"
 #include "shell/receivers.h"
@@ -37,6 +38,7 @@
 #include "shell/video_mode.h"
 #include "shell/base/MapReaderThread.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/materials.h"
 #include "world/OffsetManager.h"
@@ -402,6 +404,7 @@ void CreateLights(scene::ISceneManager* smgr)
 void SetUpShadersAndTargets(SShell& shell)
 {
     video::IVideoDriver* driver = shell.driver;
+    ConnectShaderCarView();
     try
     {
         SetupShaders(shell.device, driver, driver_type, shell.smgr, activeCamera, sunLight);

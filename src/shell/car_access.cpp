@@ -1,6 +1,7 @@
 #include "shell/car_access.h"
 
 #include "race/gameplay.h"
+#include "effects/shader_callbacks.h"
 #include "shell/base/clocks.h"
 #include "shell/base/globals.h"
 #include "vehicle/NewtonRaceCar.h"
@@ -82,4 +83,11 @@ void UpdateEffectTimers(irr::u32 now)
         const int count = PlayerCarAddDirt();
         dirtLevel = static_cast<float>(count) / 14.0f;
     }
+}
+
+bool PlayerCarExists() { return car != nullptr; }
+
+void ConnectShaderCarView()
+{
+    shaderCarView = SShaderCarView{PlayerCarExists, PlayerCarHeadlights, PlayerCarSpeed};
 }

@@ -14,6 +14,10 @@ int PlayerCarAddDirt();
 
 //! The player's car matrix (identity without a car).
 irr::core::matrix4 PlayerCarMatrix();
+//! A player car exists.
+bool PlayerCarExists();
+//! Hands the shader callbacks their view of the player's car.
+void ConnectShaderCarView();
 //! The player's car has its headlights on.
 bool PlayerCarHeadlights();
 //! The node is the player car's mesh node or the node of one of its first four tyres.

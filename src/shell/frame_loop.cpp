@@ -22,6 +22,7 @@
 #else
 #include "shell/sound/sound_openal.h"
 #endif
+#include "ui/MenuReceiver.h"
 #include "ui/eventreceiver.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"

@@ -117,6 +117,3 @@ public:
     void RenderPreview() override {}
     void ReleaseResources() override {}
 };
-
-// The menu receiver and its windows.
-#include "ui/MenuReceiver.h"

@@ -35,6 +35,7 @@
 #include "os_sync.h"
 #include "shell/base/MapReaderThread.h"
 #include "world/map_objects.h"
+#include "world/stage_map.h"
 
 struct NewtonWorld;
 struct OffsetObject;
@@ -43,12 +44,6 @@ class CHeightMap;
 class SmallTerrain;
 class CMyRoad;
 
-//! Cells of the height map along one side of a tile.
-constexpr irr::u32 SMALLTERRAIN_HEIGHTMAP_SIZE = 128;
-//! World units of one height-map cell.
-constexpr float TERRAIN_SCALE = 20.0f;
-//! World units along one side of a tile.
-constexpr float TILE_SIZE = 2560.0f;
 
 //! One queued tile load.
 struct SMapLoadRequest
@@ -125,7 +120,7 @@ irr::core::stringc InsertBeforeExtension(const irr::core::stringc& name, const c
 //! The stage-start progress message "Loading: N%", shown for a second and drawn at once.
 void ShowLoadingProgress(int percent);
 
-class BigTerrain
+class BigTerrain : public IStageMap
 {
 public:
     //! Reads the big terrain file and builds the stage world (main thread).
@@ -144,9 +139,9 @@ public:
     bool IsComplete() const { return complete; }
 
     //! Terrain height at absolute x, z; 0 outside the map or where no tile is loaded.
-    float GetHeight(float x, float z);
+    float GetHeight(float x, float z) override;
     //! Density-map value in [0, 1] at absolute x, z for an object category.
-    float GetDensity(float x, float z, int category);
+    float GetDensity(float x, float z, int category) override;
     //! Edge of a terrain tile in scene units.
     static float GetTileSize() { return TILE_SIZE; }
     //! Stores the object visibility radius used by later visibility refreshes.
@@ -179,13 +174,13 @@ public:
     void ReadObjects(const char* file, irr::scene::ISceneManager* smgr,
                      irr::video::IVideoDriver* driver);
     void UpdateAIPoints();
-    void AddActiveItinerPoint(SItinerPoint* point);
-    void RemoveActiveItinerPoint(SItinerPoint* point);
+    void AddActiveItinerPoint(SItinerPoint* point) override;
+    void RemoveActiveItinerPoint(SItinerPoint* point) override;
 
     // ---- road marking and smoothing ----
-    void ClearDensityAt(float x, float z);
-    void SetRoadOnTextureMap(float x, float z);
-    void SetRoadOnHeightmap(float x, float z);
+    void ClearDensityAt(float x, float z) override;
+    void SetRoadOnTextureMap(float x, float z) override;
+    void SetRoadOnHeightmap(float x, float z) override;
     void SmoothRoads();
 
     // ---- stage rules: race management's, on the fields below ----

@@ -14,6 +14,7 @@
 #include "shell/base/globals.h"
 #include "shell/base/settings.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 
 using namespace irr;
 

@@ -7,6 +7,7 @@
 #include "shell/receivers.h"
 #include "shell/base/settings.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 
 using namespace irr;
 

@@ -14,6 +14,7 @@
 #include "sound_irrklang/irrklang_sounds.h"
 #include "sound_test_files.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 #include "ui/menu_links.h"
 #include "ui/MenuTestView.h"
 

@@ -8,6 +8,7 @@
 #include "shell/base/messages.h"
 #include "shell/base/settings.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 #include "ui/menu_links.h"
 #include "ui/MenuTestView.h"
 

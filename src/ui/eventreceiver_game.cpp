@@ -1,4 +1,5 @@
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 
 #include <cmath>
 
