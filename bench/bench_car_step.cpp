@@ -25,8 +25,8 @@
 
 #include "Newton.h"
 #include "real_time_collector.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/CustomDGRayCastCar.h"
 #include "vehicle/NewtonRaceCar.h"

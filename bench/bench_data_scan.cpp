@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "shell/data_scan.h"
+#include "shell/base/data_scan.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 
 #include "effects/CScreenQuad.h"
 #include "effects/shaders.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Newton.h"
-#include "shell/globals.h"
+#include "shell/base/globals.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "vehicle/materials.h"

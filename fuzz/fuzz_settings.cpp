@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 
 namespace {
 std::string TempPath(const char* what)

@@ -18,7 +18,7 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev libbz2-dev libgl-dev libx11-dev libxxf86vm-dev
   libgl1-mesa-dri
   xvfb xauth xdotool imagemagick x11-utils
-  dpkg-dev
+  dpkg-dev python3
 )
 
 missing=()

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "Newton.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "race_car_view.h"

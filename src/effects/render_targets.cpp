@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "effects/shaders.h"
-#include "race/node_lists.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "race/lists/node_lists.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

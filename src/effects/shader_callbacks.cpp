@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "effects/shaders.h"
-#include "race/gameplay.h"
-#include "shell/car_access.h"
-#include "shell/clocks.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/clocks.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 
@@ -37,13 +34,13 @@ const SParamInfo PARAMS[SP_COUNT] = {
     {"sunScaleF", F},
 };
 
-bool CarExists() { return car != nullptr; }
-bool CarHeadlights() { return PlayerCarHeadlights(); }
-float CarSpeed() { return PlayerCarSpeed(); }
+bool NoCar() { return false; }
+float NoSpeed() { return 0.0f; }
 
 }  // namespace
 
-SShaderCarView shaderCarView = {CarExists, CarHeadlights, CarSpeed};
+SShaderCarView shaderCarView = {NoCar, NoCar, NoSpeed};
+video::ITexture* currentShadowMap = nullptr;
 
 const char* ShaderParamName(EShaderParam p)
 {

@@ -68,7 +68,11 @@ struct SShaderCarView
     bool (*headlights)();  //!< its headlights are on
     float (*speed)();      //!< its speed along its forward axis
 };
+//! What the callbacks read of the player's car; handed in by the shell at start-up. Until then
+//! no car exists.
 extern SShaderCarView shaderCarView;
+//! The shadow map the callbacks send, or null; set by the shader set-up and the menus.
+extern irr::video::ITexture* currentShadowMap;
 
 //! Common part of every callback: the device, sun light and driver it was built with, one
 //! handle per parameter name, the sending of the dictionary's values, and the sequence of sends

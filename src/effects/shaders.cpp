@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "effects/shader_callbacks.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 
@@ -37,7 +37,6 @@ int transpStatMaterial = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
 video::ITexture* shadowMap = nullptr;
 video::ITexture* shadowMap2 = nullptr;
 video::ITexture* menuShadowTexture = nullptr;
-video::ITexture* currentShadowMap = nullptr;
 
 video::ITexture* screenTarget = nullptr;
 video::ITexture* screenTarget2 = nullptr;

@@ -8,6 +8,7 @@
 #include <irrlicht.h>
 
 #include "IrrCg.h"
+#include "effects/shader_callbacks.h"
 
 extern int skyMaterial;
 extern int shadowMaterial;
@@ -40,7 +41,6 @@ int* ShaderMaterialId(int row);
 extern irr::video::ITexture* shadowMap;
 extern irr::video::ITexture* shadowMap2;
 extern irr::video::ITexture* menuShadowTexture;
-extern irr::video::ITexture* currentShadowMap;
 
 extern irr::video::ITexture* screenTarget;
 extern irr::video::ITexture* screenTarget2;

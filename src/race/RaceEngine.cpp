@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "race/competitors.h"
-#include "race/gameplay.h"
+#include "race/stage_state.h"
 #include "race/race_rules.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"

@@ -10,12 +10,13 @@
 #include "effects/shaders.h"
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
-#include "shell/clocks.h"
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "shell/base/clocks.h"
+#include "shell/base/globals.h"
+#include "shell/base/messages.h"
+#include "shell/base/settings.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
+#include "vehicle/materials.h"
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
 #include "Newton.h"
@@ -189,10 +190,23 @@ int ReadStageListFrom(FILE* f, SStage** out)
     return count;
 }
 
+namespace
+{
+NewtonRaceCar* ContactPlayerCar() { return car; }
+bool ChargeContactPenalty(u32 seconds) { return bigWorld && bigWorld->AddPenalty(seconds, true) != -1; }
+}  // namespace
+
+void ConnectContactRules()
+{
+    contactRace.playerCar = ContactPlayerCar;
+    contactRace.chargePenalty = ChargeContactPenalty;
+}
+
 void ReadStageList(const char* path, IrrlichtDevice* device, video::IVideoDriver* driver,
                    scene::ISceneManager* smgr, gui::IGUIEnvironment* env, NewtonWorld* world,
                    GameSoundEngine* soundEngine)
 {
+    ConnectContactRules();
     gameDevice = device;
     gameDriver = driver;
     gameSmgr = smgr;

@@ -18,7 +18,8 @@
 
 #include <cstdio>
 
-#include "shell/game_sound.h"
+#include "race/stage_state.h"
+#include "shell/sound/game_sound.h"
 
 struct NewtonWorld;
 class NewtonRaceCar;
@@ -69,8 +70,6 @@ extern int loadedStage;       //!< the stage last started
 extern int stageStartMode;    //!< 1 new game or restart, 2 loaded game, 0 following stage
 extern irr::u32 globalTime;   //!< seconds of the finished stages of the event
 extern int stageLoading;      //!< 1 while StartStage runs
-extern NewtonRaceCar* car;    //!< the player's car while a stage runs
-extern BigTerrain* bigWorld;  //!< the stage world while a stage runs
 extern RaceEngine* loadedRaceEngine;
 extern SGameState* gameState;
 extern int carType;           //!< vehicle type of the player's car
@@ -105,6 +104,8 @@ void ReadStageList(const char* path, irr::IrrlichtDevice* device, irr::video::IV
 //! the number of records read.
 int ReadStageListFrom(FILE* file, SStage** out);
 void ReleaseGameplay();
+//! Hands the contact rules the player's car and the penalty of a rival hit (done by ReadStageList).
+void ConnectContactRules();
 
 //! Starts stage `index`; `state` null for a fresh start, else the saved state to continue.
 void StartStage(int index, SGameState* state);

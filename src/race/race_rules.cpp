@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/frame_timing.h"
+#include "shell/base/frame_timing.h"
 
 using namespace irr;
 

@@ -7,8 +7,8 @@
 
 #include "race/gameplay.h"
 #include "race/itiner_hud.h"
-#include "shell/fatal_error.h"
-#include "shell/settings.h"
+#include "shell/base/fatal_error.h"
+#include "shell/base/settings.h"
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
 #include "world/SmallTerrain.h"

@@ -13,8 +13,8 @@
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
-#include "race/time_text.h"
-#include "shell/messages.h"
+#include "race/lists/time_text.h"
+#include "shell/base/messages.h"
 
 //! Which gate a rule has passed.
 enum EStageGate

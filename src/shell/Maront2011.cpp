@@ -18,25 +18,27 @@
 #include "race/competitors.h"
 #include "race/gameplay.h"
 #include "race/itiner_hud.h"
-#include "shell/fatal_error.h"
-#include "shell/fonts.h"
+#include "shell/base/fatal_error.h"
+#include "shell/base/fonts.h"
 #include "shell/frame_loop.h"
-#include "shell/globals.h"
+#include "shell/base/globals.h"
+#include "shell/car_access.h"
 #include "shell/hud.h"
-#include "shell/messages.h"
+#include "shell/base/messages.h"
 #include "shell/receivers.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "shell/shell.h"
-#include "shell/sky_dome.h"
+#include "shell/base/sky_dome.h"
 #include "shell/startup.h"
 #ifdef MARONT_IRRKLANG
 #include "sound_irrklang/irrklang_sounds.h"
 #else
-#include "shell/sound_openal.h"
+#include "shell/sound/sound_openal.h"
 #endif
 #include "shell/video_mode.h"
-#include "shell/MapReaderThread.h"
+#include "shell/base/MapReaderThread.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/materials.h"
 #include "world/OffsetManager.h"
@@ -402,6 +404,7 @@ void CreateLights(scene::ISceneManager* smgr)
 void SetUpShadersAndTargets(SShell& shell)
 {
     video::IVideoDriver* driver = shell.driver;
+    ConnectShaderCarView();
     try
     {
         SetupShaders(shell.device, driver, driver_type, shell.smgr, activeCamera, sunLight);

@@ -1,7 +1,9 @@
 #include "shell/car_access.h"
 
 #include "race/gameplay.h"
-#include "shell/clocks.h"
+#include "effects/shader_callbacks.h"
+#include "shell/base/clocks.h"
+#include "shell/base/globals.h"
 #include "vehicle/NewtonRaceCar.h"
 
 using namespace irr;
@@ -70,4 +72,22 @@ bool PlayerCarView(int i, core::matrix4& position, core::matrix4& target)
     position = car->viewPositions[i];
     target = car->viewTargets[i];
     return true;
+}
+
+void UpdateEffectTimers(irr::u32 now)
+{
+    SEffectCarState state;
+    PlayerCarEffectState(state);
+    if (StepEffectTimers(now, currentTick, state))
+    {
+        const int count = PlayerCarAddDirt();
+        dirtLevel = static_cast<float>(count) / 14.0f;
+    }
+}
+
+bool PlayerCarExists() { return car != nullptr; }
+
+void ConnectShaderCarView()
+{
+    shaderCarView = SShaderCarView{PlayerCarExists, PlayerCarHeadlights, PlayerCarSpeed};
 }

@@ -7,11 +7,17 @@ struct SEffectCarState;
 
 //! Fills the effect timers' view of the player's car (`exists` false without one).
 void PlayerCarEffectState(SEffectCarState& state);
+//! Collision flash, engine vibration, elapsed seconds and the car's dirt; once per frame.
+void UpdateEffectTimers(irr::u32 now);
 //! Adds one step of dirt to the player's car; returns its dirt count afterwards.
 int PlayerCarAddDirt();
 
 //! The player's car matrix (identity without a car).
 irr::core::matrix4 PlayerCarMatrix();
+//! A player car exists.
+bool PlayerCarExists();
+//! Hands the shader callbacks their view of the player's car.
+void ConnectShaderCarView();
 //! The player's car has its headlights on.
 bool PlayerCarHeadlights();
 //! The node is the player car's mesh node or the node of one of its first four tyres.

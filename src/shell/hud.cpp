@@ -10,9 +10,9 @@
 #include "effects/CScreenQuad.h"
 #include "effects/shaders.h"
 #include "shell/car_access.h"
-#include "shell/globals.h"
+#include "shell/base/globals.h"
 #include "shell/hud_math.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "race/time_text.h"
+#include "race/lists/time_text.h"
 
 using namespace irr;
 

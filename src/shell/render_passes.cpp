@@ -5,11 +5,11 @@
 #include "effects/CScreenQuad.h"
 #include "effects/shaders.h"
 #include "race/gameplay.h"
-#include "race/node_lists.h"
+#include "race/lists/node_lists.h"
 #include "shell/car_access.h"
-#include "shell/clocks.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/clocks.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "ui/eventreceiver.h"
 
 using namespace irr;

@@ -1,3 +1,7 @@
+// The shell's top room (src/shell): the program's entry and start-up, the frame loop, the render
+// passes, the HUD and the player car's view for them. It sits above every other room and calls
+// them all; nothing includes it but the entry and its tests.
+//
 // The objects that live in the entry function for the whole run.
 //
 // The entry function creates them in its start-up order and hands them to the subsystems; no
@@ -6,7 +10,7 @@
 
 #include <irrlicht.h>
 
-#include "shell/game_sound.h"
+#include "shell/sound/game_sound.h"
 
 struct NewtonWorld;
 class CScreenQuad;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/globals.h"
+#include "shell/base/globals.h"
 
 using namespace irr;
 

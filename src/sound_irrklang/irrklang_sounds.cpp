@@ -1,6 +1,6 @@
 #include "sound_irrklang/irrklang_sounds.h"
 
-#include "shell/fatal_error.h"
+#include "shell/base/fatal_error.h"
 
 using irr::core::vector3df;
 using namespace irrklang;

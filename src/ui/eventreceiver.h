@@ -12,7 +12,7 @@
 
 #include <irrlicht.h>
 
-#include "shell/game_sound.h"
+#include "shell/sound/game_sound.h"
 
 struct NewtonWorld;
 
@@ -117,6 +117,3 @@ public:
     void RenderPreview() override {}
     void ReleaseResources() override {}
 };
-
-// The menu receiver and its windows.
-#include "ui/MenuReceiver.h"

@@ -5,8 +5,8 @@
 
 #include "race/competitors.h"
 #include "race/gameplay.h"
-#include "shell/globals.h"
-#include "shell/messages.h"
+#include "shell/base/globals.h"
+#include "shell/base/messages.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
 

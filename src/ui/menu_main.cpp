@@ -3,8 +3,8 @@
 #include "ui/MenuReceiver.h"
 
 #include "race/gameplay.h"
-#include "shell/globals.h"
-#include "shell/messages.h"
+#include "shell/base/globals.h"
+#include "shell/base/messages.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
 #include "ui/reading_pane.h"

@@ -3,12 +3,12 @@
 
 #include "effects/shaders.h"
 #include "race/gameplay.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #ifdef MARONT_IRRKLANG
 #include "sound_irrklang/irrklang_sounds.h"
 #else
-#include "shell/sound_openal.h"
+#include "shell/sound/sound_openal.h"
 #endif
 #include "ui/menu_links.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "race/time_text.h"
+#include "race/lists/time_text.h"
 
 using namespace irr;
 

@@ -3,7 +3,7 @@
 #include "ui/MenuReceiver.h"
 
 #include "race/gameplay.h"
-#include "shell/globals.h"
+#include "shell/base/globals.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
 #include "ui/reading_pane.h"

@@ -4,8 +4,8 @@
 
 #include "effects/shaders.h"
 #include "race/gameplay.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
 #include "ui/reading_pane.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/messages.h"
+#include "shell/base/messages.h"
 #include "vehicle/NewtonRaceCar.h"
 
 using namespace irr;

@@ -17,7 +17,7 @@
 #include "Newton.h"
 
 class NewtonRaceCar;
-#include "shell/game_sound.h"
+#include "shell/sound/game_sound.h"
 
 //! Longest vehicle name or car file path (characters, without the terminating zero).
 constexpr int VEHICLE_NAME_LENGTH = 255;

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "effects/shaders.h"
-#include "race/node_lists.h"
-#include "shell/data_scan.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "race/lists/node_lists.h"
+#include "shell/base/data_scan.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "vehicle/car_sounds.h"
 #include "vehicle/CustomDGRayCastCar.h"
-#include "vehicle/materials.h"
+#include "world/material_groups.h"
 #include "world/OffsetManager.h"
 
 using namespace irr;

@@ -26,7 +26,7 @@
 #include "Newton.h"
 
 class CustomDGRayCastCar;
-#include "shell/game_sound.h"
+#include "shell/sound/game_sound.h"
 struct OffsetObject;
 
 //! Smoke puff slots per car.

@@ -7,9 +7,9 @@
 // refreshes sound parameters at most every 20 ms.
 #include "vehicle/NewtonRaceCar.h"
 
-#include "race/node_lists.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "race/lists/node_lists.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "vehicle/car_sounds.h"
 #include "vehicle/CustomDGRayCastCar.h"
 #include "vehicle/materials.h"

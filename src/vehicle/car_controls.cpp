@@ -6,7 +6,7 @@
 // between a gear's maximum and the next gear's minimum keeps it from shifting back at once.
 #include "vehicle/NewtonRaceCar.h"
 
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "vehicle/car_sounds.h"
 #include "vehicle/CustomDGRayCastCar.h"
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "vehicle/CustomDGRayCastCar.h"
 #include "world/OffsetManager.h"
 

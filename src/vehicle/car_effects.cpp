@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "effects/shaders.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "vehicle/car_sounds.h"
 #include "vehicle/materials.h"
 #include "world/OffsetManager.h"

@@ -3,7 +3,7 @@
 #ifdef MARONT_IRRKLANG
 #include "sound_irrklang/irrklang_sounds.h"
 #else
-#include "shell/sound_openal.h"
+#include "shell/sound/sound_openal.h"
 #endif
 
 using namespace irr;

@@ -7,7 +7,7 @@
 
 #include <irrlicht.h>
 
-#include "shell/game_sound.h"
+#include "shell/sound/game_sound.h"
 
 enum ECarSound
 {

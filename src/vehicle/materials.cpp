@@ -1,21 +1,16 @@
 #include "vehicle/materials.h"
 
-#include "race/gameplay.h"
-#include "race/time_text.h"
-#include "shell/clocks.h"
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "race/lists/time_text.h"
+#include "shell/base/clocks.h"
+#include "shell/base/globals.h"
+#include "shell/base/messages.h"
+#include "shell/base/settings.h"
 #include "vehicle/car_sounds.h"
 #include "vehicle/NewtonRaceCar.h"
-#include "world/BigTerrain.h"
 
 using namespace irr;
 
-int terrainMaterialGroupID = 0;
-int vehicleMaterialGroupID = 0;
-int objectMaterialGroupID = 0;
-int roadMaterialGroupID = 0;
+SContactRace contactRace;
 GameSound* puffSound = nullptr;
 u32 lastPenaltyTime = 0;
 
@@ -132,7 +127,9 @@ void ProcessVehicleContact(const NewtonJoint* contact, float, int)
     NewtonRaceCar* car0 = CarOf(body0);
     NewtonRaceCar* car1 = CarOf(body1);
     const int vehicles = (car0 ? 1 : 0) + (car1 ? 1 : 0);
-    const bool playerInvolved = car && car->GetBody() && (car->GetBody() == body0 || car->GetBody() == body1);
+    const NewtonRaceCar* player = contactRace.playerCar ? contactRace.playerCar() : nullptr;
+    const bool playerInvolved =
+        player && player->GetBody() && (player->GetBody() == body0 || player->GetBody() == body1);
 
     const SVehicleContactRule rule =
         DecideVehicleContact(c.speed, vehicles, playerInvolved, currentTick, lastPenaltyTime, difficulty);
@@ -151,7 +148,7 @@ void ProcessVehicleContact(const NewtonJoint* contact, float, int)
     }
     if (rule.penaltyDue)
     {
-        if (bigWorld && bigWorld->AddPenalty(rule.penaltySeconds, true) != -1)
+        if (contactRace.chargePenalty && contactRace.chargePenalty(rule.penaltySeconds))
             ShowMessage(PenaltyMessage(rule.penaltySeconds).c_str(), 5, false, true);
         lastPenaltyTime = currentTick;
     }

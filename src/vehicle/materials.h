@@ -17,14 +17,23 @@
 
 #include "Newton.h"
 
-#include "shell/game_sound.h"
+#include "shell/sound/game_sound.h"
+#include "world/material_groups.h"
 
-extern int terrainMaterialGroupID;  //!< height-field bodies of the terrain tiles
-extern int vehicleMaterialGroupID;  //!< car bodies; shape id of car hulls
-extern int objectMaterialGroupID;   //!< map objects and loose tyres; their shape id
-extern int roadMaterialGroupID;     //!< road bodies
 extern GameSound* puffSound;      //!< collision puff, or null
 extern irr::u32 lastPenaltyTime;    //!< currentTick of the last charged rival hit
+
+class NewtonRaceCar;
+
+//! What the contact rules need of the running race, handed in by the stage flow: the player's
+//! car, and where a charged rival-hit penalty goes. Without them no car is the player's and no
+//! penalty is charged.
+struct SContactRace
+{
+    NewtonRaceCar* (*playerCar)() = nullptr;          //!< the player's car, or null
+    bool (*chargePenalty)(irr::u32 seconds) = nullptr;  //!< false when no penalty was charged
+};
+extern SContactRace contactRace;
 
 //! Creates the groups terrain, vehicle, object and road (in that order) and their contact rules.
 void SetupMaterials(NewtonWorld* world, GameSoundEngine* soundEngine);

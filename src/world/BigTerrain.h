@@ -33,7 +33,9 @@
 #include <irrlicht.h>
 
 #include "os_sync.h"
+#include "shell/base/MapReaderThread.h"
 #include "world/map_objects.h"
+#include "world/stage_map.h"
 
 struct NewtonWorld;
 struct OffsetObject;
@@ -42,12 +44,6 @@ class CHeightMap;
 class SmallTerrain;
 class CMyRoad;
 
-//! Cells of the height map along one side of a tile.
-constexpr irr::u32 SMALLTERRAIN_HEIGHTMAP_SIZE = 128;
-//! World units of one height-map cell.
-constexpr float TERRAIN_SCALE = 20.0f;
-//! World units along one side of a tile.
-constexpr float TILE_SIZE = 2560.0f;
 
 //! One queued tile load.
 struct SMapLoadRequest
@@ -57,6 +53,20 @@ struct SMapLoadRequest
     int density = 0;       //!< random-object density to build with
     bool valid = true;     //!< always true when queued
     int generation = 0;    //!< the world's generation when queued
+};
+
+class BigTerrain;
+
+//! A tile build handed to the map-reader thread: on the worker it gives its request to the
+//! world's LoadTile; a job dropped unrun frees its request.
+struct STileJob : public CThreadJob
+{
+    STileJob(BigTerrain* world, SMapLoadRequest* request) : world(world), request(request) {}
+    ~STileJob() override;
+    void Run() override;
+
+    BigTerrain* world;
+    SMapLoadRequest* request;  //!< owned until Run hands it to the world
 };
 
 //! What the big terrain file says, in file order; pure data, read by ReadBigTerrainFile.
@@ -110,7 +120,7 @@ irr::core::stringc InsertBeforeExtension(const irr::core::stringc& name, const c
 //! The stage-start progress message "Loading: N%", shown for a second and drawn at once.
 void ShowLoadingProgress(int percent);
 
-class BigTerrain
+class BigTerrain : public IStageMap
 {
 public:
     //! Reads the big terrain file and builds the stage world (main thread).
@@ -129,9 +139,9 @@ public:
     bool IsComplete() const { return complete; }
 
     //! Terrain height at absolute x, z; 0 outside the map or where no tile is loaded.
-    float GetHeight(float x, float z);
+    float GetHeight(float x, float z) override;
     //! Density-map value in [0, 1] at absolute x, z for an object category.
-    float GetDensity(float x, float z, int category);
+    float GetDensity(float x, float z, int category) override;
     //! Edge of a terrain tile in scene units.
     static float GetTileSize() { return TILE_SIZE; }
     //! Stores the object visibility radius used by later visibility refreshes.
@@ -164,13 +174,13 @@ public:
     void ReadObjects(const char* file, irr::scene::ISceneManager* smgr,
                      irr::video::IVideoDriver* driver);
     void UpdateAIPoints();
-    void AddActiveItinerPoint(SItinerPoint* point);
-    void RemoveActiveItinerPoint(SItinerPoint* point);
+    void AddActiveItinerPoint(SItinerPoint* point) override;
+    void RemoveActiveItinerPoint(SItinerPoint* point) override;
 
     // ---- road marking and smoothing ----
-    void ClearDensityAt(float x, float z);
-    void SetRoadOnTextureMap(float x, float z);
-    void SetRoadOnHeightmap(float x, float z);
+    void ClearDensityAt(float x, float z) override;
+    void SetRoadOnTextureMap(float x, float z) override;
+    void SetRoadOnHeightmap(float x, float z) override;
     void SmoothRoads();
 
     // ---- stage rules: race management's, on the fields below ----

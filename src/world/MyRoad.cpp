@@ -5,15 +5,14 @@
 #include <cstring>
 
 #include "world/physics_lock.h"
-#include "world/SmallTerrain.h"
 #include "CHeightMapTerrain.h"
 #include "Newton.h"
 #include "effects/shaders.h"
-#include "shell/data_scan.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
-#include "vehicle/materials.h"
-#include "world/BigTerrain.h"
+#include "shell/base/data_scan.h"
+#include "shell/base/messages.h"
+#include "shell/base/settings.h"
+#include "world/material_groups.h"
+#include "world/stage_map.h"
 #include "world/OffsetManager.h"
 #include "world/built_mesh.h"
 
@@ -193,7 +192,7 @@ void CMyRoad::SetType(u32 index)
     roadType = roadTypes[index];
 }
 
-void CMyRoad::AddBasePoint(const core::vector3df& point, BigTerrain* stage, bool clearDensity,
+void CMyRoad::AddBasePoint(const core::vector3df& point, IStageMap* stage, bool clearDensity,
                            bool roadFlag, bool paintTexture)
 {
     auto mark = [&](const core::vector3df& p) {
@@ -223,7 +222,7 @@ void CMyRoad::AddBasePoint(const core::vector3df& point, BigTerrain* stage, bool
     mark(point);
 }
 
-bool CMyRoad::ReadRoad(FILE* f, BigTerrain* stage)
+bool CMyRoad::ReadRoad(FILE* f, IStageMap* stage)
 {
     u32 type = 0;
     if (fscanf(f, "type: %u\n", &type) != 1)
@@ -253,7 +252,7 @@ bool CMyRoad::ReadRoad(FILE* f, BigTerrain* stage)
 }
 
 bool ReadRoads(const char* file, core::array<CMyRoad*>& roads, scene::ISceneManager* smgr,
-               video::IVideoDriver* driver, NewtonWorld* world, BigTerrain* stage)
+               video::IVideoDriver* driver, NewtonWorld* world, IStageMap* stage)
 {
     FILE* f = fopen(file, "r");
     if (!f)

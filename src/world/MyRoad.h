@@ -28,7 +28,7 @@
 
 #include <cstdio>
 
-class BigTerrain;
+class IStageMap;
 struct NewtonBody;
 struct NewtonCollision;
 struct NewtonWorld;
@@ -76,12 +76,12 @@ public:
     ~CMyRoad();
 
     //! Reads one road from an open road file; density clearing along it on stage.
-    bool ReadRoad(FILE* f, BigTerrain* stage);
+    bool ReadRoad(FILE* f, IStageMap* stage);
     //! Sets the type from roadTypes; an index out of range changes nothing.
     void SetType(irr::u32 index);
     //! Appends a point, first inserting points every 5 units along a gap longer than 8, and
     //! marks each on stage (when not null) as the switches say.
-    void AddBasePoint(const irr::core::vector3df& point, BigTerrain* stage, bool clearDensity,
+    void AddBasePoint(const irr::core::vector3df& point, IStageMap* stage, bool clearDensity,
                       bool roadFlag, bool paintTexture);
     //! Builds the piece's mesh node (and body for a solid type) over the tile's terrain node;
     //! inFrame tells that the terrain already stands in the current frame (false while the tile
@@ -127,4 +127,4 @@ private:
 
 //! Reads a road file into roads (the roads read before a fault stay); false on failure.
 bool ReadRoads(const char* file, irr::core::array<CMyRoad*>& roads, irr::scene::ISceneManager* smgr,
-               irr::video::IVideoDriver* driver, NewtonWorld* world, BigTerrain* stage);
+               irr::video::IVideoDriver* driver, NewtonWorld* world, IStageMap* stage);

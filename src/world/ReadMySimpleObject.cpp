@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "shell/data_scan.h"
+#include "shell/base/data_scan.h"
 #include "world/built_mesh.h"
 
 using namespace irr;

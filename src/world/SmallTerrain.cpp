@@ -7,9 +7,9 @@
 #include "CHeightMapTerrain.h"
 #include "Newton.h"
 #include "effects/shaders.h"
-#include "shell/settings.h"
-#include "vehicle/materials.h"
-#include "world/BigTerrain.h"
+#include "shell/base/settings.h"
+#include "world/material_groups.h"
+#include "world/stage_map.h"
 #include "world/MyRoad.h"
 #include "world/OffsetManager.h"
 #include "world/ReadMySimpleObject.h"
@@ -33,41 +33,11 @@ const char* const OCEAN_WATER_TEXTURE = "data/bigterrains/ocean/water.jpg";
 const int HEIGHT_FIELD_DIAGONALS = 1;
 } // namespace
 
-void RemoveNodeHardwareBuffers(video::IVideoDriver* driver, scene::ISceneNode* node)
-{
-    if (!driver || !node)
-        return;
-    scene::IMesh* mesh = nullptr;
-    const scene::ESCENE_NODE_TYPE type = node->getType();
-    if (type == scene::ESNT_MESH)
-    {
-        mesh = static_cast<scene::IMeshSceneNode*>(node)->getMesh();
-    }
-    else if (type == scene::ESNT_ANIMATED_MESH)
-    {
-        scene::IAnimatedMesh* animated = static_cast<scene::IAnimatedMeshSceneNode*>(node)->getMesh();
-        if (animated)
-            for (u32 f = 0; f < animated->getFrameCount(); ++f)
-                if (scene::IMesh* m = animated->getMesh((s32)f))
-                    for (u32 b = 0; b < m->getMeshBufferCount(); ++b)
-                        driver->removeHardwareBuffer(m->getMeshBuffer(b));
-    }
-    else if (type == scene::ESNT_TERRAIN || type == ESNT_HEIGHTMAP_TERRAIN)
-    {
-        scene::ITerrainSceneNode* terrain = static_cast<scene::ITerrainSceneNode*>(node);
-        mesh = terrain->getMesh();
-        driver->removeHardwareBuffer(terrain->getRenderBuffer());
-    }
-    if (mesh)
-        for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-            driver->removeHardwareBuffer(mesh->getMeshBuffer(b));
-}
-
 SmallTerrain::SmallTerrain(CHeightMap* heightmap_, video::IImage* textureMap,
                            video::ITexture* const* detailTextures_,
                            video::ITexture* shadowTexture_, scene::ISceneManager* smgr_,
                            video::IVideoDriver* driver_, NewtonWorld* world_,
-                           scene::ISceneNode* skyDome_, int tx, int tz, BigTerrain* stageWorld_,
+                           scene::ISceneNode* skyDome_, int tx, int tz, IStageMap* stageWorld_,
                            const core::array<SObjectPoolIdRepPair>& randomObjects, int density,
                            const core::array<CMyRoad*>* roads_, float vscale_, float waterHeight_)
     : terrainNode(nullptr), body(nullptr), world(world_), collision(nullptr), smgr(smgr_),

@@ -25,13 +25,15 @@
 
 #include <irrlicht.h>
 
+#include "world/built_mesh.h"
+
 #include "CHeightMapTerrainNode.h"
 
 struct NewtonWorld;
 struct NewtonBody;
 struct NewtonCollision;
 class CHeightMap;
-class BigTerrain;
+class IStageMap;
 class ObjectWire;
 class CMyRoad;
 struct OffsetObject;
@@ -41,10 +43,6 @@ struct SObjectPoolIdRepPair;
 //! Mesh file of the ocean surface of every tile.
 extern const char* const OCEAN_MESH_FILE;
 
-//! Frees the hardware buffers the driver keeps for the mesh buffers of node (mesh, animated
-//! mesh and terrain nodes), as when the node goes for good; main thread. Without this the
-//! driver keeps them until its sweep of buffers unused for 20,000 frames.
-void RemoveNodeHardwareBuffers(irr::video::IVideoDriver* driver, irr::scene::ISceneNode* node);
 
 class SmallTerrain
 {
@@ -55,7 +53,7 @@ public:
                  irr::video::ITexture* const* detailTextures, irr::video::ITexture* shadowTexture,
                  irr::scene::ISceneManager* smgr, irr::video::IVideoDriver* driver,
                  NewtonWorld* world, irr::scene::ISceneNode* skyDome, int tx, int tz,
-                 BigTerrain* stageWorld,
+                 IStageMap* stageWorld,
                  const irr::core::array<SObjectPoolIdRepPair>& randomObjects, int density,
                  const irr::core::array<CMyRoad*>* roads, float vscale, float waterHeight);
     //! Releases everything the tile made; main thread only.
@@ -100,7 +98,7 @@ public:
     bool active;
     irr::core::array<SObjectWrapper*> objects;
     int tileX, tileZ;
-    BigTerrain* stageWorld;
+    IStageMap* stageWorld;
     ObjectWire* objectWire;
     irr::core::array<CMyRoad*> roadPieces;
     irr::scene::IAnimatedMeshSceneNode* oceanNode;

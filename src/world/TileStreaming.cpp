@@ -10,9 +10,9 @@
 #include "world/BigTerrain.h"
 
 #include "os_thread.h"
-#include "shell/MapReaderThread.h"
-#include "shell/fatal_error.h"
-#include "shell/settings.h"
+#include "shell/base/MapReaderThread.h"
+#include "shell/base/fatal_error.h"
+#include "shell/base/settings.h"
 #include "world/SmallTerrain.h"
 
 using namespace irr;
@@ -168,9 +168,21 @@ void BigTerrain::PumpLoadRequests()
         return;
     SMapLoadRequest* request = PopRequestBack();
     if (use_threads && mapReaderThread)
-        mapReaderThread->AddJob(this, request);
+        mapReaderThread->AddJob(this, new STileJob(this, request));
     else
         LoadTile(request);
+}
+
+STileJob::~STileJob()
+{
+    delete request;
+}
+
+void STileJob::Run()
+{
+    SMapLoadRequest* r = request;
+    request = nullptr;
+    world->LoadTile(r);
 }
 
 void BigTerrain::LoadTile(SMapLoadRequest* request)

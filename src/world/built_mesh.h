@@ -12,3 +12,8 @@ void SetFaceNormals(irr::scene::SMeshBuffer* buffer);
 //! One animated mesh of one buffer, bounding boxes recalculated; takes over the caller's
 //! reference of the buffer, and the caller owns the returned mesh (one reference).
 irr::scene::SAnimatedMesh* WrapMeshBuffer(irr::scene::SMeshBuffer* buffer);
+
+//! Frees the hardware buffers the driver keeps for the mesh buffers of node (mesh, animated
+//! mesh and terrain nodes), as when the node goes for good; main thread. Without this the
+//! driver keeps them until its sweep of buffers unused for 20,000 frames.
+void RemoveNodeHardwareBuffers(irr::video::IVideoDriver* driver, irr::scene::ISceneNode* node);

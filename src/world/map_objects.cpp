@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/data_scan.h"
-#include "shell/settings.h"
-#include "world/BigTerrain.h"
+#include "shell/base/data_scan.h"
+#include "shell/base/settings.h"
+#include "world/stage_map.h"
 #include "world/pools.h"
 
 using namespace irr;
 
 // ---- wrappers ---------------------------------------------------------------------------------
 
-SObjectWrapper::SObjectWrapper(const core::vector3df& p, u32 t, BigTerrain* o)
+SObjectWrapper::SObjectWrapper(const core::vector3df& p, u32 t, IStageMap* o)
     : position(p), type(t), owner(o)
 {
 }
@@ -44,7 +44,7 @@ void SObjectWrapper::SetVisible(bool v)
     }
 }
 
-SItinerPoint::SItinerPoint(const core::vector3df& p, u32 t, BigTerrain* o) : SObjectWrapper(p, t, o) {}
+SItinerPoint::SItinerPoint(const core::vector3df& p, u32 t, IStageMap* o) : SObjectWrapper(p, t, o) {}
 
 // The stage world empties its list of active points itself (DestroyObjects).
 SItinerPoint::~SItinerPoint() {}
@@ -62,7 +62,7 @@ void SItinerPoint::SetVisible(bool v)
         owner->RemoveActiveItinerPoint(this);
 }
 
-SAIPoint::SAIPoint(const core::vector3df& p, u32 t, BigTerrain* o) : SObjectWrapper(p, t, o) {}
+SAIPoint::SAIPoint(const core::vector3df& p, u32 t, IStageMap* o) : SObjectWrapper(p, t, o) {}
 SAIPoint::~SAIPoint() {}
 void SAIPoint::SetVisible(bool) {}
 
@@ -188,7 +188,7 @@ void ObjectWire::UpdateVisibility(float x, float z, float radius, bool force)
 
 // ---- objects file -----------------------------------------------------------------------------
 
-void ReadObjectsFile(const char* file, BigTerrain* owner, ObjectWire* wire,
+void ReadObjectsFile(const char* file, IStageMap* owner, ObjectWire* wire,
                      core::array<SObjectWrapper*>& fixedObjects, core::array<SAIPoint*>& aiPoints,
                      core::array<SObjectPoolIdRepPair>& randomObjects)
 {
@@ -304,31 +304,4 @@ float ComputeAIRoute(core::array<SAIPoint*>& aiPoints, u32 aiStageTime)
         aiPoints[i]->time = (u32)(share * (double)aiStageTime);
     }
     return length;
-}
-
-// ---- the stage world's share ------------------------------------------------------------------
-
-void BigTerrain::ReadObjects(const char* file, scene::ISceneManager*, video::IVideoDriver*)
-{
-    ReadObjectsFile(file, this, objectWire, fixedObjects, aiPoints, randomObjects);
-}
-
-void BigTerrain::UpdateAIPoints()
-{
-    aiRouteLength = ComputeAIRoute(aiPoints, aiStageTime);
-}
-
-void BigTerrain::AddActiveItinerPoint(SItinerPoint* point)
-{
-    activeItinerPoints.push_back(point);
-}
-
-void BigTerrain::RemoveActiveItinerPoint(SItinerPoint* point)
-{
-    for (u32 i = 0; i < activeItinerPoints.size(); ++i)
-        if (activeItinerPoints[i] == point)
-        {
-            activeItinerPoints.erase(i);  // keeps the order of the rest
-            return;
-        }
 }

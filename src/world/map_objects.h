@@ -18,14 +18,14 @@
 
 #include <irrlicht.h>
 
-class BigTerrain;
+class IStageMap;
 struct SPoolObject;
 
 //! A map object's placeholder: takes a pooled instance while its grid cell is shown.
 class SObjectWrapper
 {
 public:
-    SObjectWrapper(const irr::core::vector3df& position, irr::u32 type, BigTerrain* owner);
+    SObjectWrapper(const irr::core::vector3df& position, irr::u32 type, IStageMap* owner);
     //! Gives back an instance that is still lent.
     virtual ~SObjectWrapper();
     //! Shows (ground height from the owner, an instance from the pools) or hides.
@@ -35,14 +35,14 @@ public:
     irr::core::vector3df position;   //!< absolute (x, ground height when shown, z)
     irr::u32 type = 0;               //!< pool index; 1000 + itinerary type for itinerary points
     SPoolObject* instance = nullptr; //!< the pooled object while shown
-    BigTerrain* owner = nullptr;
+    IStageMap* owner = nullptr;
 };
 
 //! An itinerary point: joins the owner's active itinerary points while shown.
 class SItinerPoint : public SObjectWrapper
 {
 public:
-    SItinerPoint(const irr::core::vector3df& position, irr::u32 type, BigTerrain* owner);
+    SItinerPoint(const irr::core::vector3df& position, irr::u32 type, IStageMap* owner);
     ~SItinerPoint() override;
     void SetVisible(bool visible) override;
 };
@@ -51,7 +51,7 @@ public:
 class SAIPoint : public SObjectWrapper
 {
 public:
-    SAIPoint(const irr::core::vector3df& position, irr::u32 type, BigTerrain* owner);
+    SAIPoint(const irr::core::vector3df& position, irr::u32 type, IStageMap* owner);
     ~SAIPoint() override;
     void SetVisible(bool visible) override;
 
@@ -108,7 +108,7 @@ private:
 //! Reads an objects file: fixed objects and itinerary points go to fixedObjects, AI route points
 //! to aiPoints (all added to wire, all owned by the caller), random-object records to
 //! randomObjects. Prints "objects file unable to open" or "objects file unexpectedly ended".
-void ReadObjectsFile(const char* file, BigTerrain* owner, ObjectWire* wire,
+void ReadObjectsFile(const char* file, IStageMap* owner, ObjectWire* wire,
                      irr::core::array<SObjectWrapper*>& fixedObjects,
                      irr::core::array<SAIPoint*>& aiPoints,
                      irr::core::array<SObjectPoolIdRepPair>& randomObjects);

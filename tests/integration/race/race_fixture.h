@@ -10,7 +10,7 @@
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
-#include "shell/messages.h"
+#include "shell/base/messages.h"
 #include "ui/eventreceiver.h"
 #include "world/BigTerrain.h"
 #include "world/MyRoad.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "ui/MenuReceiver.h"
 #include "ui/MenuTestView.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "race/gameplay.h"
-#include "shell/sound_openal.h"
-#include "shell/clocks.h"
+#include "shell/sound/sound_openal.h"
+#include "shell/base/clocks.h"
 #include "vehicle/CustomDGRayCastCar.h"
 #include "world/MyRoad.h"
 
@@ -254,6 +254,7 @@ TEST_F(DrivingTest, HardLandingAndARivalHitRunTheContactRules)
     c->Repair();
 
     // The player car, standing, hit from the side by a rival at 30.
+    ConnectContactRules();
     car = c;
     NewtonRaceCar* rival = Place(0, core::vector3df(0, 1.0f, -6.0f));
     Step(120);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "race/gameplay.h"
-#include "shell/clocks.h"
+#include "shell/base/clocks.h"
 #include "vehicle/CustomDGRayCastCar.h"
 
 using namespace irr;

@@ -9,9 +9,9 @@
 #include "effects/shader_callbacks.h"
 #include "effects/shaders.h"
 #include "fake_cg.h"
-#include "shell/clocks.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/clocks.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

@@ -12,7 +12,7 @@
 #include "effects/shader_callbacks.h"
 #include "effects/shaders.h"
 #include "fake_cg.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

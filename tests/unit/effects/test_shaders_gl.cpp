@@ -17,8 +17,8 @@
 #include "effects/shaders.h"
 #include "fake_cg.h"
 #include "gl_under_xvfb.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

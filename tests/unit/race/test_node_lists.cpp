@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "race/node_lists.h"
+#include "race/lists/node_lists.h"
 
 using namespace irr;
 

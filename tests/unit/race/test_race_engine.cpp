@@ -7,7 +7,7 @@
 
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "vehicle/CVehiclePool.h"
 
 using namespace irr;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "race/stage_rules.h"
-#include "shell/messages.h"
+#include "shell/base/messages.h"
 
 using namespace irr;
 

@@ -1,7 +1,7 @@
 // The game day's light, the sun's circle and the effect timers (collision flash, dirt).
 #include <gtest/gtest.h>
 
-#include "shell/clocks.h"
+#include "shell/base/clocks.h"
 
 using namespace irr;
 

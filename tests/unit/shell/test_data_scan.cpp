@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/data_scan.h"
+#include "shell/base/data_scan.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "os_message_box.h"
-#include "shell/fatal_error.h"
+#include "shell/base/fatal_error.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "os_message_box.h"
-#include "shell/fonts.h"
+#include "shell/base/fonts.h"
 
 using namespace irr;
 

@@ -10,10 +10,11 @@
 #include "Newton.h"
 #include "race/gameplay.h"
 #include "shell/frame_loop.h"
-#include "shell/frame_timing.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/frame_timing.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 
 using namespace irr;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/frame_timing.h"
+#include "shell/base/frame_timing.h"
 
 using namespace irr;
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "shell/base/messages.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

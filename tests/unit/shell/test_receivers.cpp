@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "key_event.h"
-#include "shell/globals.h"
+#include "shell/base/globals.h"
 #include "shell/receivers.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 
 using namespace irr;
 

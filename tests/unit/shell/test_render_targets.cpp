@@ -3,7 +3,7 @@
 
 #include "effects/CScreenQuad.h"
 #include "effects/shaders.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 
 namespace
 {

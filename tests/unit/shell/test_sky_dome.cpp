@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/sky_dome.h"
+#include "shell/base/sky_dome.h"
 
 using namespace irr;
 

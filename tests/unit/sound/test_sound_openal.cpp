@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/sound_openal.h"
+#include "shell/sound/sound_openal.h"
 #include "sound_test_files.h"
 
 using irr::core::vector3df;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "irrKlang.h"
-#include "shell/clocks.h"
+#include "shell/base/clocks.h"
 #include "sound_irrklang/irrklang_sounds.h"
 #include "vehicle/CustomDGRayCastCar.h"
 

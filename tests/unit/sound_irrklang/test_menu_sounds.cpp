@@ -9,11 +9,12 @@
 
 #include "irrKlang.h"
 #include "race/gameplay.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "sound_irrklang/irrklang_sounds.h"
 #include "sound_test_files.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 #include "ui/menu_links.h"
 #include "ui/MenuTestView.h"
 

@@ -15,7 +15,7 @@
 #include "Newton.h"
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
-#include "shell/messages.h"
+#include "shell/base/messages.h"
 #include "null_device_fixture.h"
 #include "ray_hit.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "stage_fixture.h"
 #include "world/SmallTerrain.h"
 #include "world/map_objects.h"

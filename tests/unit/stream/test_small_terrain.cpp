@@ -7,7 +7,7 @@
 
 #include "CHeightMapTerrainNode.h"
 #include "effects/shaders.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "stage_fixture.h"
 #include "world/MyRoad.h"
 #include "world/SmallTerrain.h"

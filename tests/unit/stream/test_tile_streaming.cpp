@@ -7,8 +7,8 @@
 #include <set>
 #include <thread>
 
-#include "shell/MapReaderThread.h"
-#include "shell/settings.h"
+#include "shell/base/MapReaderThread.h"
+#include "shell/base/settings.h"
 #include "stage_fixture.h"
 #include "world/SmallTerrain.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "os_message_box.h"
-#include "shell/MapReaderThread.h"
-#include "shell/fatal_error.h"
+#include "shell/base/MapReaderThread.h"
+#include "shell/base/fatal_error.h"
 #include "world/BigTerrain.h"
 
 // Run this program under the address sanitizer as well: jobs that are dropped must be freed.
@@ -78,10 +78,11 @@ public:
     }
 
 protected:
-    void LoadJob(BigTerrain* world, SMapLoadRequest* request) override
+    void LoadJob(CThreadJob* job) override
     {
-        const int x = request->x;
-        delete request;
+        STileJob* tile = static_cast<STileJob*>(job);
+        BigTerrain* world = tile->world;
+        const int x = tile->request->x;
         std::unique_lock<std::mutex> lock(mutex);
         if (x == -1)
         {
@@ -108,11 +109,12 @@ private:
     bool released = false;
 };
 
-SMapLoadRequest* Request(int x)
+// Queues a tile job of world for column x; the queue owns the job and its request.
+void AddTile(CMapReaderThread& reader, BigTerrain* world, int x)
 {
     SMapLoadRequest* r = new SMapLoadRequest;
     r->x = x;
-    return r;
+    reader.AddJob(world, new STileJob(world, r));
 }
 
 TEST(MapReaderThread, SleepsWithoutJobsAndStopsWithinTheWait)
@@ -131,9 +133,9 @@ TEST(MapReaderThread, LoadsJobsInOrderOnTheWorker)
 {
     BigTerrain world NO_STAGE;
     RecordingReader reader;
-    reader.AddJob(&world, Request(1));
-    reader.AddJob(&world, Request(2));
-    reader.AddJob(&world, Request(3));
+    AddTile(reader, &world, 1);
+    AddTile(reader, &world, 2);
+    AddTile(reader, &world, 3);
     ASSERT_TRUE(reader.WaitForLoaded(3));
     const std::vector<LoadedJob> loaded = reader.Loaded();
     ASSERT_EQ(loaded.size(), 3u);
@@ -150,11 +152,11 @@ TEST(MapReaderThread, JobsAddedWhileWorkingAreLoadedInTheSamePass)
 {
     BigTerrain world NO_STAGE;
     RecordingReader reader;
-    reader.AddJob(&world, Request(-1));
+    AddTile(reader, &world, -1);
     ASSERT_TRUE(reader.WaitUntilHeld());
     EXPECT_TRUE(reader.IsRunning());
-    reader.AddJob(&world, Request(2));
-    reader.AddJob(&world, Request(3));  // queue not empty and thread running: no wake-up
+    AddTile(reader, &world, 2);
+    AddTile(reader, &world, 3);  // queue not empty and thread running: no wake-up
     EXPECT_EQ(reader.GetJobCount(), 2);
     reader.Release();
     ASSERT_TRUE(reader.WaitForLoaded(3));
@@ -173,7 +175,7 @@ TEST(MapReaderThread, NoJobIsLeftWaitingWhileTheWorkerSleeps)
     const int total = 3000;
     for (int i = 0; i < total; ++i)
     {
-        reader.AddJob(&world, Request(i));
+        AddTile(reader, &world, i);
         if (i % 7 == 0)
             std::this_thread::yield();
         if (i % 101 == 0)
@@ -190,11 +192,11 @@ TEST(MapReaderThread, DropJobsAndWaitDropsOneWorldAndWaitsForItsJobInWork)
     BigTerrain a NO_STAGE;
     BigTerrain b NO_STAGE;
     RecordingReader reader;
-    reader.AddJob(&a, Request(-1));
+    AddTile(reader, &a, -1);
     ASSERT_TRUE(reader.WaitUntilHeld());
-    reader.AddJob(&a, Request(2));
-    reader.AddJob(&b, Request(3));
-    reader.AddJob(&a, Request(4));
+    AddTile(reader, &a, 2);
+    AddTile(reader, &b, 3);
+    AddTile(reader, &a, 4);
 
     std::atomic<bool> returned{false};
     std::thread dropper([&] {
@@ -224,9 +226,9 @@ TEST(MapReaderThread, DropJobsAndWaitOfAnotherWorldReturnsAtOnce)
     BigTerrain a NO_STAGE;
     BigTerrain b NO_STAGE;
     RecordingReader reader;
-    reader.AddJob(&a, Request(-1));
+    AddTile(reader, &a, -1);
     ASSERT_TRUE(reader.WaitUntilHeld());
-    reader.AddJob(&b, Request(2));
+    AddTile(reader, &b, 2);
     reader.DropJobsAndWait(&b);  // a's job in work is no reason to wait
     EXPECT_EQ(reader.GetJobCount(), 0);
     reader.Release();
@@ -242,8 +244,8 @@ TEST(MapReaderThread, DeletingDropsQueuedJobs)
     auto* reader = new RecordingReader;
     reader->loadCount = &loads;
     ASSERT_TRUE(reader->Stop());
-    reader->AddJob(&world, Request(1));
-    reader->AddJob(&world, Request(2));
+    AddTile(*reader, &world, 1);
+    AddTile(*reader, &world, 2);
     EXPECT_EQ(reader->GetJobCount(), 2);
     delete reader;  // the two requests are freed (the address checker tells a leak), never loaded
     EXPECT_EQ(loads.load(), 0);
@@ -253,7 +255,7 @@ TEST(MapReaderThread, AStopThatTimesOutStillWaitsBeforeFreeing)
 {
     BigTerrain world NO_STAGE;
     auto* reader = new RecordingReader;
-    reader->AddJob(&world, Request(-1));
+    AddTile(*reader, &world, -1);
     ASSERT_TRUE(reader->WaitUntilHeld());
     std::atomic<bool> releasedLate{false};
     std::thread releaser([reader, &releasedLate] {
@@ -279,10 +281,9 @@ public:
     ~FailingReader() override { Shutdown(); }
 
 protected:
-    void LoadJob(BigTerrain*, SMapLoadRequest* request) override
+    void LoadJob(CThreadJob* job) override
     {
-        const int x = request->x;
-        delete request;
+        const int x = static_cast<STileJob*>(job)->request->x;
         FatalError(4, "unable to read binary heightmap: tile %d", x);
     }
 };
@@ -292,8 +293,8 @@ void FailOnTheWorker()
     osErrorBoxEnabled = false;
     BigTerrain world NO_STAGE;
     FailingReader reader;
-    reader.AddJob(&world, Request(7));
-    reader.AddJob(&world, Request(8));
+    AddTile(reader, &world, 7);
+    AddTile(reader, &world, 8);
     for (int i = 0; i < 2000 && !FatalErrorPending(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const bool ended = reader.Stop();
@@ -317,8 +318,8 @@ TEST(MapReaderThread, ThePlainReaderLoadsThroughTheWorld)
     CMapReaderThread reader(nullptr);
     // The worker takes each job off the queue and hands its request to the world's LoadTile,
     // which frees it (a world without tiles builds nothing).
-    reader.AddJob(&world, Request(5));
-    reader.AddJob(&world, Request(6));
+    AddTile(reader, &world, 5);
+    AddTile(reader, &world, 6);
     bool idle = false;
     for (int i = 0; i < 2000 && !idle; ++i)
     {
@@ -329,7 +330,7 @@ TEST(MapReaderThread, ThePlainReaderLoadsThroughTheWorld)
     EXPECT_TRUE(idle);
     // After the stop a job stays queued; the destructor frees it.
     EXPECT_TRUE(reader.Stop());
-    reader.AddJob(&world, Request(7));
+    AddTile(reader, &world, 7);
     EXPECT_EQ(reader.GetJobCount(), 1);
 }
 

@@ -5,8 +5,8 @@
 
 #include "key_event.h"
 #include "race/gameplay.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 #include "ui/eventreceiver.h"
 
 using namespace irr;

@@ -4,10 +4,11 @@
 
 #include "key_event.h"
 #include "race/gameplay.h"
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "shell/base/globals.h"
+#include "shell/base/messages.h"
+#include "shell/base/settings.h"
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 #include "ui/menu_links.h"
 #include "ui/MenuTestView.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "race/time_text.h"
+#include "race/lists/time_text.h"
 #include "ui/menu_rules.h"
 
 #include <cmath>

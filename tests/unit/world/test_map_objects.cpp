@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "world/map_objects.h"
 #include "world/pools.h"
 #include "world_test_files.h"

@@ -6,9 +6,9 @@
 
 #include "Newton.h"
 #include "CTreeSceneNode.h"
-#include "race/node_lists.h"
+#include "race/lists/node_lists.h"
 #include "vehicle/materials.h"
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 #include "world/OffsetManager.h"
 #include "world/map_objects.h"
 #include "world/pools.h"

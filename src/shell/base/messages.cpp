@@ -1,6 +1,6 @@
-#include "shell/messages.h"
+#include "shell/base/messages.h"
 
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 

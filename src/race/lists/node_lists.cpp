@@ -1,4 +1,4 @@
-#include "race/node_lists.h"
+#include "race/lists/node_lists.h"
 
 using namespace irr;
 

@@ -1,12 +1,12 @@
-// The worker thread base and the map-reader thread that builds terrain tiles off the frame.
+// The worker thread base and the map-reader thread that does slow work off the frame.
 //
 // CMyThread is a thread that sleeps until it is woken, runs its job function once, and
 // sleeps again until it is told to stop. CMapReaderThread keeps a first-in first-out queue
-// of tile jobs that the stage world fills (AddJob, main thread only) and loads them one after
-// another on the worker (BigTerrain::LoadTile). The entry function creates the one instance,
-// `mapReaderThread`, at the end of start-up, and stops and deletes it at shutdown; the stage
-// world calls DropJobsAndWait before it deletes a world, so that no job of it is queued or in
-// work afterwards.
+// of jobs (CThreadJob) and runs them one after another on the worker. It knows nothing of what
+// a job does: the stage world hands it its tile builds, each job tagged with its owner. The
+// entry function creates the one instance, `mapReaderThread`, at the end of start-up, and stops
+// and deletes it at shutdown; an owner calls DropJobsAndWait before it goes, so that no job of
+// it is queued or in work afterwards.
 //
 // The thread is started by the most-derived constructor (Start), once the object is whole,
 // and the most-derived destructor stops it before anything it uses is freed.
@@ -20,8 +20,15 @@
 #include "os_sync.h"
 #include "os_thread.h"
 
-class BigTerrain;
-struct SMapLoadRequest;
+//! One job of the worker thread. The queue owns it: it is run once on the worker and then
+//! deleted, or deleted unrun when it is dropped; its destructor frees what it holds either way.
+class CThreadJob
+{
+public:
+    virtual ~CThreadJob() = default;
+    //! Does the work; worker thread only.
+    virtual void Run() = 0;
+};
 
 class CMyThread
 {
@@ -68,13 +75,12 @@ public:
     //! Stops the thread, then deletes the jobs still queued (their tiles are never built).
     ~CMapReaderThread() override;
 
-    //! Appends one job; the queue owns the request until the job is loaded or dropped.
-    //! Main thread only.
-    void AddJob(BigTerrain* world, SMapLoadRequest* request);
+    //! Appends one job of owner; the queue owns the job from here. Main thread only.
+    void AddJob(const void* owner, CThreadJob* job);
 
-    //! Deletes the queued jobs of world (every world when null) and waits until the thread
-    //! works on no job of it. Main thread only; the caller may then delete the world.
-    void DropJobsAndWait(BigTerrain* world);
+    //! Deletes the queued jobs of owner (every owner when null) and waits until the thread
+    //! works on no job of it. Main thread only; the caller may then delete the owner.
+    void DropJobsAndWait(const void* owner);
 
     //! Number of jobs still queued (not counting one in work).
     int GetJobCount();
@@ -83,7 +89,7 @@ public:
     //! The engine device given to the constructor.
     irr::IrrlichtDevice* GetDevice() const { return device; }
 
-    //! Loads the queued jobs in order until the queue is empty. Worker thread only.
+    //! Runs the queued jobs in order until the queue is empty. Worker thread only.
     void Run() override;
 
 protected:
@@ -91,20 +97,20 @@ protected:
     //! most-derived constructor calls Start, and its destructor calls Shutdown first.
     CMapReaderThread(irr::IrrlichtDevice* device, bool startThread);
 
-    //! Loads one job; by default world->LoadTile(request), which takes the request.
-    virtual void LoadJob(BigTerrain* world, SMapLoadRequest* request);
+    //! Runs one job; by default job->Run().
+    virtual void LoadJob(CThreadJob* job);
 
 private:
     struct SJob
     {
-        BigTerrain* world;
-        SMapLoadRequest* request;
+        const void* owner;
+        CThreadJob* job;
     };
 
     irr::IrrlichtDevice* device;
     bool running;                  //!< guarded by jobsLock
     std::deque<SJob*> jobs;        //!< guarded by jobsLock
-    BigTerrain* worldInWork;       //!< world of the job being loaded; guarded by jobsLock
+    const void* ownerInWork;       //!< owner of the job being run; guarded by jobsLock
     OsCriticalSection jobsLock;
     OsWakeSignal jobDone;          //!< given after each job, for DropJobsAndWait
 };

@@ -43,5 +43,3 @@ bool StepEffectTimers(irr::u32 now, irr::u32 currentTick, const SEffectCarState&
 
 //! The day-light factor and the sun's place; in the frame loop's once-a-second block.
 void UpdateDaylight(irr::u32 now);
-//! Collision flash, engine vibration, elapsed seconds and the car's dirt; once per frame.
-void UpdateEffectTimers(irr::u32 now);

@@ -1,4 +1,4 @@
-#include "shell/sky_dome.h"
+#include "shell/base/sky_dome.h"
 
 #include <algorithm>
 

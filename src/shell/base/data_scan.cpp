@@ -1,4 +1,4 @@
-#include "shell/data_scan.h"
+#include "shell/base/data_scan.h"
 
 #include <cctype>
 #include <cerrno>

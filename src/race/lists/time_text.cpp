@@ -1,4 +1,4 @@
-#include "race/time_text.h"
+#include "race/lists/time_text.h"
 
 #include <cwchar>
 

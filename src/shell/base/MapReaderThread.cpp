@@ -1,9 +1,8 @@
-#include "shell/MapReaderThread.h"
+#include "shell/base/MapReaderThread.h"
 
 #include <cstdio>
 
-#include "shell/fatal_error.h"
-#include "world/BigTerrain.h"
+#include "shell/base/fatal_error.h"
 
 CMapReaderThread* mapReaderThread = nullptr;
 
@@ -82,7 +81,7 @@ CMapReaderThread::CMapReaderThread(irr::IrrlichtDevice* device_)
 }
 
 CMapReaderThread::CMapReaderThread(irr::IrrlichtDevice* device_, bool startThread)
-    : device(device_), running(false), worldInWork(nullptr)
+    : device(device_), running(false), ownerInWork(nullptr)
 {
     if (startThread)
         Start();
@@ -93,15 +92,15 @@ CMapReaderThread::~CMapReaderThread()
     // The thread goes first: it reads the queue and the lock below.
     Shutdown();
     for (SJob* job : jobs) {
-        delete job->request;
+        delete job->job;
         delete job;
     }
     jobs.clear();
 }
 
-void CMapReaderThread::AddJob(BigTerrain* world, SMapLoadRequest* request)
+void CMapReaderThread::AddJob(const void* owner, CThreadJob* work)
 {
-    SJob* job = new SJob{world, request};
+    SJob* job = new SJob{owner, work};
     bool wasEmpty;
     bool wasRunning;
     {
@@ -114,21 +113,21 @@ void CMapReaderThread::AddJob(BigTerrain* world, SMapLoadRequest* request)
         Resume();
 }
 
-void CMapReaderThread::DropJobsAndWait(BigTerrain* world)
+void CMapReaderThread::DropJobsAndWait(const void* owner)
 {
     for (;;) {
         {
             OsLock lock(jobsLock);
             for (auto it = jobs.begin(); it != jobs.end();) {
-                if (!world || (*it)->world == world) {
-                    delete (*it)->request;
+                if (!owner || (*it)->owner == owner) {
+                    delete (*it)->job;
                     delete *it;
                     it = jobs.erase(it);
                 } else {
                     ++it;
                 }
             }
-            if (!worldInWork || (world && worldInWork != world))
+            if (!ownerInWork || (owner && ownerInWork != owner))
                 return;
         }
         // A worker that met a fatal error works on nothing any more: the error ends the run here.
@@ -167,30 +166,30 @@ void CMapReaderThread::Run()
             }
             job = jobs.front();
             jobs.pop_front();
-            worldInWork = job->world;
+            ownerInWork = job->owner;
         }
         try {
-            LoadJob(job->world, job->request);
+            LoadJob(job->job);
         } catch (const SFatalErrorOnWorker&) {
+            // The job goes with what it holds; the error waits for the main thread.
+            delete job->job;
             delete job;
             OsLock lock(jobsLock);
-            worldInWork = nullptr;
+            ownerInWork = nullptr;
             running = false;
             throw;
         }
+        delete job->job;
         delete job;
         {
             OsLock lock(jobsLock);
-            worldInWork = nullptr;
+            ownerInWork = nullptr;
         }
         jobDone.Wake();
     }
 }
 
-void CMapReaderThread::LoadJob(BigTerrain* world, SMapLoadRequest* request)
+void CMapReaderThread::LoadJob(CThreadJob* job)
 {
-    if (world)
-        world->LoadTile(request);
-    else
-        delete request;
+    job->Run();
 }

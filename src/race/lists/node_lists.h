@@ -1,3 +1,7 @@
+// The race's lists room (src/race/lists): the scene-node lists of the render passes and the
+// time text of the clocks and messages. The shell's passes, the cars, the world's pools and the
+// shader set-up use them; they use nothing of the game.
+//
 // Scene-node lists of the render passes.
 //
 // The render passes walk these lists in index order: `cullNodes` are shown or hidden by

@@ -1,4 +1,4 @@
-#include "shell/frame_timing.h"
+#include "shell/base/frame_timing.h"
 
 #include <cmath>
 

@@ -1,3 +1,6 @@
+// The sound room (src/shell/sound): the sound types and the first program's OpenAL layer. The
+// cars, the menus, the race and the shell make their sounds through it; it uses only the base.
+//
 // The sound types the game code is written against.
 //
 // `maront` plays through the shell's OpenAL layer (shell/sound_openal.h); `maront_irrklang`

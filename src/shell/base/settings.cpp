@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "shell/base/settings.h"
 
 #include <unistd.h>
 

@@ -1,3 +1,7 @@
+// The base room (src/shell/base): the settings, messages, data reading, fatal errors, fonts,
+// clocks, the game-wide globals of the shell and the worker thread. Every room uses it; it
+// includes no other room of the game, only the engine and the platform layer.
+//
 // Game-wide state of the game shell.
 //
 // The entry function owns the run: it creates the engine device, the physics world, the sound

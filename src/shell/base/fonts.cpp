@@ -1,6 +1,6 @@
-#include "shell/fonts.h"
+#include "shell/base/fonts.h"
 
-#include "shell/fatal_error.h"
+#include "shell/base/fatal_error.h"
 
 using namespace irr;
 

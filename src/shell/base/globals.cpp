@@ -1,4 +1,4 @@
-#include "shell/globals.h"
+#include "shell/base/globals.h"
 
 using namespace irr;
 

@@ -1,13 +1,14 @@
 #include "ui/eventreceiver.h"
+#include "ui/MenuReceiver.h"
 
 #include <cmath>
 
 #include "race/gameplay.h"
 #include "race/race_rules.h"
-#include "race/time_text.h"
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "race/lists/time_text.h"
+#include "shell/base/globals.h"
+#include "shell/base/messages.h"
+#include "shell/base/settings.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"

@@ -1,4 +1,4 @@
-#include "shell/sound_openal.h"
+#include "shell/sound/sound_openal.h"
 
 #include <cstdio>
 #include <cstring>

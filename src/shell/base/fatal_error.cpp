@@ -1,4 +1,4 @@
-#include "shell/fatal_error.h"
+#include "shell/base/fatal_error.h"
 
 #include <cstdarg>
 #include <cstdio>

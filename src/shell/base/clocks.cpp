@@ -1,10 +1,9 @@
-#include "shell/clocks.h"
+#include "shell/base/clocks.h"
 
 #include <cmath>
 
-#include "shell/globals.h"
-#include "shell/settings.h"
-#include "shell/car_access.h"
+#include "shell/base/globals.h"
+#include "shell/base/settings.h"
 
 using namespace irr;
 
@@ -79,15 +78,4 @@ bool StepEffectTimers(u32 now, u32 tick, const SEffectCarState& car)
         return false;
     dirtTimer += delta;
     return dirtTimer > static_cast<u32>(car.dirtCount + 1) * DIRT_STEP_MS;
-}
-
-void UpdateEffectTimers(u32 now)
-{
-    SEffectCarState state;
-    PlayerCarEffectState(state);
-    if (StepEffectTimers(now, currentTick, state))
-    {
-        const int count = PlayerCarAddDirt();
-        dirtLevel = static_cast<float>(count) / 14.0f;
-    }
 }
