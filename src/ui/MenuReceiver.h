@@ -259,6 +259,21 @@ private:
     void DropWindow(bool& openFlag, irr::gui::IGUIElement*& window);
     //! Forgets the standings window's tabs, texts and scroll bars (their window is going).
     void ForgetStandingsElements();
+    // CloseWindow's steps (menu_receiver.cpp), in its order.
+    //! The slot of window among the open windows; -1 when it is none of them.
+    int OpenWindowIndex(irr::gui::IGUIElement* window) const;
+    //! One window fewer open, with the closing sound unless silent; at none, back to the game.
+    void LeaveWindowLevel(bool silent);
+    //! Drops the window of slot which and forgets its elements.
+    void ForgetWindow(int which);
+    void ForgetOptionsElements();
+    //! Forgets the vehicle window's texts and gives the preview car back to the pool.
+    void ForgetVehicleWindowElements();
+    //! Windows that returned to the closed one return to what it returned to; the current
+    //! window becomes that one when the closed one was current.
+    void PassOnReturnTarget(int which, irr::gui::IGUIElement* window, bool wasCurrent);
+    //! Focus on the current window and its focus list, or on nothing.
+    void FocusCurrentWindow();
     //! Steps the focused combo box (or scroll bar, where allowed) one item in the direction.
     bool StepFocusedValue(int direction, bool allowScrollBar);
     void ChangePreviewCar();
