@@ -299,6 +299,18 @@ private:
     bool OnJoystickEvent(const irr::SEvent::SJoystickEvent& joy);
     bool OnGuiEvent(const irr::SEvent::SGUIEvent& gui);
     bool OnButtonClicked(irr::gui::IGUIElement* caller, irr::s32 id);
+    // What the buttons do (menu_events.cpp).
+    //! The vehicle window's start: its windows closed, the first stage started afresh.
+    void StartNewGame(irr::gui::IGUIElement* window);
+    //! The next (direction 1) or previous vehicle type in the preview, round the list.
+    void StepVehicleType(int direction);
+    //! The next stage when the running one has ended, else a message; the main menu when no
+    //! car is left.
+    void GoToNextStage(irr::gui::IGUIElement* window);
+    //! The saved game loaded, or a message; the main menu when no car is left.
+    void LoadSavedGame(irr::gui::IGUIElement* window);
+    //! The message history and its list emptied.
+    void ClearMessages();
     void OnTextScrolled(irr::s32 id, irr::gui::IGUIScrollBar* bar);
     void RunDown();
     void ShowCursor(bool visible);
