@@ -27,6 +27,162 @@ gui::EGUI_SKIN_TYPE BaseType(const core::stringc& name)
     return gui::EGST_WINDOWS_CLASSIC;
 }
 
+//! A zero byte or a 16- or 32-bit byte order mark: not the 8-bit text skin files are.
+bool NotEightBitText(const char* text, size_t size)
+{
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+    return std::memchr(text, 0, size) ||
+           (size >= 2 && ((t[0] == 0xFF && t[1] == 0xFE) || (t[0] == 0xFE && t[1] == 0xFF)));
+}
+
+//! How a walk over a piece of the text ends: on to the next piece, at the end of the text where
+//! the engine's reader stops too, or where the engine's reader would read past the end.
+enum EXmlWalk
+{
+    XML_WALK_ON,
+    XML_WALK_STOPS_INSIDE,
+    XML_WALK_GOES_OUTSIDE
+};
+
+//! The engine's XML reader's scans over text, each piece as it reads it. Each scan the engine
+//! makes without looking for the end goes outside here at the end.
+class CEngineXmlWalk
+{
+public:
+    CEngineXmlWalk(const char* text, size_t size) : text(text), size(size)
+    {
+        const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+        p = size >= 3 && t[0] == 0xEF && t[1] == 0xBB && t[2] == 0xBF ? 3 : 0;
+    }
+
+    bool StaysInside()
+    {
+        while (p < size)
+        {
+            while (c(p) != '<' && c(p))
+                ++p;
+            if (!c(p))
+                return true;
+            ++p;
+            EXmlWalk walk;
+            if (c(p) == '/' || c(p) == '?')
+                walk = ClosingTagOrDeclaration();
+            else if (c(p) == '!' && c(p + 1) == '[')
+                walk = CharacterData();
+            else if (c(p) == '!')
+                walk = Comment();
+            else
+                walk = Element();
+            if (walk != XML_WALK_ON)
+                return walk == XML_WALK_STOPS_INSIDE;
+        }
+        return true;
+    }
+
+private:
+    char c(size_t i) const { return i < size ? text[i] : '\0'; }
+    static bool Space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+    //! On to stop; false when the end comes first.
+    bool Until(char stop)
+    {
+        while (c(p) != stop)
+            if (p++ >= size)
+                return false;
+        return true;
+    }
+
+    //! Up to and past the '>'.
+    EXmlWalk ClosingTagOrDeclaration()
+    {
+        if (!Until('>'))
+            return XML_WALK_GOES_OUTSIDE;
+        ++p;
+        return XML_WALK_ON;
+    }
+
+    //! Eight characters skipped, then up to "]]>"; shorter than its brackets, it goes outside.
+    EXmlWalk CharacterData()
+    {
+        for (int k = 0; c(p) && k < 8; ++k)
+            ++p;
+        const size_t begin = p;
+        while (c(p))
+        {
+            const bool end = c(p) == '>' && c(p - 1) == ']' && c(p - 2) == ']';
+            ++p;
+            if (end)
+                return p - 3 < begin ? XML_WALK_GOES_OUTSIDE : XML_WALK_ON;
+        }
+        return XML_WALK_ON;
+    }
+
+    //! Up to the '>' that balances the '<' before it; shorter than its brackets, it goes outside.
+    EXmlWalk Comment()
+    {
+        const size_t begin = ++p;
+        for (int depth = 1; depth;)
+        {
+            if (p >= size)
+                return XML_WALK_GOES_OUTSIDE;
+            depth += c(p) == '<' ? 1 : (c(p) == '>' ? -1 : 0);
+            ++p;
+        }
+        return p < begin + 5 ? XML_WALK_GOES_OUTSIDE : XML_WALK_ON;
+    }
+
+    //! Its name, then attributes up to '>' or '/'.
+    EXmlWalk Element()
+    {
+        while (c(p) != '>' && !Space(c(p)))
+            if (p++ >= size)
+                return XML_WALK_GOES_OUTSIDE;
+        while (c(p) != '>')
+        {
+            if (p >= size)
+                return XML_WALK_GOES_OUTSIDE;
+            if (Space(c(p)))
+            {
+                ++p;
+                continue;
+            }
+            if (c(p) == '/')
+            {
+                ++p;
+                break;
+            }
+            const EXmlWalk walk = Attribute();
+            if (walk != XML_WALK_ON)
+                return walk;
+        }
+        ++p;
+        return XML_WALK_ON;
+    }
+
+    //! A name up to '=', then a value in quotes; the engine stops at the end inside the value.
+    EXmlWalk Attribute()
+    {
+        while (!Space(c(p)) && c(p) != '=')
+            if (p++ >= size)
+                return XML_WALK_GOES_OUTSIDE;
+        ++p;
+        while (c(p) != '"' && c(p) != '\'' && c(p))
+            ++p;
+        if (!c(p))
+            return XML_WALK_STOPS_INSIDE;
+        const char quote = c(p++);
+        while (c(p) != quote && c(p))
+            ++p;
+        if (!c(p))
+            return XML_WALK_STOPS_INSIDE;
+        ++p;
+        return XML_WALK_ON;
+    }
+
+    const char* text;
+    size_t size;
+    size_t p;
+};
+
 //! Walks text as the engine's XML reader does and tells whether that reader stays inside it.
 //! The engine's scans for the end of a tag name, an attribute name, a closing tag, a
 //! declaration or a comment do not stop at the end of the text, and a comment or character
@@ -35,104 +191,7 @@ gui::EGUI_SKIN_TYPE BaseType(const core::stringc& name)
 //! byte or a 16- or 32-bit byte order mark is refused too.
 bool EngineXmlReadStaysInside(const char* text, size_t size)
 {
-    const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-    if (std::memchr(text, 0, size) || (size >= 2 && ((t[0] == 0xFF && t[1] == 0xFE) ||
-                                                     (t[0] == 0xFE && t[1] == 0xFF))))
-        return false;
-    size_t p = size >= 3 && t[0] == 0xEF && t[1] == 0xBB && t[2] == 0xBF ? 3 : 0;
-    auto c = [&](size_t i) { return i < size ? text[i] : '\0'; };
-    auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
-    // Each scan below that the engine makes without looking for the end fails here at the end.
-    auto until = [&](char stop) {
-        while (c(p) != stop)
-            if (p++ >= size)
-                return false;
-        return true;
-    };
-    while (p < size)
-    {
-        while (c(p) != '<' && c(p))
-            ++p;
-        if (!c(p))
-            return true;
-        ++p;
-        if (c(p) == '/' || c(p) == '?')
-        {
-            if (!until('>'))
-                return false;
-            ++p;
-        }
-        else if (c(p) == '!' && c(p + 1) == '[')
-        {
-            // Character data: eight characters skipped, then up to "]]>".
-            for (int k = 0; c(p) && k < 8; ++k)
-                ++p;
-            const size_t begin = p;
-            while (c(p))
-            {
-                const bool end = c(p) == '>' && c(p - 1) == ']' && c(p - 2) == ']';
-                ++p;
-                if (end)
-                {
-                    if (p - 3 < begin)
-                        return false;
-                    break;
-                }
-            }
-        }
-        else if (c(p) == '!')
-        {
-            // A comment: up to the '>' that balances the '<' before it.
-            const size_t begin = ++p;
-            for (int depth = 1; depth;)
-            {
-                if (p >= size)
-                    return false;
-                depth += c(p) == '<' ? 1 : (c(p) == '>' ? -1 : 0);
-                ++p;
-            }
-            if (p < begin + 5)
-                return false;
-        }
-        else
-        {
-            // An element: its name, then attributes up to '>' or '/'.
-            while (c(p) != '>' && !space(c(p)))
-                if (p++ >= size)
-                    return false;
-            while (c(p) != '>')
-            {
-                if (p >= size)
-                    return false;
-                if (space(c(p)))
-                {
-                    ++p;
-                    continue;
-                }
-                if (c(p) == '/')
-                {
-                    ++p;
-                    break;
-                }
-                while (!space(c(p)) && c(p) != '=')
-                    if (p++ >= size)
-                        return false;
-                ++p;
-                while (c(p) != '"' && c(p) != '\'' && c(p))
-                    ++p;
-                if (!c(p))
-                    return true;  // the engine stops at the end here
-                const char quote = c(p++);
-                while (c(p) != quote && c(p))
-                    ++p;
-                if (!c(p))
-                    return true;
-                ++p;
-            }
-            ++p;
-        }
-    }
-    return true;
+    return !NotEightBitText(text, size) && CEngineXmlWalk(text, size).StaysInside();
 }
 
 s32 IntAttr(io::IXMLReader* xml, const wchar_t* name, s32 fallback)

@@ -259,6 +259,21 @@ private:
     void DropWindow(bool& openFlag, irr::gui::IGUIElement*& window);
     //! Forgets the standings window's tabs, texts and scroll bars (their window is going).
     void ForgetStandingsElements();
+    // CloseWindow's steps (menu_receiver.cpp), in its order.
+    //! The slot of window among the open windows; -1 when it is none of them.
+    int OpenWindowIndex(irr::gui::IGUIElement* window) const;
+    //! One window fewer open, with the closing sound unless silent; at none, back to the game.
+    void LeaveWindowLevel(bool silent);
+    //! Drops the window of slot which and forgets its elements.
+    void ForgetWindow(int which);
+    void ForgetOptionsElements();
+    //! Forgets the vehicle window's texts and gives the preview car back to the pool.
+    void ForgetVehicleWindowElements();
+    //! Windows that returned to the closed one return to what it returned to; the current
+    //! window becomes that one when the closed one was current.
+    void PassOnReturnTarget(int which, irr::gui::IGUIElement* window, bool wasCurrent);
+    //! Focus on the current window and its focus list, or on nothing.
+    void FocusCurrentWindow();
     //! Steps the focused combo box (or scroll bar, where allowed) one item in the direction.
     bool StepFocusedValue(int direction, bool allowScrollBar);
     void ChangePreviewCar();
@@ -284,6 +299,18 @@ private:
     bool OnJoystickEvent(const irr::SEvent::SJoystickEvent& joy);
     bool OnGuiEvent(const irr::SEvent::SGUIEvent& gui);
     bool OnButtonClicked(irr::gui::IGUIElement* caller, irr::s32 id);
+    // What the buttons do (menu_events.cpp).
+    //! The vehicle window's start: its windows closed, the first stage started afresh.
+    void StartNewGame(irr::gui::IGUIElement* window);
+    //! The next (direction 1) or previous vehicle type in the preview, round the list.
+    void StepVehicleType(int direction);
+    //! The next stage when the running one has ended, else a message; the main menu when no
+    //! car is left.
+    void GoToNextStage(irr::gui::IGUIElement* window);
+    //! The saved game loaded, or a message; the main menu when no car is left.
+    void LoadSavedGame(irr::gui::IGUIElement* window);
+    //! The message history and its list emptied.
+    void ClearMessages();
     void OnTextScrolled(irr::s32 id, irr::gui::IGUIScrollBar* bar);
     void RunDown();
     void ShowCursor(bool visible);

@@ -104,6 +104,12 @@ public:
 private:
     bool OnKeyPress(irr::EKEY_CODE key);
     bool OnKeyRelease(irr::EKEY_CODE key);
+    bool ReleaseDrivingKey(irr::EKEY_CODE key);
+    bool ReleaseGearboxKey(irr::EKEY_CODE key);
+    bool ReleaseViewKey(irr::EKEY_CODE key);
+    bool ReleaseCarServiceKey(irr::EKEY_CODE key);
+    bool ReleaseWindowKey(irr::EKEY_CODE key);
+    bool ReleaseDisplayKey(irr::EKEY_CODE key);
     void OnJoystick(const irr::SEvent::SJoystickEvent& event);
 };
 

@@ -174,17 +174,33 @@ bool eventreceiver_game::OnKeyPress(EKEY_CODE key)
     }
 }
 
+namespace
+{
+//! The wheel straight at once and held there.
+void CentreSteering()
+{
+    if (car)
+    {
+        car->SetSteerTarget(0.0f);
+        car->SetSteer(0.0f);
+    }
+}
+}  // namespace
+
+// Each group of released keys below answers for its own keys only: false for any other key,
+// and for one of its keys that does nothing now.
 bool eventreceiver_game::OnKeyRelease(EKEY_CODE key)
 {
     const bool arrow = key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT;
     if (arrow && freeCamera)
         return false;
-    if (key >= KEY_KEY_0 && key <= KEY_KEY_6)
-    {
-        if (car)
-            car->SetGear(static_cast<int>(key - KEY_KEY_0), false);
-        return true;
-    }
+    return ReleaseDrivingKey(key) || ReleaseGearboxKey(key) || ReleaseViewKey(key) ||
+           ReleaseCarServiceKey(key) || ReleaseWindowKey(key) || ReleaseDisplayKey(key);
+}
+
+//! Throttle, steering and handbrake let go.
+bool eventreceiver_game::ReleaseDrivingKey(EKEY_CODE key)
+{
     switch (key)
     {
     case KEY_KEY_W:
@@ -202,37 +218,34 @@ bool eventreceiver_game::OnKeyRelease(EKEY_CODE key)
     case KEY_KEY_D:
     case KEY_RIGHT:
         keyHeldBits &= ~HELD_RIGHT;
-        if (car)
-        {
-            car->SetSteerTarget(0.0f);
-            car->SetSteer(0.0f);
-        }
+        CentreSteering();
         return true;
     case KEY_KEY_A:
     case KEY_LEFT:
         keyHeldBits &= ~HELD_LEFT;
-        if (car)
-        {
-            car->SetSteerTarget(0.0f);
-            car->SetSteer(0.0f);
-        }
+        CentreSteering();
         return true;
     case KEY_SPACE:
         keyHeldBits &= ~HELD_HANDBRAKE;
         if (car)
             car->SetHandbrake(0.0f);
         return true;
-    case KEY_TAB:
-        showMap = false;
+    default:
+        return false;
+    }
+}
+
+//! A gear chosen or stepped, or the gearbox mode switched.
+bool eventreceiver_game::ReleaseGearboxKey(EKEY_CODE key)
+{
+    if (key >= KEY_KEY_0 && key <= KEY_KEY_6)
+    {
+        if (car)
+            car->SetGear(static_cast<int>(key - KEY_KEY_0), false);
         return true;
-    case KEY_KEY_Q:
-        lookBits &= ~1;
-        cameraJump = true;
-        return true;
-    case KEY_KEY_E:
-        lookBits &= ~2;
-        cameraJump = true;
-        return true;
+    }
+    switch (key)
+    {
     case KEY_KEY_I:
     case KEY_KEY_O:
         if (car)
@@ -248,51 +261,31 @@ bool eventreceiver_game::OnKeyRelease(EKEY_CODE key)
         if (car)
             car->automaticGearbox = gear_type == 'a';
         return true;
+    default:
+        return false;
+    }
+}
+
+//! The map, the looks aside, the view point, the dynamic and the free camera.
+bool eventreceiver_game::ReleaseViewKey(EKEY_CODE key)
+{
+    switch (key)
+    {
+    case KEY_TAB:
+        showMap = false;
+        return true;
+    case KEY_KEY_Q:
+        lookBits &= ~1;
+        cameraJump = true;
+        return true;
+    case KEY_KEY_E:
+        lookBits &= ~2;
+        cameraJump = true;
+        return true;
     case KEY_KEY_F:
         if (!car || openWindowDepth != 0)
             return false;
         ToggleFreeCamera();
-        return true;
-    case KEY_KEY_R:
-        if (!car || !bigWorld || openWindowDepth != 0)
-            return false;
-        ResetCar(3.0f);
-        return true;
-    case KEY_KEY_T:
-        if (!car || !bigWorld || openWindowDepth != 0)
-            return false;
-        RepairCar();
-        return true;
-    case KEY_KEY_P:
-        PrintPools();
-        return true;
-    case KEY_KEY_M:
-        if (partner)
-            Menu(partner)->OpenMessagesWindow();
-        return true;
-    case KEY_ESCAPE:
-        if (partner)
-            Menu(partner)->OpenMainMenu();
-        return true;
-    case KEY_F1:
-        if (partner)
-            Menu(partner)->OpenHelpWindow();
-        return true;
-    case KEY_F2:
-        display_extra_info = !display_extra_info;
-        if (fpsText)
-            fpsText->setVisible(display_extra_info);
-        if (polysText)
-            polysText->setVisible(display_extra_info);
-        return true;
-    case KEY_F3:
-        draw_hud = !draw_hud;
-        if (hudImage)
-            hudImage->setVisible(draw_hud && !cg_shaders);
-        return true;
-    case KEY_F4:
-        if (car)
-            car->SwitchLights();
         return true;
     case KEY_F5:
         if (openWindowDepth != 0)
@@ -306,9 +299,80 @@ bool eventreceiver_game::OnKeyRelease(EKEY_CODE key)
         useDynCam = !useDynCam;
         cameraJump = true;
         return true;
+    default:
+        return false;
+    }
+}
+
+//! The car's reset and repair, each with its cost, and the lights.
+bool eventreceiver_game::ReleaseCarServiceKey(EKEY_CODE key)
+{
+    switch (key)
+    {
+    case KEY_KEY_R:
+        if (!car || !bigWorld || openWindowDepth != 0)
+            return false;
+        ResetCar(3.0f);
+        return true;
+    case KEY_KEY_T:
+        if (!car || !bigWorld || openWindowDepth != 0)
+            return false;
+        RepairCar();
+        return true;
+    case KEY_F4:
+        if (car)
+            car->SwitchLights();
+        return true;
+    default:
+        return false;
+    }
+}
+
+//! The menu's windows: messages, main menu, help and options.
+bool eventreceiver_game::ReleaseWindowKey(EKEY_CODE key)
+{
+    switch (key)
+    {
+    case KEY_KEY_M:
+        if (partner)
+            Menu(partner)->OpenMessagesWindow();
+        return true;
+    case KEY_ESCAPE:
+        if (partner)
+            Menu(partner)->OpenMainMenu();
+        return true;
+    case KEY_F1:
+        if (partner)
+            Menu(partner)->OpenHelpWindow();
+        return true;
     case KEY_F9:
         if (partner)
             Menu(partner)->OpenOptionsWindow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+//! The extra information, the HUD and the pools printed to the console.
+bool eventreceiver_game::ReleaseDisplayKey(EKEY_CODE key)
+{
+    switch (key)
+    {
+    case KEY_KEY_P:
+        PrintPools();
+        return true;
+    case KEY_F2:
+        display_extra_info = !display_extra_info;
+        if (fpsText)
+            fpsText->setVisible(display_extra_info);
+        if (polysText)
+            polysText->setVisible(display_extra_info);
+        return true;
+    case KEY_F3:
+        draw_hud = !draw_hud;
+        if (hudImage)
+            hudImage->setVisible(draw_hud && !cg_shaders);
         return true;
     default:
         return false;

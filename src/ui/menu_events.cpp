@@ -331,50 +331,17 @@ bool eventreceiver_menu::OnButtonClicked(gui::IGUIElement* caller, s32 id)
         OpenVehicleSelect();
         return true;
     case MENU_ID_SELECT_START:
-        CloseWindow(window, true);
-        if (currentWindow)
-            CloseWindow(currentWindow, false);
-        currentStage = 0;
-        stageStartMode = 1;
-        StartStage(0, nullptr);
+        StartNewGame(window);
         return true;
     case MENU_ID_SELECT_NEXT:
     case MENU_ID_SELECT_PREV:
-    {
-        const int count = VehicleTypeCount();
-        if (count <= 0)
-            carType = 0;
-        else if (id == MENU_ID_SELECT_NEXT)
-            carType = carType + 1 >= count ? 0 : carType + 1;
-        else
-            carType = carType - 1 < 0 ? count - 1 : carType - 1;
-        ChangePreviewCar();
+        StepVehicleType(id == MENU_ID_SELECT_NEXT ? 1 : -1);
         return true;
-    }
     case MENU_ID_NEXT_STAGE:
-        CloseWindow(window, false);
-        if (bigWorld && StageEnded())
-        {
-            ++currentStage;
-            StartStage(currentStage, nullptr);
-        }
-        else
-        {
-            PlaySound(clickSound);
-            Message(L"You cannot go to the next stage!!!");
-        }
-        if (!car)
-            OpenMainMenu();
+        GoToNextStage(window);
         return true;
     case MENU_ID_LOAD:
-        CloseWindow(window, false);
-        if (!LoadGame("savegames/save1.txt"))
-        {
-            PlaySound(clickSound);
-            Message(L"Unable to load game!!!");
-        }
-        if (!car)
-            OpenMainMenu();
+        LoadSavedGame(window);
         return true;
     case MENU_ID_SAVE:
         if (car)
@@ -401,12 +368,68 @@ bool eventreceiver_menu::OnButtonClicked(gui::IGUIElement* caller, s32 id)
         RunDown();
         return true;
     case MENU_ID_CLEAR_MESSAGES:
-        PlaySound(clickSound);
-        messageHistory.clear();
-        if (messagesList)
-            messagesList->clear();
+        ClearMessages();
         return true;
     default:
         return false;
     }
+}
+
+void eventreceiver_menu::StartNewGame(gui::IGUIElement* window)
+{
+    CloseWindow(window, true);
+    if (currentWindow)
+        CloseWindow(currentWindow, false);
+    currentStage = 0;
+    stageStartMode = 1;
+    StartStage(0, nullptr);
+}
+
+void eventreceiver_menu::StepVehicleType(int direction)
+{
+    const int count = VehicleTypeCount();
+    if (count <= 0)
+        carType = 0;
+    else if (direction > 0)
+        carType = carType + 1 >= count ? 0 : carType + 1;
+    else
+        carType = carType - 1 < 0 ? count - 1 : carType - 1;
+    ChangePreviewCar();
+}
+
+void eventreceiver_menu::GoToNextStage(gui::IGUIElement* window)
+{
+    CloseWindow(window, false);
+    if (bigWorld && StageEnded())
+    {
+        ++currentStage;
+        StartStage(currentStage, nullptr);
+    }
+    else
+    {
+        PlaySound(clickSound);
+        Message(L"You cannot go to the next stage!!!");
+    }
+    if (!car)
+        OpenMainMenu();
+}
+
+void eventreceiver_menu::LoadSavedGame(gui::IGUIElement* window)
+{
+    CloseWindow(window, false);
+    if (!LoadGame("savegames/save1.txt"))
+    {
+        PlaySound(clickSound);
+        Message(L"Unable to load game!!!");
+    }
+    if (!car)
+        OpenMainMenu();
+}
+
+void eventreceiver_menu::ClearMessages()
+{
+    PlaySound(clickSound);
+    messageHistory.clear();
+    if (messagesList)
+        messagesList->clear();
 }

@@ -166,15 +166,31 @@ void eventreceiver_menu::ForgetStandingsElements()
 
 void eventreceiver_menu::CloseWindow(gui::IGUIElement* window, bool silent)
 {
+    const int which = OpenWindowIndex(window);
+    if (which < 0)
+        return;  // not an open window: the stack is left alone
+    LeaveWindowLevel(silent);
+    const bool wasCurrent = window == currentWindow;
+    if (wasCurrent)
+        focusWindow = nullptr;
+    ForgetWindow(which);
+    PassOnReturnTarget(which, window, wasCurrent);
+    FocusCurrentWindow();
+}
+
+int eventreceiver_menu::OpenWindowIndex(gui::IGUIElement* window) const
+{
     int which = -1;
     gui::IGUIElement* const windows[MW_COUNT] = {mainMenuWindow, vehicleWindow, optionsWindow,
                                                  helpWindow,     messagesWindow, standingsWindow};
     for (int k = 0; k < MW_COUNT; ++k)
         if (window && windows[k] == window)
             which = k;
-    if (which < 0)
-        return;  // not an open window: the stack is left alone
+    return which;
+}
 
+void eventreceiver_menu::LeaveWindowLevel(bool silent)
+{
     --openWindowDepth;
     if (!silent)
         PlaySound(closeWindowSound);
@@ -187,10 +203,10 @@ void eventreceiver_menu::CloseWindow(gui::IGUIElement* window, bool silent)
             device->setEventReceiver(partner);
         ResumeGame();
     }
+}
 
-    const bool wasCurrent = window == currentWindow;
-    if (wasCurrent)
-        focusWindow = nullptr;
+void eventreceiver_menu::ForgetWindow(int which)
+{
     switch (which)
     {
     case MW_MAIN:
@@ -198,16 +214,7 @@ void eventreceiver_menu::CloseWindow(gui::IGUIElement* window, bool silent)
         break;
     case MW_OPTIONS:
         DropWindow(optionsOpen, optionsWindow);
-        optionsTabs = nullptr;
-        optionsSaveButton = optionsCloseButton = nullptr;
-        controlList = nullptr;
-        assignmentText = nullptr;
-        difficultyText = gravityText = tyrePressureText = springText = damperText = lengthText = nullptr;
-        transparencyText = viewDistanceText = visibilityText = densityText = deadZoneText = nullptr;
-        driverTypeCombo = resolutionCombo = antiAliasingCombo = effectsCombo = nullptr;
-        terrainCombo = shadowDetailCombo = textureCombo = joystickCombo = nullptr;
-        textureNote = nullptr;
-        playerNameBox = teamNameBox = nullptr;
+        ForgetOptionsElements();
         break;
     case MW_HELP:
         DropWindow(helpOpen, helpWindow);
@@ -227,19 +234,41 @@ void eventreceiver_menu::CloseWindow(gui::IGUIElement* window, bool silent)
         break;
     case MW_VEHICLE:
         DropWindow(vehicleOpen, vehicleWindow);
-        vehicleNameText = nullptr;
-        previewImage = nullptr;
-        currentShadowMap = shadowMap;
-        if (previewCar)
-        {
-            if (previewCamera)
-                previewCamera->removeAnimators();
-            ReturnPreviewCar(previewCar);
-            previewCar = nullptr;
-        }
+        ForgetVehicleWindowElements();
         break;
     }
+}
 
+void eventreceiver_menu::ForgetOptionsElements()
+{
+    optionsTabs = nullptr;
+    optionsSaveButton = optionsCloseButton = nullptr;
+    controlList = nullptr;
+    assignmentText = nullptr;
+    difficultyText = gravityText = tyrePressureText = springText = damperText = lengthText = nullptr;
+    transparencyText = viewDistanceText = visibilityText = densityText = deadZoneText = nullptr;
+    driverTypeCombo = resolutionCombo = antiAliasingCombo = effectsCombo = nullptr;
+    terrainCombo = shadowDetailCombo = textureCombo = joystickCombo = nullptr;
+    textureNote = nullptr;
+    playerNameBox = teamNameBox = nullptr;
+}
+
+void eventreceiver_menu::ForgetVehicleWindowElements()
+{
+    vehicleNameText = nullptr;
+    previewImage = nullptr;
+    currentShadowMap = shadowMap;
+    if (previewCar)
+    {
+        if (previewCamera)
+            previewCamera->removeAnimators();
+        ReturnPreviewCar(previewCar);
+        previewCar = nullptr;
+    }
+}
+
+void eventreceiver_menu::PassOnReturnTarget(int which, gui::IGUIElement* window, bool wasCurrent)
+{
     // A window that opened over the closed one now returns to what the closed one returned to.
     for (int k = 0; k < MW_COUNT; ++k)
         if (k != which && returnTo[k] == window)
@@ -249,7 +278,10 @@ void eventreceiver_menu::CloseWindow(gui::IGUIElement* window, bool silent)
     returnTo[which] = nullptr;
     if (which == MW_VEHICLE && currentWindow)
         currentWindow->setVisible(true);
+}
 
+void eventreceiver_menu::FocusCurrentWindow()
+{
     if (currentWindow)
     {
         if (guienv)

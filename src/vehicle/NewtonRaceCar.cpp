@@ -194,26 +194,76 @@ NewtonRaceCar::NewtonRaceCar(IrrlichtDevice* device_, scene::ISceneManager* smgr
     usable = tyresRead && node && hullCollision && !gears.empty();
 }
 
+namespace
+{
+//! One value of a car file line: its format and where it goes (a float or an int).
+struct SCarFileValue
+{
+    const char* format;
+    float* f;
+    int* i;
+};
+
+//! Scans the values in their order; false, with the failing scan's result reported, at the
+//! first line that does not deliver its value.
+bool ScanValues(FILE* file, const char* carFile, const SCarFileValue* values, size_t count)
+{
+    for (size_t k = 0; k < count; ++k)
+    {
+        const int ret = values[k].f ? ScanFinite(file, values[k].format, values[k].f)
+                                    : ScanFinite(file, values[k].format, values[k].i);
+        if (ret != 1)
+        {
+            ReportError(carFile, ret);
+            return false;
+        }
+    }
+    return true;
+}
+
+//! Scans a line of n values; false, with the result reported, when it delivers fewer.
+template <class... A>
+bool ScanLine(FILE* file, const char* carFile, int n, const char* format, A... values)
+{
+    const int ret = ScanFinite(file, format, values...);
+    if (ret == n)
+        return true;
+    ReportError(carFile, ret);
+    return false;
+}
+}  // namespace
+
 bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& hull,
                             NewtonCollision*& box, video::S3DVertex*& shared, bool& tyresRead)
 {
-    auto fail = [&](int ret) {
-        ReportError(carFile, ret);
+    const bool read = ReadBody(file, carFile) && TakeShapes(hull, box, shared) &&
+                      ReadChassisAndGears(file, carFile) && ReadSteering(file, carFile) &&
+                      ReadViewPoints(file, carFile);
+    if (!read)
+    {
         fclose(file);
         return false;
-    };
+    }
+    // A failed tyre block ends the reading, and its reader closed the file.
+    tyresRead = ReadTyres(file, carFile);
+    if (tyresRead)
+        fclose(file);
+    return true;
+}
 
-    // 3. Mesh, texture and engine sound names.
+//! The mesh, texture and engine sound names, the body node on its own copy of the mesh with its
+//! materials, shadow and textures, hidden, the engine sound, the scale and base rotation, and the
+//! floating-origin entry (registered by Activate).
+bool NewtonRaceCar::ReadBody(FILE* file, const char* carFile)
+{
     char meshName[NAME_SIZE] = {}, textureName[NAME_SIZE] = {}, soundName[NAME_SIZE] = {};
-    int ret = ScanFinite(file, "mesh: %255s\ntexture: %255s\nenginesound: %255s\n", meshName,
-                     textureName, soundName);
-    if (ret != 3)
-        return fail(ret);
+    if (!ScanLine(file, carFile, 3, "mesh: %255s\ntexture: %255s\nenginesound: %255s\n", meshName,
+                  textureName, soundName))
+        return false;
     scene::IAnimatedMesh* cached = smgr->getMesh(meshName);
     if (!cached || !cached->getMesh(0))
     {
         printf("car mesh unable to load: %s\n", meshName);
-        fclose(file);
         return false;
     }
     // Every car dents a copy of its own; the cached mesh stays as built.
@@ -222,11 +272,7 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
     copy->drop();
     ownMesh->recalculateBoundingBox();
     node = smgr->addAnimatedMeshSceneNode(ownMesh, nullptr, -1);
-
-    // 4. Materials and shadow.
     shadowNode = SetUpLighting(node, shaders);
-
-    // 5. Textures.
     if (strcmp(textureName, "null") == 0)
     {
         SetMaterialType(node, lightNotexCarMaterial);
@@ -238,97 +284,109 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
         SetLayer(node, 0, bodyTextures[0]);
         SetMaterialType(node, lightTexSCarMaterial);
     }
-
-    // 6. Hidden until activated; 7. the engine sound, paused.
     node->setVisible(false);
     engineSound = MakeCarSound(soundEngine, CAR_SOUND_ENGINE, soundName, core::vector3df(0, 0, 0));
 
-    // 8. Scale and the base rotation.
     core::vector3df v;
-    ret = ScanFinite(file, "scale: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
-    if (ret != 3)
-        return fail(ret);
+    if (!ScanLine(file, carFile, 3, "scale: %f, %f, %f\n", &v.X, &v.Y, &v.Z))
+        return false;
     node->setScale(v);
-    ret = ScanFinite(file, "rotation: %f, %f, %f\n", &v.X, &v.Y, &v.Z);
-    if (ret != 3)
-        return fail(ret);
+    if (!ScanLine(file, carFile, 3, "rotation: %f, %f, %f\n", &v.X, &v.Y, &v.Z))
+        return false;
     baseMatrix = RotationDegrees(v);
-
-    // 9. The floating-origin entry (registered by Activate).
     offsetObject = NewOffsetEntry(node, nullptr, true);
     offsetObject->owner = this;
     offsetObject->callback = OffsetMoved;
-
-    // 10. No bilinear filtering for the shader materials.
+    // No bilinear filtering for the shader materials.
     if (cg_shaders && node->getMaterialCount() > 0)
         for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer)
             node->getMaterial(0).TextureLayer[layer].BilinearFilter = false;
+    return true;
+}
 
-    // 11. Collision shapes, shared by the cars of the type.
-    if (!hull && !box && !shared)
-    {
-        if (!BuildShapes(hull, box, shared))
-        {
-            fclose(file);
-            return false;
-        }
-    }
+//! The collision shapes shared by the cars of the type, built by its first car.
+bool NewtonRaceCar::TakeShapes(NewtonCollision*& hull, NewtonCollision*& box, video::S3DVertex*& shared)
+{
+    if (!hull && !box && !shared && !BuildShapes(hull, box, shared))
+        return false;
     hullCollision = hull;
     boxCollision = box;
     savedVertices = shared;
     bool allStandard = true;
-    savedVertexCount = CountStandardVertices(cached->getMesh(0), allStandard);
+    savedVertexCount = CountStandardVertices(ownMesh->getMesh(0), allStandard);
+    return true;
+}
 
-    // 12. Chassis values and the gear table.
+//! The chassis values, in range, and the gear table.
+bool NewtonRaceCar::ReadChassisAndGears(FILE* file, const char* carFile)
+{
     int gearCount = 0;
-    if ((ret = ScanFinite(file, "mass: %f\n", &mass)) != 1 ||
-        (ret = ScanFinite(file, "engine_centre_of_mass: %f\n", &engine_centre_of_mass)) != 1 ||
-        (ret = ScanFinite(file, "centre_of_mass: %f\n", &centre_of_mass)) != 1 ||
-        (ret = ScanFinite(file, "num_of_tyres: %d\n", &num_of_tyres)) != 1 ||
-        (ret = ScanFinite(file, "chassis_rotation_limit: %f\n", &chassis_rotation_limit)) != 1 ||
-        (ret = ScanFinite(file, "chassis_rotation_rate: %f\n", &chassis_rotation_rate)) != 1 ||
-        (ret = ScanFinite(file, "max_brake_force: %f\n", &max_brake_force)) != 1 ||
-        (ret = ScanFinite(file, "max_gears: %d\n", &gearCount)) != 1)
-        return fail(ret);
+    const SCarFileValue chassis[] = {
+        {"mass: %f\n", &mass, nullptr},
+        {"engine_centre_of_mass: %f\n", &engine_centre_of_mass, nullptr},
+        {"centre_of_mass: %f\n", &centre_of_mass, nullptr},
+        {"num_of_tyres: %d\n", nullptr, &num_of_tyres},
+        {"chassis_rotation_limit: %f\n", &chassis_rotation_limit, nullptr},
+        {"chassis_rotation_rate: %f\n", &chassis_rotation_rate, nullptr},
+        {"max_brake_force: %f\n", &max_brake_force, nullptr},
+        {"max_gears: %d\n", nullptr, &gearCount},
+    };
+    if (!ScanValues(file, carFile, chassis, sizeof chassis / sizeof chassis[0]))
+        return false;
     if (num_of_tyres < 0 || num_of_tyres > MAX_TYRES || gearCount < 1 || gearCount > MAX_GEARS ||
         !(mass > 0.0f))
     {
         printf("car file %s: num_of_tyres %d, max_gears %d or mass %f out of range\n", carFile,
                num_of_tyres, gearCount, mass);
         num_of_tyres = 0;
-        fclose(file);
         return false;
     }
     float a[MAX_GEARS], b[MAX_GEARS];
     for (int i = 0; i < gearCount; ++i)
-        if ((ret = ScanFinite(file, "gear: %f %f\n", &a[i], &b[i])) != 2)
-            return fail(ret);
+        if (!ScanLine(file, carFile, 2, "gear: %f %f\n", &a[i], &b[i]))
+            return false;
     gears = BuildGearTable(a, b, gearCount, mass);
+    return true;
+}
 
-    // 13. Gear change time and steering.
-    if ((ret = ScanFinite(file, "change_gear_time: %d\n", &change_gear_time)) != 1 ||
-        (ret = ScanFinite(file, "max_steer_angle: %f\n", &max_steer_angle)) != 1 ||
-        (ret = ScanFinite(file, "max_steer_rate: %f\n", &max_steer_rate)) != 1)
-        return fail(ret);
+//! The gear change time, the steering and the engine's share of it, and the torque multiplier.
+bool NewtonRaceCar::ReadSteering(FILE* file, const char* carFile)
+{
+    const SCarFileValue steering[] = {
+        {"change_gear_time: %d\n", nullptr, &change_gear_time},
+        {"max_steer_angle: %f\n", &max_steer_angle, nullptr},
+        {"max_steer_rate: %f\n", &max_steer_rate, nullptr},
+    };
+    if (!ScanValues(file, carFile, steering, 3))
+        return false;
     steerStep = max_steer_rate * 0.25f;
-    if ((ret = ScanFinite(file, "engine_steer_div: %f\n", &engine_steer_div)) != 1 ||
-        (ret = ScanFinite(file, "torque_multi: %f\n", &torque_multi)) != 1)
-        return fail(ret);
+    const SCarFileValue engine[] = {
+        {"engine_steer_div: %f\n", &engine_steer_div, nullptr},
+        {"torque_multi: %f\n", &torque_multi, nullptr},
+    };
+    return ScanValues(file, carFile, engine, 2);
+}
 
-    // 14. Camera view points: position offset, then target offset.
+//! The camera view points: a position offset, then a target offset, each after a label.
+bool NewtonRaceCar::ReadViewPoints(FILE* file, const char* carFile)
+{
     for (int i = 0; i < VIEW_POINT_COUNT; ++i)
     {
         char label[NAME_SIZE];
         core::vector3df p;
-        if ((ret = ScanFinite(file, "%255s %f %f %f\n", label, &p.X, &p.Y, &p.Z)) != 4)
-            return fail(ret);
+        if (!ScanLine(file, carFile, 4, "%255s %f %f %f\n", label, &p.X, &p.Y, &p.Z))
+            return false;
         viewPositions[i].setTranslation(p);
-        if ((ret = ScanFinite(file, "%255s %f %f %f\n", label, &p.X, &p.Y, &p.Z)) != 4)
-            return fail(ret);
+        if (!ScanLine(file, carFile, 4, "%255s %f %f %f\n", label, &p.X, &p.Y, &p.Z))
+            return false;
         viewTargets[i].setTranslation(p);
     }
+    return true;
+}
 
-    // 15. Tyres; a failed block ends the reading (that reader closed the file).
+//! The tyre blocks; false at the first that fails (its reader closed the file).
+bool NewtonRaceCar::ReadTyres(FILE* file, const char* carFile)
+{
     for (int i = 0; i < num_of_tyres; ++i)
     {
         bool ok = false;
@@ -337,12 +395,9 @@ bool NewtonRaceCar::ReadCar(FILE* file, const char* carFile, NewtonCollision*& h
         {
             // The tyre's own line has no path: this one names the file.
             printf("error reading %s: tyre block %d\n", carFile, i + 1);
-            tyresRead = false;
-            return true;
+            return false;
         }
     }
-    // 16.
-    fclose(file);
     return true;
 }
 

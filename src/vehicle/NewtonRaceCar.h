@@ -291,6 +291,12 @@ private:
 
     bool ReadCar(FILE* file, const char* carFile, NewtonCollision*& hull, NewtonCollision*& box,
                  irr::video::S3DVertex*& shared, bool& tyresRead);
+    bool ReadBody(FILE* file, const char* carFile);
+    bool TakeShapes(NewtonCollision*& hull, NewtonCollision*& box, irr::video::S3DVertex*& shared);
+    bool ReadChassisAndGears(FILE* file, const char* carFile);
+    bool ReadSteering(FILE* file, const char* carFile);
+    bool ReadViewPoints(FILE* file, const char* carFile);
+    bool ReadTyres(FILE* file, const char* carFile);
     bool BuildShapes(NewtonCollision*& hull, NewtonCollision*& box,
                      irr::video::S3DVertex*& shared);
     void SetBodyTexture(int slot);

@@ -213,40 +213,104 @@ void BigTerrain::FlipImage(video::IImage* image)
     }
 }
 
-void BigTerrain::Construct(const char* file, u32, u32)
+namespace
+{
+//! The stage file as read: its records up to where the reading stopped.
+struct SStageFileRead
+{
+    const char* file = nullptr;
+    SBigTerrainFile data;
+    E_BIG_TERRAIN_READ stop = EBTR_COMPLETE;
+    int failedRet = 0;
+    int readErrno = 0;
+
+    //! False, with the failed scan reported, when the reading stopped at part.
+    bool Has(E_BIG_TERRAIN_READ part) const
+    {
+        if (stop != part)
+            return true;
+        printf("error reading %s ret %d errno %d\n", file, failedRet, readErrno);
+        return false;
+    }
+};
+
+//! Reads the stage file whole; false when it cannot be opened.
+bool ReadStageFile(const char* file, SStageFileRead& read)
 {
     FILE* f = std::fopen(file, "r");
     if (!f)
     {
         printf("big terrain file unable to open: %s\n", file);
-        return;
+        return false;
     }
-    SBigTerrainFile data;
-    int failedRet = 0;
-    const E_BIG_TERRAIN_READ read = ReadBigTerrainFile(f, data, &failedRet);
-    const int readErrno = errno;
+    read.file = file;
+    read.stop = ReadBigTerrainFile(f, read.data, &read.failedRet);
+    read.readErrno = errno;
     std::fclose(f);
-    auto stoppedAt = [&](E_BIG_TERRAIN_READ at) {
-        if (read != at)
-            return false;
-        printf("error reading %s ret %d errno %d\n", file, failedRet, readErrno);
-        return true;
-    };
+    return true;
+}
+}  // namespace
 
-    // 3. The header.
-    if (stoppedAt(EBTR_HEADER))
+void BigTerrain::Construct(const char* file, u32, u32)
+{
+    SStageFileRead read;
+    if (!ReadStageFile(file, read) || !read.Has(EBTR_HEADER))
         return;
+    const SBigTerrainFile& data = read.data;
+    TakeHeader(data, file);
+    if (!read.Has(EBTR_FILES))
+        return;
+    LoadHeightMap(data.heightmapFile);
+    LoadDensityAndTextureMaps(data);
+    ShowLoadingProgress(20);
+    SmoothRoads();
+    MakeTileGrid();
+    if (!read.Has(EBTR_DETAIL))
+        return;
+    LoadDetailTextures(data);
+    if (!read.Has(EBTR_OTHER_FILES))
+        return;
+    DressSkyDome(data.skyTextureFile);
+    if (!read.Has(EBTR_SOUNDS))
+        return;
+    for (int i = 0; i < 3; ++i)
+        std::snprintf(carSoundFiles[i], sizeof(carSoundFiles[i]), "%s", data.carSoundFiles[i].c_str());
+    if (!read.Has(EBTR_VALUES))
+        return;
+    TakeStageValues(data);
+    if (!read.Has(EBTR_CHECKPOINTS))
+        return;
+    for (u32 i = 0; i < data.checkpoints.size(); ++i)
+        checkpoints.push_back(core::vector3df(data.checkpoints[i].X, 0.0f, data.checkpoints[i].Y));
+    endPos.set(data.endPos.X, 0.0f, data.endPos.Y);
+    if (!read.Has(EBTR_MAP))
+        return;
+    TakeOverviewMap(data);
+    ReadRoadsAndObjects(data);
+    CreateGates();  // the gates, and the checkpoints' target times
+    cpsLeft = (int)checkpoints.size();
+    if (world)
+    {
+        const float minPoint[3] = {-2816.0f, -100.0f, -2816.0f};
+        const float maxPoint[3] = {5376.0f, 7000.0f, 5376.0f};
+        NewtonSetWorldSize(world, minPoint, maxPoint);
+    }
+    complete = true;
+}
+
+void BigTerrain::TakeHeader(const SBigTerrainFile& data, const char* file)
+{
     stHeightmapSize = data.stHeightmapSize;
     tScale = data.tScale;
     if (!BigTerrainHeaderSupported(stHeightmapSize, tScale))
         FatalError(4, "%s: unsupported big terrain header %u x %g (%s)", file, stHeightmapSize,
                    tScale, HEADER_INVARIANT);
+}
 
-    // 4. The height map: a two-character extension means the text format.
-    if (stoppedAt(EBTR_FILES))
-        return;
+void BigTerrain::LoadHeightMap(const core::stringc& hm)
+{
+    // A two-character extension means the text format.
     heightmap = createHeightMap();
-    const core::stringc& hm = data.heightmapFile;
     const bool text = hm.size() >= 3 && hm[hm.size() - 3] == '.';
     if (text)
     {
@@ -257,31 +321,35 @@ void BigTerrain::Construct(const char* file, u32, u32)
     {
         FatalError(4, "unable to read binary heightmap: %s", hm.c_str());
     }
-
-    // 5. Flip the height map vertically (heights and road flags).
     ShowLoadingProgress(10);
-    {
-        const u32 w = heightmap->getWidth();
-        const u32 h = heightmap->getHeight();
-        for (u32 x = 0; x < w; ++x)
-        {
-            for (u32 y = 0; y < h / 2; ++y)
-            {
-                const s32 y2 = (s32)(h - 1 - y);
-                const u16 ha = heightmap->getCellHeight(x, y);
-                const u8 fa = heightmap->getRoadFlag(x, y);
-                heightmap->setCellHeight(x, y, heightmap->getCellHeight(x, y2));
-                heightmap->setRoadFlag(x, y, heightmap->getRoadFlag(x, y2));
-                heightmap->setCellHeight(x, y2, ha);
-                heightmap->setRoadFlag(x, y2, fa);
-            }
-            if (x % 100 == 0)
-                RedrawScreen();
-        }
-    }
+    FlipHeightMap();
+}
 
-    // 6. Density map; 7. texture map ("_ns" variant without Cg shaders). Both are images the
-    // stage reads pixel by pixel; a missing one leaves a stage without it.
+void BigTerrain::FlipHeightMap()
+{
+    // Heights and road flags alike.
+    const u32 w = heightmap->getWidth();
+    const u32 h = heightmap->getHeight();
+    for (u32 x = 0; x < w; ++x)
+    {
+        for (u32 y = 0; y < h / 2; ++y)
+        {
+            const s32 y2 = (s32)(h - 1 - y);
+            const u16 ha = heightmap->getCellHeight(x, y);
+            const u8 fa = heightmap->getRoadFlag(x, y);
+            heightmap->setCellHeight(x, y, heightmap->getCellHeight(x, y2));
+            heightmap->setRoadFlag(x, y, heightmap->getRoadFlag(x, y2));
+            heightmap->setCellHeight(x, y2, ha);
+            heightmap->setRoadFlag(x, y2, fa);
+        }
+        if (x % 100 == 0)
+            RedrawScreen();
+    }
+}
+
+void BigTerrain::LoadDensityAndTextureMaps(const SBigTerrainFile& data)
+{
+    // Both are images the stage reads pixel by pixel; a missing one leaves a stage without it.
     ShowLoadingProgress(13);
     if (driver)
         densityMap = driver->createImageFromFile(data.densityMapFile.c_str());
@@ -297,12 +365,10 @@ void BigTerrain::Construct(const char* file, u32, u32)
     if (!textureMap)
         printf("texture map unable to load: %s\n", tm.c_str());
     FlipImage(textureMap);
+}
 
-    // 8. Smooth the ground along the roads.
-    ShowLoadingProgress(20);
-    SmoothRoads();
-
-    // 9. The tile grid.
+void BigTerrain::MakeTileGrid()
+{
     tilesX = heightmap->getWidth() / SMALLTERRAIN_HEIGHTMAP_SIZE;
     tilesZ = heightmap->getHeight() / SMALLTERRAIN_HEIGHTMAP_SIZE;
     if (visibilityLimit > TILE_SIZE)
@@ -313,44 +379,36 @@ void BigTerrain::Construct(const char* file, u32, u32)
     tiles = new std::atomic<SmallTerrain*>[tilesX * tilesZ];
     for (u32 i = 0; i < tilesX * tilesZ; ++i)
         tiles[i].store(nullptr);
+}
 
-    // 10. Detail textures.
-    if (stoppedAt(EBTR_DETAIL))
+void BigTerrain::LoadDetailTextures(const SBigTerrainFile& data)
+{
+    if (!driver)
         return;
-    if (driver)
+    if (!cg_shaders)
     {
-        if (!cg_shaders)
-        {
-            detailTextures[0] = driver->getTexture(DEFAULT_DETAIL_TEXTURE);
-        }
-        else
-        {
-            for (int i = 0; i < 5; ++i)
-            {
-                const core::stringc name =
-                    use_highres_textures ? InsertBeforeExtension(data.detailTextureFiles[i], "_512")
-                                         : data.detailTextureFiles[i];
-                detailTextures[i] = driver->getTexture(name.c_str());
-            }
-        }
-    }
-
-    // 11. The sky texture on the sky dome.
-    if (stoppedAt(EBTR_OTHER_FILES))
+        detailTextures[0] = driver->getTexture(DEFAULT_DETAIL_TEXTURE);
         return;
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        const core::stringc name = use_highres_textures
+                                       ? InsertBeforeExtension(data.detailTextureFiles[i], "_512")
+                                       : data.detailTextureFiles[i];
+        detailTextures[i] = driver->getTexture(name.c_str());
+    }
+}
+
+void BigTerrain::DressSkyDome(const core::stringc& skyTexture)
+{
     if (skyDome && driver)
-        if (video::ITexture* sky = driver->getTexture(data.skyTextureFile.c_str()))
+        if (video::ITexture* sky = driver->getTexture(skyTexture.c_str()))
             for (u32 m = 0; m < skyDome->getMaterialCount(); ++m)
                 skyDome->getMaterial(m).setTexture(0, sky);
+}
 
-    // 12. Car sounds and the stage values.
-    if (stoppedAt(EBTR_SOUNDS))
-        return;
-    for (int i = 0; i < 3; ++i)
-        std::snprintf(carSoundFiles[i], sizeof(carSoundFiles[i]), "%s",
-                      data.carSoundFiles[i].c_str());
-    if (stoppedAt(EBTR_VALUES))
-        return;
+void BigTerrain::TakeStageValues(const SBigTerrainFile& data)
+{
     aiSpeed = data.aiSpeed;
     frictionMulti = data.frictionMulti;
     vscale = data.vscale;
@@ -358,17 +416,10 @@ void BigTerrain::Construct(const char* file, u32, u32)
     startPos.set(data.startPos.X, 0.0f, data.startPos.Y);
     startOffset.set(data.startOffset.X, 0.0f, data.startOffset.Y);
     startRot = data.startRot;
+}
 
-    // 13. Checkpoints and the end.
-    if (stoppedAt(EBTR_CHECKPOINTS))
-        return;
-    for (u32 i = 0; i < data.checkpoints.size(); ++i)
-        checkpoints.push_back(core::vector3df(data.checkpoints[i].X, 0.0f, data.checkpoints[i].Y));
-    endPos.set(data.endPos.X, 0.0f, data.endPos.Y);
-
-    // 14. The overview map.
-    if (stoppedAt(EBTR_MAP))
-        return;
+void BigTerrain::TakeOverviewMap(const SBigTerrainFile& data)
+{
     for (int k = 0; k < 2; ++k)
     {
         mapUp[k] = data.mapUp[k];
@@ -381,11 +432,12 @@ void BigTerrain::Construct(const char* file, u32, u32)
         mapScale[1] = (float)mapExtent[1] / (float)heightmap->getHeight();
     if (driver)
         mapTexture = driver->getTexture(data.mapTextureFile.c_str());
+}
 
-    // 15. The visibility grid of the objects file.
+void BigTerrain::ReadRoadsAndObjects(const SBigTerrainFile& data)
+{
+    // The objects file's visibility grid first.
     objectWire = new ObjectWire(tilesX * TILE_SIZE, tilesZ * TILE_SIZE, 0.0f, 0.0f);
-
-    // 16. Roads; 17. objects and the AI route.
     ShowLoadingProgress(40);
     ReadRoads(data.roadFile.c_str(), roads, smgr, driver, world, this);
     ShowLoadingProgress(45);
@@ -401,19 +453,6 @@ void BigTerrain::Construct(const char* file, u32, u32)
     }
     UpdateAIPoints();
     ShowLoadingProgress(48);
-
-    // 18-19. Gates and the checkpoints' target times.
-    CreateGates();
-
-    // 20-21.
-    cpsLeft = (int)checkpoints.size();
-    if (world)
-    {
-        const float minPoint[3] = {-2816.0f, -100.0f, -2816.0f};
-        const float maxPoint[3] = {5376.0f, 7000.0f, 5376.0f};
-        NewtonSetWorldSize(world, minPoint, maxPoint);
-    }
-    complete = true;
 }
 
 void BigTerrain::CreateGates()

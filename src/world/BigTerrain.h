@@ -266,6 +266,23 @@ private:
     };
 
     void Construct(const char* file, irr::u32 aiStageTime_, irr::u32 stageTime_);
+    // Construct's steps, in its order; each takes its part of the stage file.
+    //! The tile size and scale; an unsupported pair is a fatal error.
+    void TakeHeader(const SBigTerrainFile& data, const char* file);
+    //! The height map in its format (text or binary), flipped; one that cannot be read is fatal.
+    void LoadHeightMap(const irr::core::stringc& file);
+    void FlipHeightMap();
+    //! The density map and the texture map (its "_ns" variant without Cg shaders), flipped.
+    void LoadDensityAndTextureMaps(const SBigTerrainFile& data);
+    //! The empty tile grid; the objects' visibility limit cut to a tile.
+    void MakeTileGrid();
+    void LoadDetailTextures(const SBigTerrainFile& data);
+    //! The sky texture on the sky dome.
+    void DressSkyDome(const irr::core::stringc& skyTexture);
+    void TakeStageValues(const SBigTerrainFile& data);
+    void TakeOverviewMap(const SBigTerrainFile& data);
+    //! The roads, then the objects and the AI route.
+    void ReadRoadsAndObjects(const SBigTerrainFile& data);
     void FlipImage(irr::video::IImage* image);
     void CreateGates();
     //! Builds the worker-safe half of tile (tx, tz); the caller stores it.

@@ -289,110 +289,98 @@ bool ReadRoads(const char* file, core::array<CMyRoad*>& roads, scene::ISceneMana
 
 namespace
 {
-f32 Ground(scene::ITerrainSceneNode* terrain, f32 x, f32 z)
+//! The ground under the piece: the terrain's height at a point of the piece's frame, 0 without
+//! a terrain.
+struct SRoadGround
 {
-    return terrain ? getTerrainHeight(terrain, x, z) : 0.0f;
-}
-}  // namespace
+    scene::ITerrainSceneNode* terrain;
+    core::vector3df shift;  //!< from the piece's frame to the terrain's
+    f32 At(const core::vector3df& p) const
+    {
+        return terrain ? getTerrainHeight(terrain, p.X + shift.X, p.Z + shift.Z) : 0.0f;
+    }
+};
 
-scene::SMesh* CMyRoad::BuildMesh(scene::ITerrainSceneNode* terrain, bool inFrame,
-                                 const core::vector3df& offset)
+//! Texture u of every slice point: the profile's length up to it, in repeats.
+core::array<f32> SliceTextureU(const CRoadType& type, f32 repeat)
 {
-    if (basePoints.size() < 2 || !roadType || !roadType->IsUsable())
-        return nullptr;
-    const CRoadType& type = *roadType;
-    const u32 n = type.slicePoints.size();
-    const u32 count = basePoints.size();
-    const bool solid = type.IsSolid();
-    // A zero-length profile would give texture coordinates of NaN: repeat per unit instead.
-    const f32 repeat = type.sliceLength > 0.0f ? type.sliceLength : 1.0f;
-    const core::vector3df sampleShift = inFrame ? core::vector3df() : core::vector3df(offset.X, 0, offset.Z);
-    auto sample = [&](const core::vector3df& p) {
-        return Ground(terrain, p.X + sampleShift.X, p.Z + sampleShift.Z);
-    };
-
-    // Texture u of every slice point: the profile's length up to it.
     core::array<f32> sliceU;
     f32 run = 0.0f;
-    for (u32 k = 0; k < n; ++k)
+    for (u32 k = 0; k < type.slicePoints.size(); ++k)
     {
         if (k > 0)
             run += type.slicePoints[k].getDistanceFrom(type.slicePoints[k - 1]);
         sliceU.push_back(run / repeat);
     }
+    return sliceU;
+}
 
-    core::array<video::S3DVertex> vertices;
-    vertices.reallocate(count * n);
-    f32 h1 = 0.0f, h2 = 0.0f;  // heights chosen at the two previous base points
-    f32 along = 0.0f;
-    const video::SColor white(255, 255, 255, 255);
-    for (u32 i = 0; i < count; ++i)
+//! The level unit vector to the right of the piece at base point i, across its direction there.
+core::vector3df SideAt(const core::array<core::vector3df>& points, u32 i)
+{
+    const u32 count = points.size();
+    const core::vector3df& from = points[i == 0 ? 0 : (i == count - 1 ? count - 2 : i - 1)];
+    const core::vector3df& to = points[i == 0 ? 1 : (i == count - 1 ? count - 1 : i + 1)];
+    core::vector3df d(to.X - from.X, 0.0f, to.Z - from.Z);
+    if (!core::iszero(d.getLengthSQ(), 1e-6f))
+        d.normalize();
+    return core::vector3df(d.Z, 0.0f, -d.X);
+}
+
+//! The ground at a cross-section's two edges and centre, and the height chosen for it.
+struct SCrossSectionGround
+{
+    f32 left, centre, right, height;
+};
+
+//! The highest of the edges when one stands above both others, else the centre; where there is
+//! no ground, the line through the two previous heights (h1 the last, h2 the one before).
+f32 ChooseHeight(const SCrossSectionGround& g, f32& h1, f32& h2)
+{
+    f32 h;
+    if (g.left > g.centre && g.left > g.right)
+        h = g.left;
+    else if (g.right > g.centre && g.right > g.left)
+        h = g.right;
+    else
+        h = g.centre;
+    if (h < 0.01f)
+        h = 2.0f * h1 - h2;
+    h2 = h1;
+    h1 = h;
+    return h;
+}
+
+//! Slice point k of the cross-section at p: a solid type's outer points pushed ten times as far
+//! out and down; the others on the ground where there is ground (a flat profile at its edges).
+core::vector3df SlicePointAt(const CRoadType& type, u32 k, const core::vector3df& p,
+                             const core::vector3df& side, const SCrossSectionGround& g,
+                             const SRoadGround& ground)
+{
+    const u32 n = type.slicePoints.size();
+    const core::vector2df& sp = type.slicePoints[k];
+    const f32 h = g.height;
+    core::vector3df pos;
+    if (type.IsSolid() && (k == 0 || k == n - 1))
     {
-        const core::vector3df& p = basePoints[i];
-        if (i > 0)
-            along += p.getDistanceFrom(basePoints[i - 1]);
-        const core::vector3df& from = basePoints[i == 0 ? 0 : (i == count - 1 ? count - 2 : i - 1)];
-        const core::vector3df& to = basePoints[i == 0 ? 1 : (i == count - 1 ? count - 1 : i + 1)];
-        core::vector3df d(to.X - from.X, 0.0f, to.Z - from.Z);
-        if (!core::iszero(d.getLengthSQ(), 1e-6f))
-            d.normalize();
-        const core::vector3df s(d.Z, 0.0f, -d.X);
-
-        const f32 left = sample(p + s * type.slicePoints[0].X);
-        const f32 centre = sample(p);
-        const f32 right = sample(p + s * type.slicePoints[n - 1].X);
-        f32 h;
-        if (left > centre && left > right)
-            h = left;
-        else if (right > centre && right > left)
-            h = right;
-        else
-            h = centre;
-        if (h < 0.01f)
-            h = 2.0f * h1 - h2;
-        h2 = h1;
-        h1 = h;
-
-        for (u32 k = 0; k < n; ++k)
-        {
-            const core::vector2df& sp = type.slicePoints[k];
-            core::vector3df pos;
-            if (solid && k == 0)
-            {
-                const f32 w = type.slicePoints[1].X - (type.slicePoints[1].X - sp.X) * 10.0f;
-                pos = p + s * w;
-                pos.Y = h + sp.Y * 10.0f + p.Y;
-            }
-            else if (solid && k == n - 1)
-            {
-                const f32 w = type.slicePoints[n - 2].X + (sp.X - type.slicePoints[n - 2].X) * 10.0f;
-                pos = p + s * w;
-                pos.Y = h + sp.Y * 10.0f + p.Y;
-            }
-            else
-            {
-                pos = p + s * sp.X;
-                pos.Y = h + sp.Y + p.Y;
-                if (n == 2)
-                {
-                    const f32 edge = k == 0 ? left : right;
-                    if (edge > 0.01f)
-                        pos.Y = p.Y + sp.Y + edge;
-                }
-                else
-                {
-                    const f32 ground = sample(pos);
-                    if (ground > 0.01f)
-                        pos.Y = p.Y + sp.Y + ground;
-                }
-            }
-            vertices.push_back(video::S3DVertex(pos, core::vector3df(0, 1, 0), white,
-                                                core::vector2df(sliceU[k], along / repeat)));
-        }
+        const f32 inner = type.slicePoints[k == 0 ? 1 : n - 2].X;
+        pos = p + side * (inner + (sp.X - inner) * 10.0f);
+        pos.Y = h + sp.Y * 10.0f + p.Y;
+        return pos;
     }
+    pos = p + side * sp.X;
+    pos.Y = h + sp.Y + p.Y;
+    const f32 under = n == 2 ? (k == 0 ? g.left : g.right) : ground.At(pos);
+    if (under > 0.01f)
+        pos.Y = p.Y + sp.Y + under;
+    return pos;
+}
 
-    // One buffer holds at most ROAD_MAX_VERTICES vertices (16-bit indices): a longer piece is
-    // cut into runs of base points that share their boundary cross-section.
+//! One buffer holds at most ROAD_MAX_VERTICES vertices (16-bit indices): a longer piece is
+//! cut into runs of base points that share their boundary cross-section.
+scene::SMesh* CutIntoBuffers(const core::array<video::S3DVertex>& vertices, u32 count, const CRoadType& type)
+{
+    const u32 n = type.slicePoints.size();
     const u32 pointsPerBuffer = ROAD_MAX_VERTICES / n;
     scene::SMesh* mesh = new scene::SMesh();
     for (u32 first = 0; first + 1 < count;)
@@ -412,6 +400,40 @@ scene::SMesh* CMyRoad::BuildMesh(scene::ITerrainSceneNode* terrain, bool inFrame
     }
     mesh->recalculateBoundingBox();
     return mesh;
+}
+}  // namespace
+
+scene::SMesh* CMyRoad::BuildMesh(scene::ITerrainSceneNode* terrain, bool inFrame,
+                                 const core::vector3df& offset)
+{
+    if (basePoints.size() < 2 || !roadType || !roadType->IsUsable())
+        return nullptr;
+    const CRoadType& type = *roadType;
+    const u32 n = type.slicePoints.size();
+    // A zero-length profile would give texture coordinates of NaN: repeat per unit instead.
+    const f32 repeat = type.sliceLength > 0.0f ? type.sliceLength : 1.0f;
+    const SRoadGround ground{terrain, inFrame ? core::vector3df() : core::vector3df(offset.X, 0, offset.Z)};
+    const core::array<f32> sliceU = SliceTextureU(type, repeat);
+
+    core::array<video::S3DVertex> vertices;
+    vertices.reallocate(basePoints.size() * n);
+    f32 h1 = 0.0f, h2 = 0.0f;  // heights chosen at the two previous base points
+    f32 along = 0.0f;
+    for (u32 i = 0; i < basePoints.size(); ++i)
+    {
+        const core::vector3df& p = basePoints[i];
+        if (i > 0)
+            along += p.getDistanceFrom(basePoints[i - 1]);
+        const core::vector3df side = SideAt(basePoints, i);
+        SCrossSectionGround g{ground.At(p + side * type.slicePoints[0].X), ground.At(p),
+                              ground.At(p + side * type.slicePoints[n - 1].X), 0.0f};
+        g.height = ChooseHeight(g, h1, h2);
+        for (u32 k = 0; k < n; ++k)
+            vertices.push_back(video::S3DVertex(SlicePointAt(type, k, p, side, g, ground), core::vector3df(0, 1, 0),
+                                                video::SColor(255, 255, 255, 255),
+                                                core::vector2df(sliceU[k], along / repeat)));
+    }
+    return CutIntoBuffers(vertices, basePoints.size(), type);
 }
 
 scene::ISceneNode* CMyRoad::GenerateRoadNode(scene::ITerrainSceneNode* terrain, bool inFrame,

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <set>
 #include <thread>
 
 #include "CHeightMapTerrain.h"
@@ -238,6 +240,89 @@ TEST_F(TerrainNode, PatchesOfDifferentDetailMeetWithoutCracks)
     EXPECT_EQ(node->getCurrentLODOfPatches(lods), 64);
     EXPECT_EQ(lods[3 * 8 + 3], 4);
     EXPECT_EQ(node->getType(), ESNT_HEIGHTMAP_TERRAIN);
+}
+
+namespace
+{
+//! The samples of node's drawn triangle edges that lie on its border on side, as positions
+//! along that border (world units).
+std::set<int> BorderSamples(scene::ITerrainSceneNode* node, ETerrainNodeSide side)
+{
+    const scene::IMeshBuffer* mb = node->getRenderBuffer();
+    const u16* idx = mb->getIndices();
+    const bool acrossX = side == ETNS_MINUS_X || side == ETNS_PLUS_X;
+    const bool far = side == ETNS_PLUS_X || side == ETNS_PLUS_Z;
+    const u32 line = far ? 128 : 0;
+    auto onBorder = [&](u16 v) { return (acrossX ? v / 129 : v % 129) == line; };
+    const core::vector3df at = node->getPosition();
+    auto along = [&](u16 v) { return (int)std::lround(acrossX ? at.Z + 20.0f * (v % 129) : at.X + 20.0f * (v / 129)); };
+    std::set<int> samples;
+    for (u32 t = 0; t + 2 < mb->getIndexCount(); t += 3)
+        for (u32 e = 0; e < 3; ++e)
+        {
+            const u16 a = idx[t + e], b = idx[t + (e + 1) % 3];
+            if (onBorder(a) && onBorder(b))
+            {
+                samples.insert(along(a));
+                samples.insert(along(b));
+            }
+        }
+    return samples;
+}
+} // namespace
+
+// A tile stitches its border to the levels of the neighbour's patches that touch it, not to
+// those further inside the neighbour: with the neighbour fine along the border and coarse
+// beyond, or coarse along it and fine beyond, both tiles draw the same border vertices.
+TEST_F(TerrainNode, ABorderFollowsTheLevelsOfTheNeighboursPatchesAlongIt)
+{
+    CHeightMap big;
+    ASSERT_TRUE(big.create(385, 385));  // 3 x 3 tiles
+    for (s32 r = 0; r < 385; ++r)
+        for (s32 c = 0; c < 385; ++c)
+            big.setCellHeight(c, r, cellValue(c, r));
+    auto node = [&](scene::ITerrainSceneNode* n) { return static_cast<CHeightMapTerrainNode*>(n); };
+    scene::ITerrainSceneNode* centre = tile(&big, 1, 1);
+    struct
+    {
+        ETerrainNodeSide side, opposite;
+        s32 tx, tz;
+    } sides[] = {{ETNS_MINUS_X, ETNS_PLUS_X, 0, 1},
+                 {ETNS_PLUS_X, ETNS_MINUS_X, 2, 1},
+                 {ETNS_MINUS_Z, ETNS_PLUS_Z, 1, 0},
+                 {ETNS_PLUS_Z, ETNS_MINUS_Z, 1, 2}};
+    for (const auto& s : sides)
+    {
+        scene::ITerrainSceneNode* other = tile(&big, s.tx, s.tz);
+        node(centre)->setNeighbour(s.side, node(other));
+        for (bool fineAlongTheBorder : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << "side " << s.side << (fineAlongTheBorder ? ", fine" : ", coarse")
+                                            << " along the border");
+            // The neighbour's row or column of patches at the shared border, and the rest of it.
+            auto level = [&](s32 px, s32 pz) {
+                const s32 fromBorder = s.opposite == ETNS_MINUS_X   ? px
+                                       : s.opposite == ETNS_PLUS_X  ? 7 - px
+                                       : s.opposite == ETNS_MINUS_Z ? pz
+                                                                    : 7 - pz;
+                return (fromBorder == 0) == fineAlongTheBorder ? 0 : 4;
+            };
+            for (s32 px = 0; px < 8; ++px)
+                for (s32 pz = 0; pz < 8; ++pz)
+                {
+                    other->setLODOfPatch(px, pz, level(px, pz));
+                    centre->setLODOfPatch(px, pz, 0);
+                }
+            other->setLODOfPatch(0, 0, level(0, 0));  // rebuilt after the centre's levels
+            const std::set<int> mine = BorderSamples(centre, s.side);
+            const std::set<int> theirs = BorderSamples(other, s.opposite);
+            EXPECT_EQ(mine, theirs);
+            EXPECT_EQ(mine.size(), fineAlongTheBorder ? 129u : 9u);
+        }
+        node(centre)->setNeighbour(s.side, nullptr);
+        other->remove();
+    }
+    centre->remove();
 }
 
 // Only the patches inside the camera's view volume are drawn, and turning the camera on the spot

@@ -349,6 +349,56 @@ TEST_F(RenderPassesGL, MaterialTypesComeBackAndMaxShadowIsOnlyForTheCar)
     NewtonDestroy(world);
 }
 
+// The game's frame begins without a clear: the scene pass clears what it draws into, so nothing
+// of the frame before, neither its colours nor its depths, shows in the next one.
+TEST_F(RenderPassesGL, NothingOfTheFrameBeforeShowsOnEitherPath)
+{
+    MakeScene(false);
+    scene::IMeshSceneNode* nearCube = smgr->addCubeSceneNode(6.0f, nullptr, -1, core::vector3df(0, 24, -30));
+    nearCube->setMaterialFlag(video::EMF_LIGHTING, false);
+    nearCube->setMaterialTexture(0, grey);
+    nearCube->setVisible(false);
+    auto screen = [&] {
+        std::vector<unsigned char> pixels(W * H * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    for (bool screenEffect : {false, true})
+    {
+        SCOPED_TRACE(screenEffect ? "through the screen effect" : "straight to the screen");
+        use_screen_rtt = screenEffect;
+        testing::internal::CaptureStdout();
+        SetupRenderTargets(driver);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(screenTarget != nullptr, screenEffect);
+
+        // What the scene looks like on a cleared screen.
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        RenderFramePasses(shell);
+        const std::vector<unsigned char> expected = screen();
+        driver->endScene();
+
+        // A green frame with a cube near the camera in front of the ground...
+        driver->beginScene(true, true, video::SColor(255, 0, 255, 0));
+        nearCube->setVisible(true);
+        smgr->drawAll();
+        nearCube->setVisible(false);
+        driver->endScene();
+
+        // ...then the game's frame, begun without a clear.
+        driver->beginScene(false, false, video::SColor(255, 0, 0, 0));
+        RenderFramePasses(shell);
+        const std::vector<unsigned char> got = screen();
+        driver->endScene();
+        int differ = 0;
+        for (u32 i = 0; i < W * H * 4; ++i)
+            if (std::abs(int(got[i]) - int(expected[i])) > 12)
+                ++differ;
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(RenderPassesGL, NoShadowMapNoShadowPass)
 {
     MakeScene(false);
