@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -301,6 +302,50 @@ TEST_F(StageFlow, RestartedStageCountsOnce)
             EXPECT_EQ(before[i].c->overallTime, before[i].overall + before[i].c->lastStageTime) << i;
         }
     }
+}
+// A restart whose stage cannot start (its map is gone, the car type has no car) is refused before
+// the running race is touched: the same world, car and race engine, the same times and mode.
+TEST_F(StageFlow, ARefusedRestartKeepsTheRunningRace)
+{
+    StartStage(0, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    bigWorld->Update(bigWorld->startPos.X, bigWorld->startPos.Z, density_objects, false, false);
+    ASSERT_TRUE(bigWorld->raceStarted);
+    bigWorld->currentTime = 55;
+    BigTerrain* running = bigWorld;
+    RaceEngine* race = raceEngine;
+    NewtonRaceCar* playerCar = car;
+    SCompetitor* rival = raceEngine->starters[0]->competitor;
+    rival->stagePenalty = 60;
+    const u32 rivalOverall = rival->overallTime;
+    const std::string path = stages[0]->path;
+    const int type = carType;
+    const std::function<void()> refusals[] = {
+        [] { std::snprintf(stages[0]->path, sizeof stages[0]->path, "%s", "/nonexistent/stage.txt"); },
+        [] { carType = 99; },
+    };
+    for (const auto& refuse : refusals)
+    {
+        refuse();
+        RestartStage();
+        EXPECT_EQ(bigWorld, running);
+        EXPECT_EQ(raceEngine, race);
+        EXPECT_EQ(car, playerCar);
+        EXPECT_EQ(bigWorld->currentTime, 55u);
+        EXPECT_TRUE(bigWorld->raceStarted);
+        EXPECT_EQ(rival->stagePenalty, 60u);
+        EXPECT_EQ(rival->overallTime, rivalOverall);
+        EXPECT_EQ(stageStartMode, 0);
+        EXPECT_EQ(loadedStage, 0);
+        std::snprintf(stages[0]->path, sizeof stages[0]->path, "%s", path.c_str());
+        carType = type;
+    }
+    // Once it can start, the restart runs the stage from its beginning.
+    RestartStage();
+    ASSERT_NE(bigWorld, nullptr);
+    EXPECT_NE(car, nullptr);
+    EXPECT_FALSE(bigWorld->raceStarted);
+    EXPECT_EQ(bigWorld->currentTime, 0u);
 }
 // The player drives the first stage with the manual gearbox and leaves the car in neutral, with
 // the handbrake on, the wheel turned and the lights on. The pool lends that car to the next
