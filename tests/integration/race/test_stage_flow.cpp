@@ -5,7 +5,10 @@
 // the running stage.
 #include "race_fixture.h"
 
+#include "../../fsync_probe.h"
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -62,7 +65,10 @@ TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
     bigWorld->currentTime = 77;
     raceEngine->starters[0]->routeDistance = 1234.5f;
     const u32 rivalTime = raceEngine->currentTime;
+    const int synced = fsync_probe::foldersSynced;
     ASSERT_TRUE(SaveGame(savePath.c_str()));
+    EXPECT_EQ(fsync_probe::foldersSynced, synced + 1);  // the rename is on the disk too
+    EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
     bigWorld->currentTime = 500;
     bigWorld->penalty = 0;
     ASSERT_TRUE(LoadGame(savePath.c_str()));
