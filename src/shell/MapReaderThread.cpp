@@ -194,3 +194,15 @@ void CMapReaderThread::LoadJob(BigTerrain* world, SMapLoadRequest* request)
     else
         delete request;
 }
+
+void StopMapReaderThread()
+{
+    if (mapReaderThread) {
+        mapReaderThread->Stop();
+        delete mapReaderThread;
+        mapReaderThread = nullptr;
+    }
+    // An error the worker handed over after the frame loop last looked (a tile build that failed
+    // in the last frame, or while the stage ended) ends the run here, once the queue is freed.
+    RaisePendingFatalError();
+}

@@ -9,6 +9,8 @@
 // once at stage start. See BigTerrain.h for the threads and the lock order.
 #include "world/BigTerrain.h"
 
+#include <memory>
+
 #include "os_thread.h"
 #include "shell/MapReaderThread.h"
 #include "shell/fatal_error.h"
@@ -177,6 +179,8 @@ void BigTerrain::LoadTile(SMapLoadRequest* request)
 {
     if (!request)
         return;
+    // Freed however the build ends, a fatal error on the worker included.
+    const std::unique_ptr<SMapLoadRequest> owned(request);
     const bool onMainThread = OsCurrentThreadId() == ownerThreadId;
     SmallTerrain* built = nullptr;
     {
@@ -195,7 +199,6 @@ void BigTerrain::LoadTile(SMapLoadRequest* request)
                 builtTiles.push_back(built);
             }
         }
-        delete request;
     }
     if (built && onMainThread)
         TakeOverBuiltTiles();
