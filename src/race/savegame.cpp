@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "CHeightMap.h"
 #include "os_file.h"
@@ -230,29 +232,116 @@ bool WriteGameStateLines(FILE* f, const SGameState& s, const core::vector3df& of
     return true;
 }
 
+namespace
+{
+//! The running stage's saved game as text, made in memory; false with the console line of a
+//! failed write.
+bool MakeSavedGameText(const char* path, std::string& text)
+{
+    if (!gameState)
+        gameState = new SGameState();
+    FillGameState(*gameState);
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&buffer, &size);
+    if (!f)
+    {
+        printf("error writing %s ret %d errno %d\n", path, -1, errno);
+        return false;
+    }
+    const bool ok = WriteSavedGame(f, path, *gameState);
+    std::fclose(f);
+    if (ok)
+        text.assign(buffer, size);
+    std::free(buffer);
+    return ok;
+}
+
+//! Replaces the file with the text; the old file stays until the new one is whole and on the
+//! disk. False with a console line.
+bool WriteSavedGameText(const std::string& path, const std::string& text)
+{
+    MakeParentFolder(path.c_str());
+    bool opened = false;
+    const bool ok = OsWriteFileDurably(path.c_str(), [&](FILE* f) {
+        opened = true;
+        return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    });
+    if (!opened)
+        printf("savegame file unable to open for save: %s\n", path.c_str());
+    else if (!ok)
+        printf("error writing %s ret %d errno %d\n", path.c_str(), -1, errno);
+    return ok;
+}
+
+//! The automatic state's write off the frame: one at a time on a thread of its own. Every other
+//! use of the saved-game files waits for it first, so writes land in order and a delete is last.
+class CBackgroundSave
+{
+public:
+    ~CBackgroundSave() { Wait(); }
+    void Start(std::string path, std::string text)
+    {
+        Wait();
+        thread = std::thread([path = std::move(path), text = std::move(text)] {
+            if (WriteSavedGameText(path, text))
+                printf("automatic state written at a checkpoint: %s\n", path.c_str());
+        });
+    }
+    void Wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::thread thread;
+};
+
+CBackgroundSave backgroundSave;
+
+//! The stage world and its checkpoints left when the automatic state last looked.
+const BigTerrain* checkpointWorld = nullptr;
+int checkpointsLeft = 0;
+}  // namespace
+
 bool SaveGame(const char* path)
 {
+    backgroundSave.Wait();
     if (!car || !bigWorld)
     {
         printf("There is nothing to save into the save game.\n");
         return true;
     }
-    MakeParentFolder(path);
-    if (!gameState)
-        gameState = new SGameState();
-    FillGameState(*gameState);
-    // The old save stays until the new one is whole and on the disk.
-    bool opened = false;
-    bool wrote = false;
-    const bool ok = OsWriteFileDurably(path, [&](FILE* f) {
-        opened = true;
-        return wrote = WriteSavedGame(f, path, *gameState);
-    });
-    if (!opened)
-        printf("savegame file unable to open for save: %s\n", path);
-    else if (!ok && wrote)
-        printf("error writing %s ret %d errno %d\n", path, -1, errno);
-    return ok;
+    std::string text;
+    return MakeSavedGameText(path, text) && WriteSavedGameText(path, text);
+}
+
+bool SaveTempStateInBackground()
+{
+    backgroundSave.Wait();
+    if (!car || !bigWorld)
+        return false;
+    std::string text;
+    if (!MakeSavedGameText(TEMP_STATE_FILE, text))
+        return false;
+    backgroundSave.Start(TEMP_STATE_FILE, std::move(text));
+    return true;
+}
+
+void WaitForBackgroundSave() { backgroundSave.Wait(); }
+
+bool AutoSaveAtCheckpoint()
+{
+    if (!car || !bigWorld)
+    {
+        checkpointWorld = nullptr;
+        return false;
+    }
+    const bool passed = bigWorld == checkpointWorld && bigWorld->cpsLeft < checkpointsLeft;
+    checkpointWorld = bigWorld;
+    checkpointsLeft = bigWorld->cpsLeft;
+    return passed && SaveTempStateInBackground();
 }
 
 bool ReadGameStateLines(FILE* f, const char* path, SGameState& s, int& raceEngineFlag)
@@ -311,6 +400,7 @@ bool ReadSavedGame(FILE* f, const char* path, SGameState& parsed, SRaceEngineBlo
 
 bool LoadGame(const char* path)
 {
+    backgroundSave.Wait();
     FILE* f = std::fopen(path, "r");
     if (!f)
     {
@@ -365,4 +455,8 @@ bool LoadGame(const char* path)
 
 bool SaveTempState() { return SaveGame(TEMP_STATE_FILE); }
 bool LoadTempState() { return LoadGame(TEMP_STATE_FILE); }
-void DeleteTempState() { std::remove(TEMP_STATE_FILE); }
+void DeleteTempState()
+{
+    backgroundSave.Wait();
+    std::remove(TEMP_STATE_FILE);
+}

@@ -309,6 +309,50 @@ TEST_F(StageFlow, RestartedStageCountsOnce)
         }
     }
 }
+// The player's car passing a checkpoint writes the automatic state, off the frame: the file is
+// there once the background write is done, it loads back with that checkpoint passed and the car
+// there, and frames without a new checkpoint write nothing.
+TEST_F(StageFlow, PassingACheckpointWritesTheAutomaticState)
+{
+    StartStage(0, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    ASSERT_GE(bigWorld->checkpoints.size(), 2u);
+    std::filesystem::current_path(tempDir);  // the automatic state's fixed path is written here
+    EXPECT_FALSE(AutoSaveAtCheckpoint());
+    bigWorld->UpdateRules(bigWorld->startPos.X, bigWorld->startPos.Z);
+    EXPECT_FALSE(AutoSaveAtCheckpoint());  // the start is no checkpoint
+    const core::vector3df cp = bigWorld->checkpoints[0];
+    bigWorld->currentTime = 42;
+    bigWorld->UpdateRules(cp.X, cp.Z);
+    ASSERT_EQ(bigWorld->cpsLeft, 1);
+    EXPECT_TRUE(AutoSaveAtCheckpoint());
+    EXPECT_FALSE(AutoSaveAtCheckpoint());
+    WaitForBackgroundSave();
+    const std::string file = "savegames/tmp_state.txt";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\ncps: 1\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\ncptimes[0]: "), std::string::npos) << text.str();
+
+    bigWorld->currentTime = 500;
+    std::filesystem::current_path(MARONT_SOURCE_DIR);  // the stage's files
+    const std::string saved = (tempDir / file).string();
+    ASSERT_TRUE(LoadGame(saved.c_str()));
+    ASSERT_NE(bigWorld, nullptr);
+    EXPECT_EQ(bigWorld->cpsLeft, 1);
+    EXPECT_EQ(bigWorld->currentTime, 42u);
+    ASSERT_GE(bigWorld->cpTimed.size(), 1u);
+    EXPECT_NE(bigWorld->cpTimed[0], 0u);
+    EXPECT_FALSE(AutoSaveAtCheckpoint());  // a loaded stage is not a checkpoint passed
+    std::filesystem::current_path(tempDir);
+    DeleteTempState();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    std::filesystem::current_path(MARONT_SOURCE_DIR);
+}
+
 // A restart whose stage cannot start (its map is gone, the car type has no car) is refused before
 // the running race is touched: the same world, car and race engine, the same times and mode.
 TEST_F(StageFlow, ARefusedRestartKeepsTheRunningRace)
