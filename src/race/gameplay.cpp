@@ -509,10 +509,12 @@ void StartCheckedStage(int index, SGameState* state)
 }
 }  // namespace
 
-void StartStage(int index, SGameState* state)
+bool StartStage(int index, SGameState* state)
 {
-    if (StageCanStart(index, state))
-        StartCheckedStage(index, state);
+    if (!StageCanStart(index, state))
+        return false;
+    StartCheckedStage(index, state);
+    return bigWorld != nullptr;
 }
 
 namespace

@@ -107,7 +107,8 @@ int ReadStageListFrom(FILE* file, SStage** out);
 void ReleaseGameplay();
 
 //! Starts stage `index`; `state` null for a fresh start, else the saved state to continue.
-void StartStage(int index, SGameState* state);
+//! False when the stage did not start; a start refused by its checks leaves the running stage.
+bool StartStage(int index, SGameState* state);
 void RestartStage();
 void EndGame();
 void PauseGame();

@@ -35,6 +35,28 @@ void StepTab(gui::IGUITabControl* tabs, bool back)
         next = 0;
     tabs->setActiveTab(next);
 }
+
+//! A new game from the first stage. A start that is refused leaves the running stage with its
+//! own number and start mode.
+void StartNewGame()
+{
+    const int runningStage = currentStage;
+    const int runningMode = stageStartMode;
+    currentStage = 0;
+    stageStartMode = 1;
+    if (!StartStage(0, nullptr) && bigWorld)
+    {
+        currentStage = runningStage;
+        stageStartMode = runningMode;
+    }
+}
+
+//! The stage after the finished one; the stage number moves on unless the start was refused.
+void StartNextStage()
+{
+    if (StartStage(currentStage + 1, nullptr) || !bigWorld)
+        ++currentStage;
+}
 }  // namespace
 
 bool eventreceiver_menu::OnEvent(const SEvent& event)
@@ -334,9 +356,7 @@ bool eventreceiver_menu::OnButtonClicked(gui::IGUIElement* caller, s32 id)
         CloseWindow(window, true);
         if (currentWindow)
             CloseWindow(currentWindow, false);
-        currentStage = 0;
-        stageStartMode = 1;
-        StartStage(0, nullptr);
+        StartNewGame();
         return true;
     case MENU_ID_SELECT_NEXT:
     case MENU_ID_SELECT_PREV:
@@ -355,8 +375,7 @@ bool eventreceiver_menu::OnButtonClicked(gui::IGUIElement* caller, s32 id)
         CloseWindow(window, false);
         if (bigWorld && StageEnded())
         {
-            ++currentStage;
-            StartStage(currentStage, nullptr);
+            StartNextStage();
         }
         else
         {
