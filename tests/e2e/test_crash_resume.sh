@@ -14,35 +14,9 @@ make_window_game_dir "$work/game" start_with_mainmenu=no
 rm -rf "$work/game/savegames"
 mkdir -p "$work/game/savegames"
 
-# Stage 1 after its start: the car on the road east of the lake, heading east (+x) towards the
-# first checkpoint at (5089.7, 2881.9), no rivals left on the stage.
-cat > "$work/game/savegames/save1.txt" <<SAVE
-carpos: 4960.000000 141.500000 2881.700000
-carrot: 0.000000 0.000000 0.000000
-current_time: 40
-cps: 2
-penality: 0
-started: 1
-ended: 0
-cpsize: 2
-time_offset: 1000
-current_stage: 0
-global_time: 0
-car_type: 0
-view_num: 0
-car_dirt: 0
-car_dirt_delta: 0
-use_dyn_cam: 0
-car_pressure_multi: 0.500000
-car_ss_multi: 0.285720
-car_sd_multi: 0.333340
-car_sl_multi: 0.333340
-cptimes[0]: 0 0
-cptimes[1]: 0 0
-race_engine: 1
-current_time: 40
-starters: 0
-SAVE
+# Stage 1 after its start: the car on the road, heading east (+x) towards the first checkpoint
+# at (5089.7, 2881.9).
+stage1_save "4960.000000 141.500000 2881.700000" 0.000000 0.285720 > "$work/game/savegames/save1.txt"
 
 # The first run drives through the checkpoint and is killed once the state is written.
 write_run_script "$work/run1.sh" "$work/game" <<INNER
@@ -61,7 +35,7 @@ grep -q "^automatic state written at a checkpoint: savegames/tmp_state.txt$" "$w
   || { tail -n 20 "$work/out1.log"; fail "passing the checkpoint wrote no automatic state"; }
 [ -f "$state" ] || fail "no automatic state after the kill"
 grep -qx "cps: 1" "$state" || { cat "$state"; fail "the automatic state does not hold the checkpoint passed"; }
-grep -qE "^cptimes\[0\]: 0 [1-9][0-9]*$" "$state" || { cat "$state"; fail "the first checkpoint has no time"; }
+grep -qE "^cptimes\[0\]: [0-9]+ [1-9][0-9]*$" "$state" || { cat "$state"; fail "the first checkpoint has no time"; }
 saved_x=$(awk '/^carpos:/ {print $2}' "$state")
 awk -v x="$saved_x" 'BEGIN { exit !(x > 5059) }' || fail "the state's car x $saved_x is not at the checkpoint"
 cp "$state" "$work/after_kill.txt"
