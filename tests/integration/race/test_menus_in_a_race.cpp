@@ -26,18 +26,7 @@ protected:
     void SetUp() override
     {
         StageFlow::SetUp();
-        gameDir = tempDir / "game";
-        const std::filesystem::path source = std::filesystem::path(MARONT_SOURCE_DIR) / "data";
-        std::filesystem::create_directories(gameDir / "data");
-        for (const auto& entry : std::filesystem::directory_iterator(source))
-        {
-            const std::filesystem::path to = gameDir / "data" / entry.path().filename();
-            if (entry.path().filename() == "settings.txt")
-                std::filesystem::copy_file(entry.path(), to);
-            else
-                std::filesystem::create_symlink(entry.path(), to);
-        }
-        std::filesystem::current_path(gameDir);
+        EnterGameFolder();
 
         env = device->getGUIEnvironment();
         screenWidth = 800;
@@ -128,7 +117,6 @@ protected:
         ASSERT_TRUE(bigWorld->raceEnded);
     }
 
-    std::filesystem::path gameDir;
     gui::IGUIEnvironment* env = nullptr;
     eventreceiver_game* game = nullptr;
     eventreceiver_menu* menu = nullptr;

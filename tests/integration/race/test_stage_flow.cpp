@@ -317,7 +317,7 @@ TEST_F(StageFlow, PassingACheckpointWritesTheAutomaticState)
     StartStage(0, nullptr);
     ASSERT_NE(bigWorld, nullptr);
     ASSERT_GE(bigWorld->checkpoints.size(), 2u);
-    std::filesystem::current_path(tempDir);  // the automatic state's fixed path is written here
+    EnterGameFolder();  // the automatic state's fixed path is written there
     EXPECT_FALSE(AutoSaveAtCheckpoint());
     bigWorld->UpdateRules(bigWorld->startPos.X, bigWorld->startPos.Z);
     EXPECT_FALSE(AutoSaveAtCheckpoint());  // the start is no checkpoint
@@ -338,19 +338,15 @@ TEST_F(StageFlow, PassingACheckpointWritesTheAutomaticState)
     EXPECT_NE(text.str().find("\ncptimes[0]: "), std::string::npos) << text.str();
 
     bigWorld->currentTime = 500;
-    std::filesystem::current_path(MARONT_SOURCE_DIR);  // the stage's files
-    const std::string saved = (tempDir / file).string();
-    ASSERT_TRUE(LoadGame(saved.c_str()));
+    ASSERT_TRUE(LoadTempState());
     ASSERT_NE(bigWorld, nullptr);
     EXPECT_EQ(bigWorld->cpsLeft, 1);
     EXPECT_EQ(bigWorld->currentTime, 42u);
     ASSERT_GE(bigWorld->cpTimed.size(), 1u);
     EXPECT_NE(bigWorld->cpTimed[0], 0u);
     EXPECT_FALSE(AutoSaveAtCheckpoint());  // a loaded stage is not a checkpoint passed
-    std::filesystem::current_path(tempDir);
     DeleteTempState();
     EXPECT_FALSE(std::filesystem::exists(file));
-    std::filesystem::current_path(MARONT_SOURCE_DIR);
 }
 
 // A restart whose stage cannot start (its map is gone, the car type has no car) is refused before
