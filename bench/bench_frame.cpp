@@ -10,7 +10,8 @@
 //
 // After the timed runs a further run of game frames (compensation off) charges each part of the
 // frame (shadow, preview, depth, scene, composition, HUD and GUI, physics steps) with its
-// milliseconds, the renderer made to finish its work at each part's end.
+// milliseconds, the renderer made to finish its work at each part's end. Then the automatic
+// state written when the car passes a checkpoint is timed against a frame.
 //
 // Needs a display and a game folder as working directory: run bench/run_bench_frame.sh, which
 // makes both (xvfb-run, 1024 x 768) and keeps the window focused. Prints the ratio of the game
@@ -180,12 +181,13 @@ void Finish()
     glFinish();
 }
 
-//! Game frames with compensation off, each part charged with its time; prints the table.
-void PrintFrameParts(int frames)
+//! Game frames with compensation off, each part charged with its time; prints the table and
+//! gives the whole frame's milliseconds (0 when the stage did not settle).
+double PrintFrameParts(int frames)
 {
     fps_compensation = false;
     if (!Settle(20))
-        return;
+        return 0.0;
     SFramePartTimes times;
     times.sync = Finish;
     framePartTimes = &times;
@@ -212,6 +214,42 @@ void PrintFrameParts(int frames)
     }
     std::printf("bench_frame:   %-14s %7.2f ms\n", "rest", total - parts);
     std::printf("bench_frame:   %-14s %7.2f ms\n", "whole frame", total);
+    return total;
+}
+
+double MedianMs(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+//! What the automatic state written at a checkpoint costs the frame: the state made in memory
+//! and handed to its thread (each previous write waited for outside the timing), against the
+//! whole durable write on the frame and against a game frame; medians of a few saves.
+void PrintCheckpointSaveCost(double frameMs)
+{
+    const int saves = 15;
+    std::vector<double> handedOver, whole;
+    for (int i = 0; i < saves; ++i)
+    {
+        WaitForBackgroundSave();
+        const Clock::time_point start = Clock::now();
+        SaveTempStateInBackground();
+        handedOver.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    WaitForBackgroundSave();
+    for (int i = 0; i < saves; ++i)
+    {
+        const Clock::time_point start = Clock::now();
+        SaveTempState();
+        whole.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    const double ours = MedianMs(handedOver);
+    const double synchronous = MedianMs(whole);
+    std::printf("bench_frame: checkpoint auto-save on the frame %.3f ms, the whole write on the frame %.3f ms "
+                "(ratio %.2f); a game frame %.2f ms, the auto-save %.1f%% of it\n",
+                ours, synchronous, synchronous > 0 ? ours / synchronous : 0.0, frameMs,
+                frameMs > 0 ? 100.0 * ours / frameMs : 0.0);
 }
 
 //! The benchmark must end when the game cannot start (no device under a busy display): the
@@ -246,7 +284,7 @@ int main(int argc, char** argv)
                 adv_cg_shaders ? 1 : 0, depth_effect ? 1 : 0, use_screen_rtt ? 1 : 0);
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks();
-    PrintFrameParts(300);
+    PrintCheckpointSaveCost(PrintFrameParts(300));
 
     const double gameOn = Median(fps["game, fps_compensation on"]);
     const double gameOff = Median(fps["game, fps_compensation off"]);

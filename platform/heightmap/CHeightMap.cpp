@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "os_file.h"
+
 using namespace irr;
 
 namespace
@@ -90,18 +92,8 @@ private:
 
 bool writeWhole(const char* file, const void* data, size_t length)
 {
-    // Written beside the target and renamed over it, so a failed write leaves the old file.
-    const std::string tmp = std::string(file) + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = fwrite(data, 1, length, f) == length;
-    if (fclose(f) != 0 || !ok || rename(tmp.c_str(), file) != 0)
-    {
-        remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    // A failed write or a power cut leaves the old file.
+    return OsWriteFileDurably(file, [&](FILE* f) { return fwrite(data, 1, length, f) == length; });
 }
 } // namespace
 

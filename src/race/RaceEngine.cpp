@@ -275,18 +275,30 @@ bool RaceEngine::Save(FILE* f)
     return true;
 }
 
-bool ReadRaceEngineBlock(FILE* f, SRaceEngineBlock& block)
+namespace
+{
+//! A bad line of a race-engine block: its reason to the caller, else the console line.
+bool BlockRefused(std::string* why, const char* reason, int ret)
+{
+    if (why)
+        *why = reason;
+    else
+        printf("error reading save file ret %d errno %d\n", ret, errno);
+    return false;
+}
+}  // namespace
+
+bool ReadRaceEngineBlock(FILE* f, SRaceEngineBlock& block, std::string* why)
 {
     block = SRaceEngineBlock();
     int n = 0;
     int ret = std::fscanf(f, "current_time: %u\n", &block.currentTime);
     if (ret == 1)
         ret = std::fscanf(f, "starters: %d\n", &n);
-    if (ret != 1 || n < 0 || n > MAX_SAVED_STARTERS)
-    {
-        printf("error reading save file ret %d errno %d\n", ret, errno);
-        return false;
-    }
+    if (ret != 1)
+        return BlockRefused(why, "ends before its starters line", ret);
+    if (n < 0 || n > MAX_SAVED_STARTERS)
+        return BlockRefused(why, "has a starter count out of range", ret);
     block.starters.reallocate(static_cast<u32>(n));
     for (int j = 0; j < n; ++j)
     {
@@ -294,19 +306,13 @@ bool ReadRaceEngineBlock(FILE* f, SRaceEngineBlock& block)
         SStarterRecord r;
         ret = std::fscanf(f, "starter[%d]: %d", &position, &r.num);
         if (ret != 2)
-        {
-            printf("error reading save file ret %d errno %d\n", ret, errno);
-            return false;
-        }
+            return BlockRefused(why, "ends before all its starter lines", ret);
         ret = std::fscanf(f, "%u %u %u %u %u %u %u %d %f %f %f\n", &r.lastStageTime,
                           &r.stagePenalty, &r.overallTime, &r.totalPenalty, &r.countdown,
                           &r.startTime, &r.runTime, &r.progress, &r.posX, &r.posZ,
                           &r.routeDistance);
         if (ret != 11)
-        {
-            printf("error reading save file ret %d errno %d\n", ret, errno);
-            return false;
-        }
+            return BlockRefused(why, "has a starter line cut short", ret);
         block.starters.push_back(r);
     }
     return true;

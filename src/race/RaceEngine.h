@@ -19,6 +19,7 @@
 #include <irrlicht.h>
 
 #include <cstdio>
+#include <string>
 
 class BigTerrain;
 class NewtonRaceCar;
@@ -188,6 +189,6 @@ struct SRaceEngineBlock
     irr::core::array<SStarterRecord> starters;
 };
 
-//! Parses a race-engine block; false with the console line of the first bad line. Counts
-//! above the number of competitors the game can hold are refused.
-bool ReadRaceEngineBlock(FILE* file, SRaceEngineBlock& block);
+//! Parses a race-engine block; false at the first bad line, with its reason in `why` when given
+//! (else a console line). Counts above the number of competitors the game can hold are refused.
+bool ReadRaceEngineBlock(FILE* file, SRaceEngineBlock& block, std::string* why = nullptr);

@@ -500,10 +500,11 @@ void StartStageClocks(int index, const SGameState* state)
 }
 }  // namespace
 
-void StartStage(int index, SGameState* state)
+namespace
 {
-    if (!StageCanStart(index, state))
-        return;
+//! The stage start once StageCanStart has let it through.
+void StartCheckedStage(int index, SGameState* state)
+{
     ShowLoadingScreen(index);
     EndRunningStage(index);
     if (!BuildStageWorld(index))
@@ -519,6 +520,15 @@ void StartStage(int index, SGameState* state)
     ArmRaceEngine(index, state);
     ShowRaceHud();
     StartStageClocks(index, state);
+}
+}  // namespace
+
+bool StartStage(int index, SGameState* state)
+{
+    if (!StageCanStart(index, state))
+        return false;
+    StartCheckedStage(index, state);
+    return bigWorld != nullptr;
 }
 
 namespace
@@ -542,6 +552,9 @@ void UndoStageTimes(SCompetitor* c)
 
 void RestartStage()
 {
+    // A restart that cannot start leaves the running race as it is.
+    if (!StageCanStart(loadedStage, nullptr))
+        return;
     stageStartMode = 1;
     currentStage = loadedStage;
     // The stage starts again as it started before: no time of the abandoned run counts, and the
@@ -556,7 +569,7 @@ void RestartStage()
     UndoStageTimes(playerCompetitor);
     if (!startOrder.empty())
         stageStandingsCompetitors = startOrder;
-    StartStage(loadedStage, nullptr);
+    StartCheckedStage(loadedStage, nullptr);
 }
 
 void EndGame()

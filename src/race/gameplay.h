@@ -108,7 +108,8 @@ void ReleaseGameplay();
 void ConnectContactRules();
 
 //! Starts stage `index`; `state` null for a fresh start, else the saved state to continue.
-void StartStage(int index, SGameState* state);
+//! False when the stage did not start; a start refused by its checks leaves the running stage.
+bool StartStage(int index, SGameState* state);
 void RestartStage();
 void EndGame();
 void PauseGame();
@@ -132,6 +133,14 @@ bool LoadGame(const char* path);
 bool SaveTempState();
 bool LoadTempState();
 void DeleteTempState();
+//! The automatic state made now and written to the disk on a thread of its own, so that the
+//! frame does not wait for the disk; false without a stage or when it cannot be made.
+bool SaveTempStateInBackground();
+//! Waits until a write of SaveTempStateInBackground is on the disk.
+void WaitForBackgroundSave();
+//! Once a frame after the stage rules: writes the automatic state in the background when the
+//! player's car has just passed a checkpoint, so that a crash resumes from there. True when so.
+bool AutoSaveAtCheckpoint();
 
 //! Writes the game lines and the cptimes lines of a record; `carpos` gets the offset in x and z
 //! and the 1.7 lift in y. False at the first short write (its result in `ret`).

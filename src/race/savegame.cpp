@@ -5,14 +5,17 @@
 // (RaceEngine::Save). Writer and reader use the same formats in the same order.
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "CHeightMap.h"
+#include "os_file.h"
 
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
@@ -84,48 +87,89 @@ bool InOptionRange(float v)
     return v >= 0.0f && v <= 1.0f;  // false for NaN too
 }
 
+//! The one console line of a refused saved game: its path, "refused" and the reason; false.
+bool Refuse(const char* path, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool Refuse(const char* path, const char* format, ...)
+{
+    std::printf("savegame %s refused: ", path);
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::printf("\n");
+    return false;
+}
+
 //! The consistency rules of a parsed saved game against the stage it names; false with the
-//! console line of the first fault.
+//! refusal line of the first fault.
 bool CheckSavedGame(const char* path, const SGameState& s, const SRaceEngineBlock& block,
                     const SStageExtent& extent)
 {
-    auto refuse = [path](const char* why, double a = 0.0, double b = 0.0) {
-        printf("savegame %s refused: ", path);
-        printf(why, a, b);
-        printf("\n");
-        return false;
-    };
     if (!Finite(s.carpos) || !Finite(s.carrot))
-        return refuse("the car's position or rotation is not a number");
+        return Refuse(path, "the car's position or rotation is not a number");
     if (!OnTheMap(s.carpos.X, s.carpos.Z, extent) || s.carpos.Y < -HEIGHT_MARGIN ||
         s.carpos.Y > extent.top + HEIGHT_MARGIN)
-        return refuse("the car's position %g, %g is off the stage map", s.carpos.X, s.carpos.Z);
+        return Refuse(path, "the car's position %g, %g is off the stage map", s.carpos.X, s.carpos.Z);
     const float multis[4] = {s.car_pressure_multi, s.car_ss_multi, s.car_sd_multi, s.car_sl_multi};
     for (float m : multis)
         if (!InOptionRange(m))
-            return refuse("a car set-up value %g is outside 0 to 1", m);
+            return Refuse(path, "a car set-up value %g is outside 0 to 1", m);
     if (s.cpTime.size() != extent.checkpoints || s.cpTimed.size() != extent.checkpoints)
-        return refuse("it has %g checkpoints, the stage %g", s.cpTime.size(), extent.checkpoints);
+        return Refuse(path, "it has %u checkpoints, the stage %u", s.cpTime.size(), extent.checkpoints);
     if (s.cps < 0 || static_cast<u32>(s.cps) > extent.checkpoints)
-        return refuse("%g checkpoints left of %g", s.cps, extent.checkpoints);
+        return Refuse(path, "%d checkpoints left of %u", s.cps, extent.checkpoints);
     for (u32 i = 0; i < block.starters.size(); ++i)
     {
         const SStarterRecord& r = block.starters[i];
         if (!std::isfinite(r.posX) || !std::isfinite(r.posZ) || !std::isfinite(r.routeDistance))
-            return refuse("starter %g has a position or route distance that is not a number", i);
+            return Refuse(path, "starter %u has a position or route distance that is not a number", i);
         if (!OnTheMap(r.posX, r.posZ, extent))
-            return refuse("starter %g stands off the stage map", i);
+            return Refuse(path, "starter %u stands off the stage map", i);
         if (!FindEntrant(r.num))
-        {
-            printf("error reading save file num %d not found in raceState\n", r.num);
-            printf("error reading %s ret %d errno %d\n", path, 1, errno);
-            return false;
-        }
+            return Refuse(path, "competitor %d of starter %u is not in the competitor list", r.num, i);
         for (u32 j = 0; j < i; ++j)
             if (block.starters[j].num == r.num)
-                return refuse("competitor %g starts twice", r.num);
+                return Refuse(path, "competitor %d starts twice", r.num);
     }
     return true;
+}
+
+//! Fills the saved-game record from the running stage.
+void FillGameState(SGameState& s)
+{
+    s.carpos = car->GetMatrix().getTranslation();
+    s.carrot.set(0, car->GetHeading(), 0);
+    bigWorld->SaveState(&s);
+    s.time_offset = static_cast<int>(lastPhysicsTime - dayStartTime);
+    s.current_stage = loadedStage;
+    s.global_time = globalTime;
+    s.car_type = carType;
+    s.view_num = viewNum;
+    s.car_dirt = car->dirtLevel;
+    s.car_dirt_delta = static_cast<int>(dirtTimer);
+    s.use_dyn_cam = useDynCam;
+    s.car_pressure_multi = tyrePressureMulti;
+    s.car_ss_multi = springMulti;
+    s.car_sd_multi = damperMulti;
+    s.car_sl_multi = suspensionLengthMulti;
+}
+
+//! The whole saved game into an open file; false with the console line of the failed write.
+bool WriteSavedGame(FILE* f, const char* path, const SGameState& s)
+{
+    const core::vector3df offset = offsetManager ? offsetManager->GetOffset() : core::vector3df(0, 0, 0);
+    int ret = 0;
+    bool ok = WriteGameStateLines(f, s, offset, ret);
+    if (ok)
+    {
+        ret = std::fprintf(f, "race_engine: %d\n", raceEngine ? 1 : 0);
+        ok = ret >= 0;
+    }
+    if (ok && raceEngine)
+        ok = raceEngine->Save(f);
+    if (!ok)
+        printf("error writing %s ret %d errno %d\n", path, ret, errno);
+    return ok;
 }
 
 }  // namespace
@@ -188,75 +232,116 @@ bool WriteGameStateLines(FILE* f, const SGameState& s, const core::vector3df& of
     return true;
 }
 
+namespace
+{
+//! The running stage's saved game as text, made in memory; false with the console line of a
+//! failed write.
+bool MakeSavedGameText(const char* path, std::string& text)
+{
+    if (!gameState)
+        gameState = new SGameState();
+    FillGameState(*gameState);
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&buffer, &size);
+    if (!f)
+    {
+        printf("error writing %s ret %d errno %d\n", path, -1, errno);
+        return false;
+    }
+    const bool ok = WriteSavedGame(f, path, *gameState);
+    std::fclose(f);
+    if (ok)
+        text.assign(buffer, size);
+    std::free(buffer);
+    return ok;
+}
+
+//! Replaces the file with the text; the old file stays until the new one is whole and on the
+//! disk. False with a console line.
+bool WriteSavedGameText(const std::string& path, const std::string& text)
+{
+    MakeParentFolder(path.c_str());
+    bool opened = false;
+    const bool ok = OsWriteFileDurably(path.c_str(), [&](FILE* f) {
+        opened = true;
+        return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    });
+    if (!opened)
+        printf("savegame file unable to open for save: %s\n", path.c_str());
+    else if (!ok)
+        printf("error writing %s ret %d errno %d\n", path.c_str(), -1, errno);
+    return ok;
+}
+
+//! The automatic state's write off the frame: one at a time on a thread of its own. Every other
+//! use of the saved-game files waits for it first, so writes land in order and a delete is last.
+class CBackgroundSave
+{
+public:
+    ~CBackgroundSave() { Wait(); }
+    void Start(std::string path, std::string text)
+    {
+        Wait();
+        thread = std::thread([path = std::move(path), text = std::move(text)] {
+            if (WriteSavedGameText(path, text))
+                printf("automatic state written at a checkpoint: %s\n", path.c_str());
+        });
+    }
+    void Wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::thread thread;
+};
+
+CBackgroundSave backgroundSave;
+
+//! The stage world and its checkpoints left when the automatic state last looked.
+const BigTerrain* checkpointWorld = nullptr;
+int checkpointsLeft = 0;
+}  // namespace
+
 bool SaveGame(const char* path)
 {
+    backgroundSave.Wait();
     if (!car || !bigWorld)
     {
         printf("There is nothing to save into the save game.\n");
         return true;
     }
-    MakeParentFolder(path);
-    const std::string temp = std::string(path) + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "w+");
-    if (!f)
+    std::string text;
+    return MakeSavedGameText(path, text) && WriteSavedGameText(path, text);
+}
+
+bool SaveTempStateInBackground()
+{
+    backgroundSave.Wait();
+    if (!car || !bigWorld)
+        return false;
+    std::string text;
+    if (!MakeSavedGameText(TEMP_STATE_FILE, text))
+        return false;
+    backgroundSave.Start(TEMP_STATE_FILE, std::move(text));
+    return true;
+}
+
+void WaitForBackgroundSave() { backgroundSave.Wait(); }
+
+bool AutoSaveAtCheckpoint()
+{
+    if (!car || !bigWorld)
     {
-        printf("savegame file unable to open for save: %s\n", path);
+        checkpointWorld = nullptr;
         return false;
     }
-    if (!gameState)
-        gameState = new SGameState();
-    SGameState* s = gameState;
-    s->carpos = car->GetMatrix().getTranslation();
-    s->carrot.set(0, car->GetHeading(), 0);
-    bigWorld->SaveState(s);
-    s->time_offset = static_cast<int>(lastPhysicsTime - dayStartTime);
-    s->current_stage = loadedStage;
-    s->global_time = globalTime;
-    s->car_type = carType;
-    s->view_num = viewNum;
-    s->car_dirt = car->dirtLevel;
-    s->car_dirt_delta = static_cast<int>(dirtTimer);
-    s->use_dyn_cam = useDynCam;
-    s->car_pressure_multi = tyrePressureMulti;
-    s->car_ss_multi = springMulti;
-    s->car_sd_multi = damperMulti;
-    s->car_sl_multi = suspensionLengthMulti;
-
-    const core::vector3df offset = offsetManager ? offsetManager->GetOffset() : core::vector3df(0, 0, 0);
-    int ret = 0;
-    bool ok = WriteGameStateLines(f, *s, offset, ret);
-    if (ok)
-    {
-        ret = std::fprintf(f, "race_engine: %d\n", raceEngine ? 1 : 0);
-        ok = ret >= 0;
-    }
-    if (!ok)
-        printf("error writing %s ret %d errno %d\n", path, ret, errno);
-    else if (raceEngine && !raceEngine->Save(f))
-    {
-        printf("error writing %s ret %d errno %d\n", path, ret, errno);
-        ok = false;
-    }
-    // The new file is on the disk before it takes the old one's name.
-    if (ok && (std::fflush(f) != 0 || fsync(fileno(f)) != 0))
-    {
-        printf("error writing %s ret %d errno %d\n", path, -1, errno);
-        ok = false;
-    }
-    if (std::fclose(f) != 0 && ok)
-    {
-        printf("error writing %s ret %d errno %d\n", path, -1, errno);
-        ok = false;
-    }
-    // The old save stays until the new one is whole.
-    if (ok && std::rename(temp.c_str(), path) != 0)
-    {
-        printf("error writing %s ret %d errno %d\n", path, -1, errno);
-        ok = false;
-    }
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    const bool passed = bigWorld == checkpointWorld && bigWorld->cpsLeft < checkpointsLeft;
+    checkpointWorld = bigWorld;
+    checkpointsLeft = bigWorld->cpsLeft;
+    return passed && SaveTempStateInBackground();
 }
 
 bool ReadGameStateLines(FILE* f, const char* path, SGameState& s, int& raceEngineFlag)
@@ -268,11 +353,10 @@ bool ReadGameStateLines(FILE* f, const char* path, SGameState& s, int& raceEngin
                           &ended, &cpsize, &s.time_offset, &s.current_stage, &s.global_time,
                           &s.car_type, &s.view_num, &s.car_dirt, &s.car_dirt_delta, &dyn,
                           &s.car_pressure_multi, &s.car_ss_multi, &s.car_sd_multi, &s.car_sl_multi);
-    if (ret < 24 || cpsize > MAX_SAVED_CHECKPOINTS)
-    {
-        printf("error reading %s ret %d errno %d\n", path, ret, errno);
-        return false;
-    }
+    if (ret < 24)
+        return Refuse(path, "its game lines end after %d of 24 values", ret < 0 ? 0 : ret);
+    if (cpsize > MAX_SAVED_CHECKPOINTS)
+        return Refuse(path, "it claims %u checkpoints", cpsize);
     s.started = started != 0;
     s.ended = ended != 0;
     s.use_dyn_cam = dyn != 0;
@@ -283,20 +367,14 @@ bool ReadGameStateLines(FILE* f, const char* path, SGameState& s, int& raceEngin
         int index = 0, a = 0, b = 0;
         ret = std::fscanf(f, "cptimes[%d]: %d %d\n", &index, &a, &b);
         if (ret < 3)
-        {
-            printf("error reading %s ret %d errno %d\n", path, ret, errno);
-            return false;
-        }
+            return Refuse(path, "checkpoint line %u of %u does not read", i + 1, cpsize);
         s.cpTime.push_back(static_cast<u32>(a));
         s.cpTimed.push_back(static_cast<u32>(b));
     }
     raceEngineFlag = 0;
     ret = std::fscanf(f, "race_engine: %d\n", &raceEngineFlag);
     if (ret < 1)
-    {
-        printf("error reading %s ret %d errno %d\n", path, ret, errno);
-        return false;
-    }
+        return Refuse(path, "its race_engine line does not read");
     return true;
 }
 
@@ -307,33 +385,22 @@ bool ReadSavedGame(FILE* f, const char* path, SGameState& parsed, SRaceEngineBlo
     if (!ReadGameStateLines(f, path, parsed, flag))
         return false;
     if (flag != 1)
-    {
-        printf("error reading %s ret %d errno %d\n", path, 1, errno);
-        return false;
-    }
-    if (!ReadRaceEngineBlock(f, block))
-    {
-        // The block reports its own line first; the file's line follows, as for the flag.
-        printf("error reading %s ret %d errno %d\n", path, 1, errno);
-        return false;
-    }
+        return Refuse(path, "it holds no race engine");
+    std::string why;
+    if (!ReadRaceEngineBlock(f, block, &why))
+        return Refuse(path, "its race engine block %s", why.c_str());
     const int stage = parsed.current_stage;
     if (stage < 0 || stage >= MAX_STAGES || static_cast<u32>(stage) >= stages.size() || !stages[stage])
-    {
-        printf("savegame %s names stage %d, which is not in the stage list\n", path, stage);
-        return false;
-    }
+        return Refuse(path, "it names stage %d, which is not in the stage list", stage);
     SStageExtent read;
     if (!extents && !ReadStageExtent(stages[stage]->path, read))
-    {
-        printf("savegame %s refused: the map of stage %d does not read\n", path, stage + 1);
-        return false;
-    }
+        return Refuse(path, "the map of stage %d does not read", stage + 1);
     return CheckSavedGame(path, parsed, block, extents ? extents[stage] : read);
 }
 
 bool LoadGame(const char* path)
 {
+    backgroundSave.Wait();
     FILE* f = std::fopen(path, "r");
     if (!f)
     {
@@ -348,11 +415,10 @@ bool LoadGame(const char* path)
     if (!ok)
         return false;
     const int stage = parsed.current_stage;
+    if (!vehiclePool || parsed.car_type < 0 || parsed.car_type >= vehiclePool->GetTypeCount())
+        return Refuse(path, "vehicle type %d does not exist", parsed.car_type);
     if (!ReservePlayerCar(parsed.car_type))
-    {
-        printf("savegame %s cannot be loaded: no car of vehicle type %d\n", path, parsed.car_type);
-        return false;
-    }
+        return Refuse(path, "no car of vehicle type %d is free", parsed.car_type);
 
     // Commit: the new race engine replaces the running one.
     delete gameState;
@@ -389,4 +455,8 @@ bool LoadGame(const char* path)
 
 bool SaveTempState() { return SaveGame(TEMP_STATE_FILE); }
 bool LoadTempState() { return LoadGame(TEMP_STATE_FILE); }
-void DeleteTempState() { std::remove(TEMP_STATE_FILE); }
+void DeleteTempState()
+{
+    backgroundSave.Wait();
+    std::remove(TEMP_STATE_FILE);
+}

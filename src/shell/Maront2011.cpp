@@ -615,9 +615,7 @@ int ShutDownGame(SShell& shell)
     }
     // The map-reader thread may still build for the pools and the physics world: it stops first.
     puts("stop map reader thread");
-    mapReaderThread->Stop();
-    delete mapReaderThread;
-    mapReaderThread = nullptr;
+    StopMapReaderThread();
     puts("release pools");
     ReleasePools();
     puts("release itiner types");

@@ -159,6 +159,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         {
             const core::vector3df c = AbsoluteCarPosition();
             bigWorld->UpdateRules(c.X, c.Z);
+            AutoSaveAtCheckpoint();
         }
         if (showMap)
         {

@@ -35,6 +35,7 @@ void StepTab(gui::IGUITabControl* tabs, bool back)
         next = 0;
     tabs->setActiveTab(next);
 }
+
 }  // namespace
 
 bool eventreceiver_menu::OnEvent(const SEvent& event)
@@ -380,9 +381,16 @@ void eventreceiver_menu::StartNewGame(gui::IGUIElement* window)
     CloseWindow(window, true);
     if (currentWindow)
         CloseWindow(currentWindow, false);
+    // A start that is refused leaves the running stage with its own number and start mode.
+    const int runningStage = currentStage;
+    const int runningMode = stageStartMode;
     currentStage = 0;
     stageStartMode = 1;
-    StartStage(0, nullptr);
+    if (!StartStage(0, nullptr) && bigWorld)
+    {
+        currentStage = runningStage;
+        stageStartMode = runningMode;
+    }
 }
 
 void eventreceiver_menu::StepVehicleType(int direction)
@@ -402,8 +410,9 @@ void eventreceiver_menu::GoToNextStage(gui::IGUIElement* window)
     CloseWindow(window, false);
     if (bigWorld && StageEnded())
     {
-        ++currentStage;
-        StartStage(currentStage, nullptr);
+        // The stage number moves on unless the start was refused.
+        if (StartStage(currentStage + 1, nullptr) || !bigWorld)
+            ++currentStage;
     }
     else
     {

@@ -9,6 +9,8 @@
 // once at stage start. See BigTerrain.h for the threads and the lock order.
 #include "world/BigTerrain.h"
 
+#include <memory>
+
 #include "os_thread.h"
 #include "shell/base/MapReaderThread.h"
 #include "shell/base/fatal_error.h"
@@ -189,6 +191,8 @@ void BigTerrain::LoadTile(SMapLoadRequest* request)
 {
     if (!request)
         return;
+    // Freed however the build ends, a fatal error on the worker included.
+    const std::unique_ptr<SMapLoadRequest> owned(request);
     const bool onMainThread = OsCurrentThreadId() == ownerThreadId;
     SmallTerrain* built = nullptr;
     {
@@ -207,7 +211,6 @@ void BigTerrain::LoadTile(SMapLoadRequest* request)
                 builtTiles.push_back(built);
             }
         }
-        delete request;
     }
     if (built && onMainThread)
         TakeOverBuiltTiles();

@@ -51,6 +51,39 @@ run_on_display() {
     || { tail -n 40 "$out" "$err" 2>/dev/null; fail "$message"; }
 }
 
+# Prints a saved game of the first stage (two checkpoints, none passed, no rival left on the
+# stage) after its start, with the car at "x y z", its heading in degrees and the spring set-up.
+stage1_save() {
+  local carpos="$1" heading="$2" spring="$3"
+  cat <<SAVE
+carpos: $carpos
+carrot: 0.000000 $heading 0.000000
+current_time: 40
+cps: 2
+penality: 0
+started: 1
+ended: 0
+cpsize: 2
+time_offset: 1000
+current_stage: 0
+global_time: 0
+car_type: 0
+view_num: 0
+car_dirt: 0
+car_dirt_delta: 0
+use_dyn_cam: 0
+car_pressure_multi: 0.500000
+car_ss_multi: $spring
+car_sd_multi: 0.333340
+car_sl_multi: 0.333340
+cptimes[0]: 100 0
+cptimes[1]: 200 0
+race_engine: 1
+current_time: 40
+starters: 0
+SAVE
+}
+
 # In a run script: starts the program in the background, its output to the two files; sets pid,
 # and id once a window of the caption (the game's by default) is there.
 game_start() {

@@ -10,44 +10,12 @@ BUILD="$1"; SRC="$2"
 
 make_work_dir
 
-# A saved game of the first stage (two checkpoints) with the given car position and set-up line.
-damaged_save() {
-  local carpos="$1" multi="$2"
-  cat <<SAVE
-carpos: $carpos
-carrot: 0.000000 90.000000 0.000000
-current_time: 40
-cps: 2
-penality: 0
-started: 1
-ended: 0
-cpsize: 2
-time_offset: 1000
-current_stage: 0
-global_time: 0
-car_type: 0
-view_num: 0
-car_dirt: 0
-car_dirt_delta: 0
-use_dyn_cam: 0
-car_pressure_multi: 0.500000
-car_ss_multi: $multi
-car_sd_multi: 0.333340
-car_sl_multi: 0.333340
-cptimes[0]: 100 0
-cptimes[1]: 200 0
-race_engine: 1
-current_time: 40
-starters: 0
-SAVE
-}
-
 run_with_save() {
   local name="$1" carpos="$2" multi="$3" dir="$work/$1"
   mkdir -p "$dir"
   make_window_game_dir "$dir/game" start_with_mainmenu=no
   mkdir -p "$dir/game/savegames"
-  damaged_save "$carpos" "$multi" > "$dir/game/savegames/tmp_state.txt"
+  stage1_save "$carpos" 90.000000 "$multi" > "$dir/game/savegames/tmp_state.txt"
 
   write_run_script "$dir/run.sh" "$dir/game" <<INNER
 game_start_playing "$dir/out.log" "$dir/err.log"

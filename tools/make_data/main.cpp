@@ -7,6 +7,7 @@
 // version, so only that group is made again.
 #include "make_data.h"
 #include "stage.h"
+#include "os_file.h"
 
 #include <chrono>
 #include <cstdio>
@@ -87,21 +88,17 @@ bool upToDate(const std::string& dataDir, const Group& g, const std::map<std::st
 }
 
 bool writeStamp(const std::string& path, const std::map<std::string, StampEntry>& stamp) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << stampHeader << "\n";
-    for (const Group& g : registry) {
-      auto it = stamp.find(g.name);
-      if (it == stamp.end()) continue;
-      out << "group " << g.name << " " << it->second.version << "\n";
-      for (const std::string& f : it->second.files) out << "file " << f << "\n";
-    }
-    if (!out) return false;
+  std::ostringstream out;
+  out << stampHeader << "\n";
+  for (const Group& g : registry) {
+    auto it = stamp.find(g.name);
+    if (it == stamp.end()) continue;
+    out << "group " << g.name << " " << it->second.version << "\n";
+    for (const std::string& f : it->second.files) out << "file " << f << "\n";
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
+  const std::string text = out.str();
+  return OsWriteFileDurably(path.c_str(),
+                            [&](FILE* f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); });
 }
 
 }  // namespace

@@ -193,3 +193,15 @@ void CMapReaderThread::LoadJob(CThreadJob* job)
 {
     job->Run();
 }
+
+void StopMapReaderThread()
+{
+    if (mapReaderThread) {
+        mapReaderThread->Stop();
+        delete mapReaderThread;
+        mapReaderThread = nullptr;
+    }
+    // An error the worker handed over after the frame loop last looked (a tile build that failed
+    // in the last frame, or while the stage ended) ends the run here, once the queue is freed.
+    RaisePendingFatalError();
+}

@@ -117,3 +117,7 @@ private:
 
 //! The one map-reader thread; made by the entry function at the end of start-up.
 extern CMapReaderThread* mapReaderThread;
+
+//! At shut-down: stops and deletes `mapReaderThread` (its queued jobs are freed), then ends the
+//! run through the game's fatal-error report (exit code 1) when the worker handed an error over.
+void StopMapReaderThread();

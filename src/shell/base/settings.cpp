@@ -1,7 +1,5 @@
 #include "shell/base/settings.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <climits>
@@ -11,6 +9,8 @@
 #include <cstring>
 #include <locale.h>
 #include <string>
+
+#include "os_file.h"
 
 using irr::video::E_DRIVER_TYPE;
 
@@ -578,33 +578,20 @@ bool WriteSettings(const char* path)
         std::printf("settings file unable to open for write: %s\n", "(null)");
         return false;
     }
-    // The new file is written beside the old one and replaces it only when complete, so a
-    // failed write never loses the settings already saved.
-    const std::string temp = std::string(path) + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "w");
-    if (!f) {
-        std::printf("settings file unable to open for write: %s\n", path);
-        return false;
-    }
-    bool ok = true;
-    {
+    // The new file replaces the old one only when complete and on the disk, so a failed write
+    // never loses the settings already saved.
+    bool opened = false;
+    const bool ok = OsWriteFileDurably(path, [&opened](FILE* f) {
+        opened = true;
         CLocaleScope cLocale;
-        for (const SettingEntry& e : SETTINGS) {
-            if (!WriteLine(f, e)) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    if (ok)
-        ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    if (std::fclose(f) != 0)
-        ok = false;
-    if (ok && std::rename(temp.c_str(), path) != 0)
-        ok = false;
-    if (!ok) {
-        std::remove(temp.c_str());
+        for (const SettingEntry& e : SETTINGS)
+            if (!WriteLine(f, e))
+                return false;
+        return true;
+    });
+    if (!opened)
+        std::printf("settings file unable to open for write: %s\n", path);
+    else if (!ok)
         std::printf("settings file unable to write: %s\n", path);
-    }
     return ok;
 }

@@ -3,6 +3,8 @@
 // entries and the message box; a stage is started by the test.
 #pragma once
 
+#include <filesystem>
+
 #include "../../key_event.h"
 #include "../../stage_types.h"
 #include "../../vehicle_fixture.h"
@@ -60,6 +62,8 @@ protected:
     }
     void TearDown() override
     {
+        WaitForBackgroundSave();
+        std::filesystem::current_path(MARONT_SOURCE_DIR);
         EndGame();
         ReleaseMessageText();
         messageHistory.clear();
@@ -81,6 +85,24 @@ protected:
         offsetManager = nullptr;
         VehicleTest::TearDown();
     }
+    //! From now on the game works in a folder of its own whose data/ links to the sample data
+    //! (the settings copied), so the game's fixed paths (savegames/, data/settings.txt) are
+    //! written there. The fixture's tear-down goes back to the source folder.
+    void EnterGameFolder()
+    {
+        gameDir = tempDir / "game";
+        const std::filesystem::path source = std::filesystem::path(MARONT_SOURCE_DIR) / "data";
+        std::filesystem::create_directories(gameDir / "data");
+        for (const auto& entry : std::filesystem::directory_iterator(source))
+        {
+            const std::filesystem::path to = gameDir / "data" / entry.path().filename();
+            if (entry.path().filename() == "settings.txt")
+                std::filesystem::copy_file(entry.path(), to);
+            else
+                std::filesystem::create_symlink(entry.path(), to);
+        }
+        std::filesystem::current_path(gameDir);
+    }
     bool HistoryHas(const wchar_t* text)
     {
         for (auto it = messageHistory.begin(); it != messageHistory.end(); ++it)
@@ -90,5 +112,6 @@ protected:
     }
     eventreceiver_game receiver{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     std::string savePath;
+    std::filesystem::path gameDir;
 };
 }  // namespace race_test

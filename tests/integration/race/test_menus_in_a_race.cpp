@@ -26,18 +26,7 @@ protected:
     void SetUp() override
     {
         StageFlow::SetUp();
-        gameDir = tempDir / "game";
-        const std::filesystem::path source = std::filesystem::path(MARONT_SOURCE_DIR) / "data";
-        std::filesystem::create_directories(gameDir / "data");
-        for (const auto& entry : std::filesystem::directory_iterator(source))
-        {
-            const std::filesystem::path to = gameDir / "data" / entry.path().filename();
-            if (entry.path().filename() == "settings.txt")
-                std::filesystem::copy_file(entry.path(), to);
-            else
-                std::filesystem::create_symlink(entry.path(), to);
-        }
-        std::filesystem::current_path(gameDir);
+        EnterGameFolder();
 
         env = device->getGUIEnvironment();
         screenWidth = 800;
@@ -128,7 +117,6 @@ protected:
         ASSERT_TRUE(bigWorld->raceEnded);
     }
 
-    std::filesystem::path gameDir;
     gui::IGUIEnvironment* env = nullptr;
     eventreceiver_game* game = nullptr;
     eventreceiver_menu* menu = nullptr;
@@ -373,6 +361,44 @@ TEST_F(MenusInARace, SaveLoadAndNextStageButtonsAndTheirMessages)
     EXPECT_EQ(loadedStage, 1);
     EXPECT_TRUE(HistoryHas(L"Stage 2 started!"));
     ASSERT_NE(car, nullptr);
+}
+
+// A next stage or a new game that cannot start (its stage map does not read) leaves the running
+// stage with its own stage number and start mode, so the next stage after it is still the next
+// one and the finished stage's time still counts.
+TEST_F(MenusInARace, RefusedStartsFromTheMenuKeepTheRunningStage)
+{
+    const std::string path = stages[1]->path;
+    StartStage(0, nullptr);
+    FinishTheStage();
+    BigTerrain* running = bigWorld;
+    std::snprintf(stages[1]->path, sizeof stages[1]->path, "%s", "/nonexistent/stage.txt");
+    menu->OpenMainMenu();
+    Click(MENU_ID_NEXT_STAGE);
+    NextInput();
+    EXPECT_EQ(bigWorld, running);
+    EXPECT_EQ(currentStage, 0);
+    EXPECT_EQ(loadedStage, 0);
+    std::snprintf(stages[1]->path, sizeof stages[1]->path, "%s", path.c_str());
+    menu->OpenMainMenu();
+    Click(MENU_ID_NEXT_STAGE);
+    NextInput();
+    ASSERT_EQ(loadedStage, 1);
+    EXPECT_EQ(currentStage, 1);
+    EXPECT_EQ(globalTime, 1u);  // the first stage's time
+
+    // A new game whose first stage does not read: stage 2 runs on as it was started.
+    running = bigWorld;
+    const std::string first = stages[0]->path;
+    std::snprintf(stages[0]->path, sizeof stages[0]->path, "%s", "/nonexistent/stage.txt");
+    menu->OpenMainMenu();
+    menu->OpenVehicleSelect();
+    Click(MENU_ID_SELECT_START);
+    NextInput();
+    EXPECT_EQ(bigWorld, running);
+    EXPECT_EQ(currentStage, 1);
+    EXPECT_EQ(stageStartMode, 0);
+    std::snprintf(stages[0]->path, sizeof stages[0]->path, "%s", first.c_str());
 }
 
 // "Save settings" writes the names with underscores for blanks and says so; a write that fails

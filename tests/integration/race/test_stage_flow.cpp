@@ -5,8 +5,12 @@
 // the running stage.
 #include "race_fixture.h"
 
+#include "../../fsync_probe.h"
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -61,7 +65,10 @@ TEST_F(StageFlow, FirstStagePenaltiesAndSavedGames)
     bigWorld->currentTime = 77;
     raceEngine->starters[0]->routeDistance = 1234.5f;
     const u32 rivalTime = raceEngine->currentTime;
+    const int synced = fsync_probe::foldersSynced;
     ASSERT_TRUE(SaveGame(savePath.c_str()));
+    EXPECT_EQ(fsync_probe::foldersSynced, synced + 1);  // the rename is on the disk too
+    EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
     bigWorld->currentTime = 500;
     bigWorld->penalty = 0;
     ASSERT_TRUE(LoadGame(savePath.c_str()));
@@ -301,6 +308,90 @@ TEST_F(StageFlow, RestartedStageCountsOnce)
             EXPECT_EQ(before[i].c->overallTime, before[i].overall + before[i].c->lastStageTime) << i;
         }
     }
+}
+// The player's car passing a checkpoint writes the automatic state, off the frame: the file is
+// there once the background write is done, it loads back with that checkpoint passed and the car
+// there, and frames without a new checkpoint write nothing.
+TEST_F(StageFlow, PassingACheckpointWritesTheAutomaticState)
+{
+    StartStage(0, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    ASSERT_GE(bigWorld->checkpoints.size(), 2u);
+    EnterGameFolder();  // the automatic state's fixed path is written there
+    EXPECT_FALSE(AutoSaveAtCheckpoint());
+    bigWorld->UpdateRules(bigWorld->startPos.X, bigWorld->startPos.Z);
+    EXPECT_FALSE(AutoSaveAtCheckpoint());  // the start is no checkpoint
+    const core::vector3df cp = bigWorld->checkpoints[0];
+    bigWorld->currentTime = 42;
+    bigWorld->UpdateRules(cp.X, cp.Z);
+    ASSERT_EQ(bigWorld->cpsLeft, 1);
+    EXPECT_TRUE(AutoSaveAtCheckpoint());
+    EXPECT_FALSE(AutoSaveAtCheckpoint());
+    WaitForBackgroundSave();
+    const std::string file = "savegames/tmp_state.txt";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\ncps: 1\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\ncptimes[0]: "), std::string::npos) << text.str();
+
+    bigWorld->currentTime = 500;
+    ASSERT_TRUE(LoadTempState());
+    ASSERT_NE(bigWorld, nullptr);
+    EXPECT_EQ(bigWorld->cpsLeft, 1);
+    EXPECT_EQ(bigWorld->currentTime, 42u);
+    ASSERT_GE(bigWorld->cpTimed.size(), 1u);
+    EXPECT_NE(bigWorld->cpTimed[0], 0u);
+    EXPECT_FALSE(AutoSaveAtCheckpoint());  // a loaded stage is not a checkpoint passed
+    DeleteTempState();
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A restart whose stage cannot start (its map is gone, the car type has no car) is refused before
+// the running race is touched: the same world, car and race engine, the same times and mode.
+TEST_F(StageFlow, ARefusedRestartKeepsTheRunningRace)
+{
+    StartStage(0, nullptr);
+    ASSERT_NE(bigWorld, nullptr);
+    bigWorld->Update(bigWorld->startPos.X, bigWorld->startPos.Z, density_objects, false, false);
+    ASSERT_TRUE(bigWorld->raceStarted);
+    bigWorld->currentTime = 55;
+    BigTerrain* running = bigWorld;
+    RaceEngine* race = raceEngine;
+    NewtonRaceCar* playerCar = car;
+    SCompetitor* rival = raceEngine->starters[0]->competitor;
+    rival->stagePenalty = 60;
+    const u32 rivalOverall = rival->overallTime;
+    const std::string path = stages[0]->path;
+    const int type = carType;
+    const std::function<void()> refusals[] = {
+        [] { std::snprintf(stages[0]->path, sizeof stages[0]->path, "%s", "/nonexistent/stage.txt"); },
+        [] { carType = 99; },
+    };
+    for (const auto& refuse : refusals)
+    {
+        refuse();
+        RestartStage();
+        EXPECT_EQ(bigWorld, running);
+        EXPECT_EQ(raceEngine, race);
+        EXPECT_EQ(car, playerCar);
+        EXPECT_EQ(bigWorld->currentTime, 55u);
+        EXPECT_TRUE(bigWorld->raceStarted);
+        EXPECT_EQ(rival->stagePenalty, 60u);
+        EXPECT_EQ(rival->overallTime, rivalOverall);
+        EXPECT_EQ(stageStartMode, 0);
+        EXPECT_EQ(loadedStage, 0);
+        std::snprintf(stages[0]->path, sizeof stages[0]->path, "%s", path.c_str());
+        carType = type;
+    }
+    // Once it can start, the restart runs the stage from its beginning.
+    RestartStage();
+    ASSERT_NE(bigWorld, nullptr);
+    EXPECT_NE(car, nullptr);
+    EXPECT_FALSE(bigWorld->raceStarted);
+    EXPECT_EQ(bigWorld->currentTime, 0u);
 }
 // The player drives the first stage with the manual gearbox and leaves the car in neutral, with
 // the handbrake on, the wheel turned and the lights on. The pool lends that car to the next

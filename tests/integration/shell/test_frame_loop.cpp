@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         StageFlow::SetUp();
+        EnterGameFolder();
         shaders = false;
         draw_hud = false;
         fps_compensation = false;
@@ -99,9 +100,13 @@ TEST_F(FrameLoopStage, TheStageRulesFollowTheCarNotTheFreeCamera)
     DriveTo(bigWorld->startPos);
     EXPECT_TRUE(bigWorld->raceStarted);
     EXPECT_TRUE(HistoryHas(L"Start point passed of stage 1!"));
+    EXPECT_FALSE(std::filesystem::exists("savegames/tmp_state.txt"));
     DriveTo(bigWorld->checkpoints[0]);
     EXPECT_NE(bigWorld->cpTimed[0], 0u);
     EXPECT_TRUE(HistoryHas(L"Checkpoint 1 passed!"));
+    // The pass writes the automatic state, off the frame.
+    WaitForBackgroundSave();
+    EXPECT_TRUE(std::filesystem::exists("savegames/tmp_state.txt"));
     DriveTo(bigWorld->endPos);
     EXPECT_TRUE(bigWorld->raceEnded);
 }

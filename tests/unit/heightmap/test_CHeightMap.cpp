@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CHeightMap.h"
+#include "fsync_probe.h"
 
 using namespace irr;
 
@@ -225,8 +226,12 @@ TEST(HeightMap, SavedFilesLoadBackTheSameCells)
         }
     const std::string bin = tempPath("save.hmb");
     const std::string txt = tempPath("save.hm");
+    // Each save replaces its file durably: the folder is synced after the rename.
+    const int synced = fsync_probe::foldersSynced;
     ASSERT_TRUE(map.saveBinary(bin.c_str()));
+    EXPECT_EQ(fsync_probe::foldersSynced, synced + 1);
     ASSERT_TRUE(map.saveText(txt.c_str()));
+    EXPECT_EQ(fsync_probe::foldersSynced, synced + 2);
     for (bool binary : {true, false})
     {
         CHeightMap back;

@@ -2,6 +2,7 @@
 // refused before the running race is touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -174,23 +175,6 @@ TEST_F(LoadRefusal, BadAndMismatchedFilesKeepTheRunningRace)
     otherStage.current_stage = 9;
     SGameState badStage = Sample();
     badStage.current_stage = -3;
-    struct
-    {
-        const char* what;
-        std::string text;
-        const char* line;
-    } cases[] = {
-        {"empty", "", "error reading"},
-        {"cut in the cptimes lines", good.substr(0, good.find("cptimes[1]")), "error reading"},
-        {"no race engine", GameLines(Sample(), "race_engine: 0\n") + block, "error reading"},
-        {"cut in the starter lines", good + block.substr(0, block.size() - 30), "error reading save file"},
-        {"short starter line", good + "current_time: 50\nstarters: 1\nstarter[0]: 7 1000 60\n", "error reading save file"},
-        {"stage not in the list", GameLines(otherStage) + block, "not in the stage list"},
-        {"negative stage", GameLines(badStage) + block, "not in the stage list"},
-        {"unknown competitor", good + "current_time: 1\nstarters: 1\nstarter[0]: 99 0 0 0 0 0 0 0 0 0 0 0\n",
-         "num 99 not found in raceState"},
-        {"vehicle type that does not exist", good + block, "vehicle type 1 does not exist"},
-    };
     // Numbers that are no numbers or out of their ranges, and records that do not fit the stage:
     // refused with a line naming the file.
     auto with = [&](const std::function<void(SGameState&)>& change, const std::string& starters = "") {
@@ -202,82 +186,79 @@ TEST_F(LoadRefusal, BadAndMismatchedFilesKeepTheRunningRace)
     auto starterLine = [](const char* tail) {
         return std::string("current_time: 50\nstarters: 1\nstarter[0]: 7 0 0 0 0 0 10 0 3 ") + tail + "\n";
     };
+    // Every refusal is one line naming the file, "refused" and the reason.
     struct
     {
         const char* what;
         std::string text;
+        const char* reason;
     } refusals[] = {
-        {"car at NaN", with([](SGameState& s) { s.carpos.set(NAN, NAN, NAN); })},
-        {"car at infinity", with([](SGameState& s) { s.carpos.Y = INFINITY; })},
-        {"car at 1e30", with([](SGameState& s) { s.carpos.X = 1e30f; })},
-        {"car high above the map", with([](SGameState& s) { s.carpos.Y = 1e30f; })},
-        {"car west of the map", with([](SGameState& s) { s.carpos.X = -5.0f; })},
-        {"car south of the map", with([](SGameState& s) { s.carpos.Z = 20000.0f; })},
-        {"rotation NaN", with([](SGameState& s) { s.carrot.Y = NAN; })},
-        {"tyre pressure above its range", with([](SGameState& s) { s.car_pressure_multi = 1.5f; })},
-        {"spring below its range", with([](SGameState& s) { s.car_ss_multi = -0.1f; })},
-        {"damper NaN", with([](SGameState& s) { s.car_sd_multi = NAN; })},
-        {"suspension length 1e30", with([](SGameState& s) { s.car_sl_multi = 1e30f; })},
-        {"one checkpoint of two", with([](SGameState& s) { s.cpTime.erase(1); s.cpTimed.erase(1); })},
-        {"three checkpoints of two", with([](SGameState& s) { s.cpTime.push_back(1); s.cpTimed.push_back(0); })},
-        {"more checkpoints left than the stage has", with([](SGameState& s) { s.cps = 3; })},
-        {"checkpoints left negative", with([](SGameState& s) { s.cps = -1; })},
-        {"starter at NaN", with([](SGameState&) {}, starterLine("nan 2.000000 3.000000"))},
-        {"starter at infinity", with([](SGameState&) {}, starterLine("1.000000 inf 3.000000"))},
-        {"starter off the map", with([](SGameState&) {}, starterLine("1e30 2.000000 3.000000"))},
-        {"route distance NaN", with([](SGameState&) {}, starterLine("1.000000 2.000000 nan"))},
+        {"empty", "", "its game lines end after 0 of 24 values"},
+        {"cut in the cptimes lines", good.substr(0, good.find("cptimes[1]")), "checkpoint line 2 of 2 does not read"},
+        {"no race engine line", good.substr(0, good.find("race_engine")), "its race_engine line does not read"},
+        {"no race engine", GameLines(Sample(), "race_engine: 0\n") + block, "it holds no race engine"},
+        {"cut in the starter lines", good + block.substr(0, block.size() - 30), "race engine block has a starter line cut short"},
+        {"short starter line", good + "current_time: 50\nstarters: 1\nstarter[0]: 7 1000 60\n",
+         "race engine block has a starter line cut short"},
+        {"no starters line", good + "current_time: 50\n", "race engine block ends before its starters line"},
+        {"starter count out of range", good + "current_time: 50\nstarters: -2\n", "starter count out of range"},
+        {"stage not in the list", GameLines(otherStage) + block, "it names stage 9, which is not in the stage list"},
+        {"negative stage", GameLines(badStage) + block, "it names stage -3, which is not in the stage list"},
+        {"unknown competitor", good + "current_time: 1\nstarters: 1\nstarter[0]: 99 0 0 0 0 0 0 0 0 0 0 0\n",
+         "competitor 99 of starter 0 is not in the competitor list"},
+        // The unchanged file passes every check and fails only for want of a vehicle pool.
+        {"vehicle type that does not exist", good + block, "vehicle type 1 does not exist"},
+        {"car at NaN", with([](SGameState& s) { s.carpos.set(NAN, NAN, NAN); }), "the car's position or rotation is not a number"},
+        {"car at infinity", with([](SGameState& s) { s.carpos.Y = INFINITY; }), "the car's position or rotation is not a number"},
+        {"car at 1e30", with([](SGameState& s) { s.carpos.X = 1e30f; }), "is off the stage map"},
+        {"car high above the map", with([](SGameState& s) { s.carpos.Y = 1e30f; }), "is off the stage map"},
+        {"car west of the map", with([](SGameState& s) { s.carpos.X = -5.0f; }), "the car's position -5, 200 is off the stage map"},
+        {"car south of the map", with([](SGameState& s) { s.carpos.Z = 20000.0f; }), "the car's position 100, 20000 is off the stage map"},
+        {"rotation NaN", with([](SGameState& s) { s.carrot.Y = NAN; }), "the car's position or rotation is not a number"},
+        {"tyre pressure above its range", with([](SGameState& s) { s.car_pressure_multi = 1.5f; }), "a car set-up value 1.5 is outside 0 to 1"},
+        {"spring below its range", with([](SGameState& s) { s.car_ss_multi = -0.1f; }), "a car set-up value -0.1 is outside 0 to 1"},
+        {"damper NaN", with([](SGameState& s) { s.car_sd_multi = NAN; }), "is outside 0 to 1"},
+        {"suspension length 1e30", with([](SGameState& s) { s.car_sl_multi = 1e30f; }), "a car set-up value 1e+30 is outside 0 to 1"},
+        {"one checkpoint of two", with([](SGameState& s) { s.cpTime.erase(1); s.cpTimed.erase(1); }), "it has 1 checkpoints, the stage 2"},
+        {"three checkpoints of two", with([](SGameState& s) { s.cpTime.push_back(1); s.cpTimed.push_back(0); }), "it has 3 checkpoints, the stage 2"},
+        {"more checkpoints left than the stage has", with([](SGameState& s) { s.cps = 3; }), "3 checkpoints left of 2"},
+        {"checkpoints left negative", with([](SGameState& s) { s.cps = -1; }), "-1 checkpoints left of 2"},
+        {"starter at NaN", with([](SGameState&) {}, starterLine("nan 2.000000 3.000000")), "starter 0 has a position or route distance that is not a number"},
+        {"starter at infinity", with([](SGameState&) {}, starterLine("1.000000 inf 3.000000")), "starter 0 has a position or route distance that is not a number"},
+        {"starter off the map", with([](SGameState&) {}, starterLine("1e30 2.000000 3.000000")), "starter 0 stands off the stage map"},
+        {"route distance NaN", with([](SGameState&) {}, starterLine("1.000000 2.000000 nan")), "starter 0 has a position or route distance that is not a number"},
         // Spellings of numbers that the line scanner takes, met while fuzzing the loader.
         {"car at -nan", [&] {
              std::string t = good + block;
              t.replace(0, t.find('\n'), "carpos: -nan 5.0 200.0");
              return t;
-         }()},
+         }(), "the car's position or rotation is not a number"},
         {"car at a hexadecimal 2^40", [&] {
              std::string t = good + block;
              t.replace(0, t.find('\n'), "carpos: 0x1p40 5.0 200.0");
              return t;
-         }()},
+         }(), "is off the stage map"},
         {"tyre pressure INFINITY", [&] {
              std::string t = good + block;
              const size_t at = t.find("car_pressure_multi: ");
              t.replace(at, t.find('\n', at) - at, "car_pressure_multi: INFINITY");
              return t;
-         }()},
+         }(), "a car set-up value inf is outside 0 to 1"},
         {"a competitor twice", with([](SGameState&) {},
                                     "current_time: 50\nstarters: 2\n"
                                     "starter[0]: 7 0 0 0 0 0 10 0 3 1.0 2.0 3.0\n"
-                                    "starter[1]: 7 0 0 0 0 0 10 0 3 1.0 2.0 3.0\n")},
+                                    "starter[1]: 7 0 0 0 0 0 10 0 3 1.0 2.0 3.0\n"), "competitor 7 starts twice"},
     };
-    for (const auto& c : cases)
-    {
-        const std::string path = Write("load_refusal.txt", c.text);
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(LoadGame(path.c_str())) << c.what;
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find(c.line), std::string::npos) << c.what << ": " << out;
-        // A race-engine block that fails reports its own line and then the file's.
-        const std::string ownLine = "error reading save file";
-        if (std::string(c.line).find(ownLine) == 0 || std::string(c.line).find("raceState") != std::string::npos)
-        {
-            EXPECT_NE(out.find("error reading " + path + " ret 1 errno"), std::string::npos) << c.what << ": " << out;
-        }
-        ExpectRunningRaceKept();
-    }
     for (const auto& c : refusals)
     {
         const std::string path = Write("load_refusal.txt", c.text);
         testing::internal::CaptureStdout();
         EXPECT_FALSE(LoadGame(path.c_str())) << c.what;
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find(refused), std::string::npos) << c.what << ": " << out;
+        EXPECT_EQ(out.rfind(refused + ": ", 0), 0u) << c.what << ": " << out;
+        EXPECT_NE(out.find(c.reason), std::string::npos) << c.what << ": " << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
         ExpectRunningRaceKept();
-    }
-    // The unchanged file passes every check (and fails only for want of a vehicle pool).
-    {
-        const std::string path = Write("load_refusal.txt", good + block);
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(LoadGame(path.c_str()));
-        EXPECT_EQ(testing::internal::GetCapturedStdout().find("refused"), std::string::npos);
     }
     testing::internal::CaptureStdout();
     EXPECT_FALSE(LoadGame("/nonexistent/save1.txt"));

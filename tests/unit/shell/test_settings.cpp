@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "fsync_probe.h"
 #include "shell/base/settings.h"
 
 namespace
@@ -485,6 +486,17 @@ TEST_F(Settings, GarbledFilesNeverBreakTheReader)
         ASSERT_TRUE(joy_axis_steer >= 0 && joy_axis_steer <= 5);
         ASSERT_EQ(object_visibility_limit, obj_wire_size * obj_wire_mult);
     }
+}
+
+// The settings replace their file durably: written whole, and the folder synced after the rename.
+TEST_F(Settings, WriteSyncsTheFolderAfterTheRename)
+{
+    WriteWhole(path, "difficulty: 3\n");
+    const int synced = fsync_probe::foldersSynced;
+    ASSERT_TRUE(WriteSettings(path.c_str()));
+    EXPECT_EQ(fsync_probe::foldersSynced, synced + 1);
+    EXPECT_EQ(ReadWhole(path), DEFAULT_FILE);
+    EXPECT_FALSE(Exists(path + ".tmp"));
 }
 
 TEST_F(Settings, UnopenableFileReportsFalse)

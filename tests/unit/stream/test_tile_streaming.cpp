@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
+#include "os_message_box.h"
 #include "shell/base/MapReaderThread.h"
+#include "shell/base/fatal_error.h"
 #include "shell/base/settings.h"
 #include "stage_fixture.h"
 #include "world/SmallTerrain.h"
@@ -226,6 +230,40 @@ TEST_F(StreamTiles, StreamThreadedWindowMovesBuildOnTheWorkerWithoutRaces)
     delete mapReaderThread;
     mapReaderThread = nullptr;
     use_threads = false;
+}
+
+// A tile build that fails on the worker just before the player quits: the shut-down's stop of the
+// map-reader thread ends the run with the game's own report and exit code 1, not a clean exit,
+// and the failed job's request is freed (run under the address sanitizer too: its leak check).
+//! Queues a job whose build meets a fatal error on the worker; no pointer to it stays here.
+__attribute__((noinline)) void QueueBrokenJob(BigTerrain* w)
+{
+    SMapLoadRequest* broken = new SMapLoadRequest;
+    broken->x = 1;
+    broken->z = 1;
+    broken->generation = w->generation;
+    broken->valid = false;
+    mapReaderThread->AddJob(w, broken);
+}
+
+void QuitRightAfterAFailedBuild(BigTerrain* w)
+{
+    osErrorBoxEnabled = false;
+    mapReaderThread = new CMapReaderThread(nullptr);
+    QueueBrokenJob(w);
+    for (int i = 0; i < 2000 && !FatalErrorPending(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    StopMapReaderThread();
+    std::fprintf(stderr, "clean exit\n");
+    std::exit(0);
+}
+
+TEST_F(StreamTiles, ABuildThatFailsOnTheWorkerAtQuitEndsTheRunWithItsError)
+{
+    BigTerrain* w = MakeWorld(3, 3);
+    EXPECT_EXIT(QuitRightAfterAFailedBuild(w), testing::ExitedWithCode(1),
+                "\nMaront 2011 error - code: 3: internal error: 0 && \"should not happen\"\n$");
+    delete w;
 }
 
 TEST_F(StreamTiles, DryTilesAndRandomObjectAttempts)
