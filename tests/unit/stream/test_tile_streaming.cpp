@@ -243,7 +243,7 @@ __attribute__((noinline)) void QueueBrokenJob(BigTerrain* w)
     broken->z = 1;
     broken->generation = w->generation;
     broken->valid = false;
-    mapReaderThread->AddJob(w, broken);
+    mapReaderThread->AddJob(w, new STileJob(w, broken));
 }
 
 void QuitRightAfterAFailedBuild(BigTerrain* w)
