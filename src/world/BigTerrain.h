@@ -28,6 +28,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 #include <irrlicht.h>
@@ -132,6 +133,9 @@ public:
     float GetHeight(float x, float z);
     //! Density-map value in [0, 1] at absolute x, z for an object category.
     float GetDensity(float x, float z, int category);
+    //! Seed of the stage's scattered objects, from the big terrain file's name: the same stage
+    //! scatters them alike at every load.
+    std::uint64_t GetRandomSeed() const { return randomSeed; }
     //! Edge of a terrain tile in scene units.
     static float GetTileSize() { return TILE_SIZE; }
     //! Stores the object visibility radius used by later visibility refreshes.
@@ -274,6 +278,7 @@ private:
     void DropRequests();
 
     bool complete;
+    std::uint64_t randomSeed;
     unsigned ownerThreadId;  //!< the main thread, which constructed the world
     SRequestNode* requestFirst;
     SRequestNode* requestLast;

@@ -18,6 +18,7 @@
 #include "world/OffsetManager.h"
 #include "world/ReadMySimpleObject.h"
 #include "world/built_mesh.h"
+#include "world/seeded_random.h"
 
 using namespace irr;
 
@@ -76,17 +77,21 @@ scene::IAnimatedMesh* LoadTypeMesh(scene::ISceneManager* smgr, const char* name)
     return mesh;
 }
 
+//! A tuft's offset from its grass instance's centre along one axis: -5 to 4 units.
+f32 TuftOffset(SeededRandom& random) { return (f32)((int)(random.Next() % 10) - 5); }
+
 //! The shared grass mesh of grass representation 0: seven tufts of two crossed quads, each drawn
-//! from both sides.
+//! from both sides; the tufts stand alike in every run.
 scene::IAnimatedMesh* MakeGrassMesh()
 {
+    SeededRandom random(TextSeed("grass tufts"));
     scene::SMeshBuffer* mb = new scene::SMeshBuffer();
     const video::SColor white(255, 255, 255, 255);
     const core::vector3df up(0, 1, 0);
     for (u32 t = 0; t < 7; ++t)
     {
-        const f32 cx = (f32)(rand() % 10 - 5);
-        const f32 cz = (f32)(rand() % 10 - 5);
+        const f32 cx = TuftOffset(random);
+        const f32 cz = TuftOffset(random);
         const video::S3DVertex v[8] = {
             video::S3DVertex(cx - 1.5f, 0, cz, 0, 1, 0, white, 0, 1),
             video::S3DVertex(cx + 1.5f, 0, cz, 0, 1, 0, white, 1, 1),
@@ -316,6 +321,7 @@ void CreateGrass(scene::ISceneManager* smgr, video::IVideoDriver* driver, Newton
     if ((grass_type == 0 || grass_type == 2) && !type->mesh)
         return;
     video::ITexture* tex = TextureOf(driver, texture);
+    SeededRandom random(TextSeed(type->name));  // the billboard groups' tufts, alike every run
     for (int i = 0; i < count; ++i)
     {
         scene::ISceneNode* node = nullptr;
@@ -329,8 +335,8 @@ void CreateGrass(scene::ISceneManager* smgr, video::IVideoDriver* driver, Newton
                 new CBillboardGroupSceneNode(smgr->getRootSceneNode(), smgr, -1);
             for (int b = 0; b < 7; ++b)
             {
-                const f32 x = (f32)(rand() % 10 - 5);
-                const f32 z = (f32)(rand() % 10 - 5);
+                const f32 x = TuftOffset(random);
+                const f32 z = TuftOffset(random);
                 group->addBillboard(core::vector3df(x, 0, z), core::dimension2df(2.5f, 3.0f));
             }
             group->drop();  // the scene graph holds it

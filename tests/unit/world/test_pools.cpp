@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Newton.h"
+#include "CBillboardGroupSceneNode.h"
 #include "CTreeSceneNode.h"
 #include "race/node_lists.h"
 #include "vehicle/materials.h"
@@ -156,6 +158,49 @@ TEST_F(Pools, GrassBillboardsStandOnTheirCentreAndUnknownRepresentationsMakeNoth
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(objectPools[(u32)none]->freeCount, 0);
     EXPECT_EQ(GetObject(none, core::vector3df()), nullptr);
+}
+
+namespace
+{
+//! Where the tufts of the grass type's first instance stand: the shared mesh's vertices for
+//! representation 0, the billboards of the instance's group for representation 3.
+std::vector<core::vector3df> TuftLayout(int type)
+{
+    std::vector<core::vector3df> out;
+    SPoolObject* g = GetObject(type, core::vector3df());
+    if (!g)
+        return out;
+    if (grass_type == 0)
+    {
+        const scene::IMeshBuffer* mb = objectPools[(u32)type]->mesh->getMesh(0)->getMeshBuffer(0);
+        for (u32 i = 0; i < mb->getVertexCount(); ++i)
+            out.push_back(mb->getPosition(i));
+    }
+    else
+    {
+        const CBillboardGroupSceneNode* group = static_cast<CBillboardGroupSceneNode*>(g->node);
+        for (u32 i = 0; i < group->getBillboardCount(); ++i)
+            out.push_back(group->getBillboard(i).Position);
+    }
+    PutObject(type, g);
+    return out;
+}
+}  // namespace
+
+// Grass tufts stand alike each time the grass types are built, as in every run of the game.
+TEST_F(Pools, GrassTuftsStandAlikeEachTimeTheTypesAreBuilt)
+{
+    for (int representation : {0, 3})
+    {
+        grass_type = representation;
+        const int type = Register("grass", 2, TYPE_KIND_GRASS, core::vector3df(0, 0, 0), "grass.png");
+        const std::vector<core::vector3df> first = TuftLayout(type);
+        EXPECT_FALSE(first.empty()) << representation;
+        ReleasePools();
+        const int again = Register("grass", 2, TYPE_KIND_GRASS, core::vector3df(0, 0, 0), "grass.png");
+        EXPECT_EQ(TuftLayout(again), first) << representation;
+        ReleasePools();
+    }
 }
 
 TEST_F(Pools, LookupsByContainedNameAndItinerarySymbols)
