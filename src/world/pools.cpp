@@ -506,15 +506,18 @@ int ObjectPoolSize(int index, int rep, int poolSize)
 }
 
 // Every "%s" below reads at most 255 characters into a 256-byte buffer; a longer word leaves
-// its rest unread, the record then fails to scan whole and ends the file. A record with a
-// number that is not finite ends the file too, with a line that names it.
+// its rest unread, the record then fails to scan whole and ends the file. A file ends normally
+// where nothing but white space follows a whole record; a record cut short or garbled, or
+// with a number that is not finite, ends it with a line that names the record.
 
 namespace
 {
-void ReportNotFiniteRecord(const char* kind, const char* file, int record)
+void ReportBadRecord(const char* kind, const char* file, int record)
 {
     if (ScanMetNotFinite())
         printf("%s file %s: record %d refused, reading stops there\n", kind, file, record);
+    else
+        printf("%s file %s: record %d cut short, reading stops there\n", kind, file, record);
 }
 }  // namespace
 
@@ -531,7 +534,7 @@ void ReadObjectTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
     core::vector3df rot, sca, box, ofs;
     int cat, wrp, rep;
     int i = 0;
-    for (;; ++i)
+    for (; MoreData(f); ++i)
     {
         const int n = ScanFinite(f,
                              "nam: %255s\ntex: %255s\nrot: %f, %f, %f\nsca: %f, %f, %f\nbox: %f, %f, %f\n"
@@ -539,12 +542,14 @@ void ReadObjectTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
                              name, tex, &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X, &box.Y,
                              &box.Z, &ofs.X, &ofs.Y, &ofs.Z, &cat, &wrp, &rep);
         if (n != 17)
+        {
+            ReportBadRecord("object type", file, i + 1);
             break;
+        }
         RegisterObjectType(name, smgr, driver, world, ObjectPoolSize(i, rep, object_pool_size),
                            TYPE_KIND_OBJECT, tex, 0, rot, sca, box, ofs, cat, wrp != 0);
         RedrawScreen();
     }
-    ReportNotFiniteRecord("object type", file, i + 1);
     fclose(f);
 }
 
@@ -560,8 +565,13 @@ void ReadGrassTypes(const char* file, scene::ISceneManager* smgr, video::IVideoD
     char name[256], tex[256];
     int cat;
     const core::vector3df zero(0, 0, 0), one(1, 1, 1);
-    while (fscanf(f, "%255s\n%255s\ncat: %d\n", name, tex, &cat) == 3)
+    for (int record = 1; MoreData(f); ++record)
     {
+        if (ScanFinite(f, "%255s\n%255s\ncat: %d\n", name, tex, &cat) != 3)
+        {
+            ReportBadRecord("grass type", file, record);
+            break;
+        }
         RegisterObjectType(name, smgr, driver, world, grass_pool_size, TYPE_KIND_GRASS, tex, 0, zero,
                            one, zero, zero, cat, false);
         RedrawScreen();
@@ -583,14 +593,17 @@ void ReadTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideoDr
     char design[256], bark[256], leaf[256], billboard[256];
     core::vector3df rot, sca, box, ofs;
     int cat;
-    int record = 1;
-    for (; ScanFinite(f,
-                  "%255s\n%255s\n%255s\n%255s\nrot: %f, %f, %f\nsca: %f, %f, %f\nbox: %f, %f, %f\n"
-                  "ofs: %f, %f, %f\ncat: %d\n",
-                  design, bark, leaf, billboard, &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X,
-                  &box.Y, &box.Z, &ofs.X, &ofs.Y, &ofs.Z, &cat) == 17;
-         ++record)
+    for (int record = 1; MoreData(f); ++record)
     {
+        if (ScanFinite(f,
+                       "%255s\n%255s\n%255s\n%255s\nrot: %f, %f, %f\nsca: %f, %f, %f\nbox: %f, %f, %f\n"
+                       "ofs: %f, %f, %f\ncat: %d\n",
+                       design, bark, leaf, billboard, &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z,
+                       &box.X, &box.Y, &box.Z, &ofs.X, &ofs.Y, &ofs.Z, &cat) != 17)
+        {
+            ReportBadRecord("treetypes", file, record);
+            break;
+        }
         STreeDesign* d = new STreeDesign();
         d->generator = new CTreeGenerator(smgr);
         io::IXMLReader* reader =
@@ -613,7 +626,6 @@ void ReadTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideoDr
                            (int)treeDesigns.size() - 1, rot, sca, box, ofs, cat, false);
         RedrawScreen();
     }
-    ReportNotFiniteRecord("treetypes", file, record);
     fclose(f);
 }
 
@@ -632,15 +644,18 @@ void ReadMyTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
     core::vector3df lfo, rot, sca, box, ofs;
     core::dimension2df lfs;
     int cat;
-    int record = 1;
-    for (; ScanFinite(f,
-                  "%255s\n%255s\n%255s\nlfo: %f, %f, %f\nlfs: %f, %f\nrot: %f, %f, %f\n"
-                  "sca: %f, %f, %f\nbox: %f, %f, %f\nofs: %f, %f, %f\ncat: %d\n",
-                  trunk, trunkTex, leafTex, &lfo.X, &lfo.Y, &lfo.Z, &lfs.Width, &lfs.Height, &rot.X,
-                  &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X, &box.Y, &box.Z, &ofs.X, &ofs.Y,
-                  &ofs.Z, &cat) == 21;
-         ++record)
+    for (int record = 1; MoreData(f); ++record)
     {
+        if (ScanFinite(f,
+                       "%255s\n%255s\n%255s\nlfo: %f, %f, %f\nlfs: %f, %f\nrot: %f, %f, %f\n"
+                       "sca: %f, %f, %f\nbox: %f, %f, %f\nofs: %f, %f, %f\ncat: %d\n",
+                       trunk, trunkTex, leafTex, &lfo.X, &lfo.Y, &lfo.Z, &lfs.Width, &lfs.Height,
+                       &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X, &box.Y, &box.Z, &ofs.X,
+                       &ofs.Y, &ofs.Z, &cat) != 21)
+        {
+            ReportBadRecord("my treetypes", file, record);
+            break;
+        }
         SMyTreeDesign* d = new SMyTreeDesign();
         d->trunkTexture = TextureOf(driver, trunkTex);
         d->leafTexture = TextureOf(driver, leafTex);
@@ -651,7 +666,6 @@ void ReadMyTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
                            (int)myTreeDesigns.size() - 1, rot, sca, box, ofs, cat, false);
         RedrawScreen();
     }
-    ReportNotFiniteRecord("my treetypes", file, record);
     fclose(f);
 }
 
