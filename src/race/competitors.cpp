@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shell/base/data_scan.h"
+
 using namespace irr;
 
 core::array<SCompetitor*> competitors;
@@ -36,18 +38,22 @@ core::stringw SCompetitor::GetSecondText() const { return Widen(secondText); }
 core::stringw SCompetitor::GetThirdText() const { return Widen(thirdText); }
 core::stringw SCompetitor::GetTeamName() const { return Widen(teamName); }
 
-void ReadCompetitorsFrom(FILE* f, core::array<SCompetitor*>& out)
+void ReadCompetitorsFrom(FILE* f, core::array<SCompetitor*>& out, const char* path)
 {
     // Each word read is bounded to its 255-character field; a longer word is cut there and its
-    // rest fails the next numeric field, which ends the list as any garbled line does.
-    while (true)
+    // rest fails the next numeric field, which ends the list as any garbled line does. The
+    // file's end after a whole line ends it without a word.
+    for (int record = 1; MoreData(f); ++record)
     {
         int num = 0, type = 0, strength = 0;
         char name[256], second[256], third[256], team[256];
         const int n = std::fscanf(f, "%d %255s %255s %255s %255s %d %d\n", &num, name, second, third,
                                   team, &type, &strength);
         if (n < 7)
+        {
+            printf("competitor file %s: record %d cut short, reading stops there\n", path, record);
             break;
+        }
         out.push_back(new SCompetitor(num, name, second, third, team, type, strength, true));
     }
 }
@@ -65,7 +71,7 @@ void ReadCompetitors(const char* path)
         printf("unable to open competitor file: %s\n", path);
         return;
     }
-    ReadCompetitorsFrom(f, competitors);
+    ReadCompetitorsFrom(f, competitors, path);
     std::fclose(f);
     overallStandings = competitors;
 }

@@ -47,8 +47,9 @@ extern SCompetitor* playerCompetitor;
 //! Reads the competitors file into `competitors` and copies the pointers into
 //! `overallStandings`; an unreadable file leaves both as they were.
 void ReadCompetitors(const char* path);
-//! Reads entrants from an open stream until a line does not give all seven fields.
-void ReadCompetitorsFrom(FILE* file, irr::core::array<SCompetitor*>& out);
+//! Reads entrants from an open stream to its end or to a line that does not give all seven
+//! fields; such a line prints a console line that names path.
+void ReadCompetitorsFrom(FILE* file, irr::core::array<SCompetitor*>& out, const char* path = "");
 
 //! The first entrant of `list` with competitor number `num` (null entries passed over); null
 //! when there is none.

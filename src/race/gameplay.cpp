@@ -14,6 +14,7 @@
 #include "shell/base/globals.h"
 #include "shell/base/messages.h"
 #include "shell/base/settings.h"
+#include "shell/base/data_scan.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "vehicle/materials.h"
@@ -152,18 +153,21 @@ void RegisterCameraEntries(bool registered)
 
 // ---- stage list ------------------------------------------------------------------------------
 
-int ReadStageListFrom(FILE* f, SStage** out)
+int ReadStageListFrom(FILE* f, SStage** out, const char* name)
 {
     for (int i = 0; i < MAX_STAGES; ++i)
         out[i] = nullptr;
     u32 total = 0;
     int count = 0;
-    for (int i = 0; i < MAX_STAGES; ++i)
+    for (int i = 0; i < MAX_STAGES && MoreData(f); ++i)
     {
         char path[256];
         u32 number = 0;
         if (std::fscanf(f, "%255s\n%u\n", path, &number) < 2)
+        {
+            printf("stage list %s: stage %d cut short, reading stops there\n", name, i + 1);
             break;
+        }
         SStage* s = new SStage();
         std::snprintf(s->path, sizeof s->path, "%s", path);
         s->aiStageTime = number;
@@ -171,9 +175,10 @@ int ReadStageListFrom(FILE* f, SStage** out)
         s->stageTime = total;
         std::string text;
         char word[256];
+        bool ended = false;
         while (std::fscanf(f, "%255s", word) == 1)
         {
-            if (std::strcmp(word, "EOM") == 0)
+            if ((ended = std::strcmp(word, "EOM") == 0))
                 break;
             if (std::strcmp(word, "NL") == 0)
                 text += '\n';
@@ -183,6 +188,9 @@ int ReadStageListFrom(FILE* f, SStage** out)
                 text += ' ';
             }
         }
+        if (!ended)
+            printf("stage list %s: the text of stage %d has no EOM, it runs to the file's end\n", name,
+                   i + 1);
         std::snprintf(s->text, sizeof s->text, "%s", text.c_str());
         out[i] = s;
         ++count;
@@ -225,7 +233,7 @@ void ReadStageList(const char* path, IrrlichtDevice* device, video::IVideoDriver
         printf("gameplay file unable to open: %s\n", path);
         return;
     }
-    ReadStageListFrom(f, stages.pointer());
+    ReadStageListFrom(f, stages.pointer(), path);
     std::fclose(f);
 }
 

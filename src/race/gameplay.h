@@ -101,8 +101,9 @@ void ReadStageList(const char* path, irr::IrrlichtDevice* device, irr::video::IV
                    irr::scene::ISceneManager* smgr, irr::gui::IGUIEnvironment* env,
                    NewtonWorld* world, GameSoundEngine* soundEngine);
 //! Reads up to MAX_STAGES records from an open stream into `out` (null entries past the end);
-//! the number of records read.
-int ReadStageListFrom(FILE* file, SStage** out);
+//! the number of records read. A record cut short, or a last text without its EOM, prints a
+//! console line that names the list `name`.
+int ReadStageListFrom(FILE* file, SStage** out, const char* name = "");
 void ReleaseGameplay();
 //! Hands the contact rules the player's car and the penalty of a rival hit (done by ReadStageList).
 void ConnectContactRules();

@@ -16,6 +16,7 @@
 #include "world/MyRoad.h"
 #include "world/OffsetManager.h"
 #include "world/SmallTerrain.h"
+#include "world/seeded_random.h"
 
 using namespace irr;
 
@@ -181,7 +182,7 @@ BigTerrain::BigTerrain(const char* file, IrrlichtDevice* device_, scene::ISceneM
       frictionMulti(0.8f), densityMap(nullptr), heightmap(nullptr), textureMap(nullptr),
       shadowTexture(shadowTexture_), objectWire(nullptr), stageIndex(stageIndex_), aiSpeed(60.0f),
       skyDome(skyDome_), vscale(0.3f), waterHeight(30.3f), pumpCounter(0), generation(0),
-      mapTexture(nullptr), complete(false), ownerThreadId(OsCurrentThreadId()),
+      mapTexture(nullptr), complete(false), randomSeed(TextSeed(file)), ownerThreadId(OsCurrentThreadId()),
       requestFirst(nullptr), requestLast(nullptr), requestCount(0)
 {
     std::memset(carSoundFiles, 0, sizeof(carSoundFiles));

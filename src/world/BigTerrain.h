@@ -28,6 +28,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 #include <irrlicht.h>
@@ -142,6 +143,9 @@ public:
     float GetHeight(float x, float z) override;
     //! Density-map value in [0, 1] at absolute x, z for an object category.
     float GetDensity(float x, float z, int category) override;
+    //! Seed of the stage's scattered objects, from the big terrain file's name: the same stage
+    //! scatters them alike at every load.
+    std::uint64_t GetRandomSeed() const override { return randomSeed; }
     //! Edge of a terrain tile in scene units.
     static float GetTileSize() { return TILE_SIZE; }
     //! Stores the object visibility radius used by later visibility refreshes.
@@ -301,6 +305,7 @@ private:
     void DropRequests();
 
     bool complete;
+    std::uint64_t randomSeed;
     unsigned ownerThreadId;  //!< the main thread, which constructed the world
     SRequestNode* requestFirst;
     SRequestNode* requestLast;

@@ -111,18 +111,20 @@ void ReadRoadTypes(const char* file, video::IVideoDriver* driver)
         printf("road type file unable to open: %s\n", file);
         return;
     }
-    for (;;)
+    // The file's end after a whole type ends the list; a type cut short or garbled ends it too,
+    // with the read's own line and this one.
+    while (MoreData(f))
     {
         CRoadType* type = new CRoadType(driver);
         if (!type->Read(f))
         {
             delete type;
+            printf("error reading road type from file: %s \n", file);
             break;
         }
         roadTypes.push_back(type);
         RedrawScreen();
     }
-    printf("error reading road type from file: %s \n", file);
     fclose(f);
 }
 

@@ -62,7 +62,8 @@ public:
 //! Road types by index; read at start-up, never deleted while the program runs.
 extern irr::core::array<CRoadType*> roadTypes;
 
-//! Reads the road type file into roadTypes.
+//! Reads the road type file into roadTypes. A whole file reads without a console line; a type
+//! cut short or garbled ends the list with its line (the types before it stay).
 void ReadRoadTypes(const char* file, irr::video::IVideoDriver* driver);
 //! Frees the road types (program exit).
 void ReleaseRoadTypes();

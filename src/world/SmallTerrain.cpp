@@ -1,7 +1,6 @@
 #include "world/SmallTerrain.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "CHeightMap.h"
 #include "CHeightMapTerrain.h"
@@ -15,6 +14,7 @@
 #include "world/ReadMySimpleObject.h"
 #include "world/map_objects.h"
 #include "world/pools.h"
+#include "world/seeded_random.h"
 
 using namespace irr;
 
@@ -325,16 +325,23 @@ void SmallTerrain::CreateRandomObjects(const core::array<SObjectPoolIdRepPair>& 
 {
     ClearRandomObjects();
     objectWire = new ObjectWire(TILE_SIZE, TILE_SIZE, tileX * TILE_SIZE, tileZ * TILE_SIZE);
+    // Every record draws from a generator of its own, seeded from the stage, the tile and the
+    // record: the tile gets the same objects each time it is built, on either thread, and
+    // another density only adds attempts to a record's sequence or takes them away.
+    const std::uint64_t tileSeed =
+        MixSeed(MixSeed(stageWorld ? stageWorld->GetRandomSeed() : 0, (std::uint32_t)tileX),
+                (std::uint32_t)tileZ);
     for (u32 r = 0; r < randomObjects.size(); ++r)
     {
+        SeededRandom random(MixSeed(tileSeed, r));
         const int poolId = randomObjects[r].poolId;
         const int attempts = density * randomObjects[r].repetitions / 100;
         const int category = GetObjectTypeCategory(poolId);
         for (int a = 0; a < attempts; ++a)
         {
-            const float t = (float)(std::rand() % 32768) / 32768.0f;
-            const float x = tileX * TILE_SIZE + (float)(std::rand() % 32768) / 32768.0f * TILE_SIZE;
-            const float z = tileZ * TILE_SIZE + (float)(std::rand() % 32768) / 32768.0f * TILE_SIZE;
+            const float t = random.Unit();
+            const float x = tileX * TILE_SIZE + random.Unit() * TILE_SIZE;
+            const float z = tileZ * TILE_SIZE + random.Unit() * TILE_SIZE;
             const float d = stageWorld ? stageWorld->GetDensity(x, z, category) : 0.0f;
             if (d > 0.05f && d > t)
             {

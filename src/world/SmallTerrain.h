@@ -75,7 +75,8 @@ public:
     void CreateCollision();
     //! Creates the body and registers the tile with the floating origin; once.
     void SetActive(bool value);
-    //! Replaces the random objects and their visibility grid.
+    //! Replaces the random objects and their visibility grid. The same stage, tile and density
+    //! always give the same objects (see seeded_random.h).
     void CreateRandomObjects(const irr::core::array<SObjectPoolIdRepPair>& randomObjects,
                              int density);
     //! Cuts every road into this tile's pieces and builds them (main thread; the tile's own

@@ -199,8 +199,13 @@ void ReadObjectsFile(const char* file, IStageMap* owner, ObjectWire* wire,
         return;
     }
     char tag[256], name[256];
-    while (fscanf(f, "%255s %255s", tag, name) == 2)
+    while (MoreData(f))
     {
+        if (fscanf(f, "%255s %255s", tag, name) != 2)
+        {
+            printf("objects file unexpectedly ended: %s\n", file);
+            break;
+        }
         bool ok;
         if (strcmp(tag, "fix:") == 0 || strcmp(tag, "iti:") == 0)
         {

@@ -18,6 +18,7 @@
 #include "world/OffsetManager.h"
 #include "world/ReadMySimpleObject.h"
 #include "world/built_mesh.h"
+#include "world/seeded_random.h"
 
 using namespace irr;
 
@@ -76,17 +77,21 @@ scene::IAnimatedMesh* LoadTypeMesh(scene::ISceneManager* smgr, const char* name)
     return mesh;
 }
 
+//! A tuft's offset from its grass instance's centre along one axis: -5 to 4 units.
+f32 TuftOffset(SeededRandom& random) { return (f32)((int)(random.Next() % 10) - 5); }
+
 //! The shared grass mesh of grass representation 0: seven tufts of two crossed quads, each drawn
-//! from both sides.
+//! from both sides; the tufts stand alike in every run.
 scene::IAnimatedMesh* MakeGrassMesh()
 {
+    SeededRandom random(TextSeed("grass tufts"));
     scene::SMeshBuffer* mb = new scene::SMeshBuffer();
     const video::SColor white(255, 255, 255, 255);
     const core::vector3df up(0, 1, 0);
     for (u32 t = 0; t < 7; ++t)
     {
-        const f32 cx = (f32)(rand() % 10 - 5);
-        const f32 cz = (f32)(rand() % 10 - 5);
+        const f32 cx = TuftOffset(random);
+        const f32 cz = TuftOffset(random);
         const video::S3DVertex v[8] = {
             video::S3DVertex(cx - 1.5f, 0, cz, 0, 1, 0, white, 0, 1),
             video::S3DVertex(cx + 1.5f, 0, cz, 0, 1, 0, white, 1, 1),
@@ -316,6 +321,7 @@ void CreateGrass(scene::ISceneManager* smgr, video::IVideoDriver* driver, Newton
     if ((grass_type == 0 || grass_type == 2) && !type->mesh)
         return;
     video::ITexture* tex = TextureOf(driver, texture);
+    SeededRandom random(TextSeed(type->name));  // the billboard groups' tufts, alike every run
     for (int i = 0; i < count; ++i)
     {
         scene::ISceneNode* node = nullptr;
@@ -329,8 +335,8 @@ void CreateGrass(scene::ISceneManager* smgr, video::IVideoDriver* driver, Newton
                 new CBillboardGroupSceneNode(smgr->getRootSceneNode(), smgr, -1);
             for (int b = 0; b < 7; ++b)
             {
-                const f32 x = (f32)(rand() % 10 - 5);
-                const f32 z = (f32)(rand() % 10 - 5);
+                const f32 x = TuftOffset(random);
+                const f32 z = TuftOffset(random);
                 group->addBillboard(core::vector3df(x, 0, z), core::dimension2df(2.5f, 3.0f));
             }
             group->drop();  // the scene graph holds it
@@ -500,15 +506,18 @@ int ObjectPoolSize(int index, int rep, int poolSize)
 }
 
 // Every "%s" below reads at most 255 characters into a 256-byte buffer; a longer word leaves
-// its rest unread, the record then fails to scan whole and ends the file. A record with a
-// number that is not finite ends the file too, with a line that names it.
+// its rest unread, the record then fails to scan whole and ends the file. A file ends normally
+// where nothing but white space follows a whole record; a record cut short or garbled, or
+// with a number that is not finite, ends it with a line that names the record.
 
 namespace
 {
-void ReportNotFiniteRecord(const char* kind, const char* file, int record)
+void ReportBadRecord(const char* kind, const char* file, int record)
 {
     if (ScanMetNotFinite())
         printf("%s file %s: record %d refused, reading stops there\n", kind, file, record);
+    else
+        printf("%s file %s: record %d cut short, reading stops there\n", kind, file, record);
 }
 }  // namespace
 
@@ -525,7 +534,7 @@ void ReadObjectTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
     core::vector3df rot, sca, box, ofs;
     int cat, wrp, rep;
     int i = 0;
-    for (;; ++i)
+    for (; MoreData(f); ++i)
     {
         const int n = ScanFinite(f,
                              "nam: %255s\ntex: %255s\nrot: %f, %f, %f\nsca: %f, %f, %f\nbox: %f, %f, %f\n"
@@ -533,12 +542,14 @@ void ReadObjectTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
                              name, tex, &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X, &box.Y,
                              &box.Z, &ofs.X, &ofs.Y, &ofs.Z, &cat, &wrp, &rep);
         if (n != 17)
+        {
+            ReportBadRecord("object type", file, i + 1);
             break;
+        }
         RegisterObjectType(name, smgr, driver, world, ObjectPoolSize(i, rep, object_pool_size),
                            TYPE_KIND_OBJECT, tex, 0, rot, sca, box, ofs, cat, wrp != 0);
         RedrawScreen();
     }
-    ReportNotFiniteRecord("object type", file, i + 1);
     fclose(f);
 }
 
@@ -554,8 +565,13 @@ void ReadGrassTypes(const char* file, scene::ISceneManager* smgr, video::IVideoD
     char name[256], tex[256];
     int cat;
     const core::vector3df zero(0, 0, 0), one(1, 1, 1);
-    while (fscanf(f, "%255s\n%255s\ncat: %d\n", name, tex, &cat) == 3)
+    for (int record = 1; MoreData(f); ++record)
     {
+        if (ScanFinite(f, "%255s\n%255s\ncat: %d\n", name, tex, &cat) != 3)
+        {
+            ReportBadRecord("grass type", file, record);
+            break;
+        }
         RegisterObjectType(name, smgr, driver, world, grass_pool_size, TYPE_KIND_GRASS, tex, 0, zero,
                            one, zero, zero, cat, false);
         RedrawScreen();
@@ -577,14 +593,17 @@ void ReadTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideoDr
     char design[256], bark[256], leaf[256], billboard[256];
     core::vector3df rot, sca, box, ofs;
     int cat;
-    int record = 1;
-    for (; ScanFinite(f,
-                  "%255s\n%255s\n%255s\n%255s\nrot: %f, %f, %f\nsca: %f, %f, %f\nbox: %f, %f, %f\n"
-                  "ofs: %f, %f, %f\ncat: %d\n",
-                  design, bark, leaf, billboard, &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X,
-                  &box.Y, &box.Z, &ofs.X, &ofs.Y, &ofs.Z, &cat) == 17;
-         ++record)
+    for (int record = 1; MoreData(f); ++record)
     {
+        if (ScanFinite(f,
+                       "%255s\n%255s\n%255s\n%255s\nrot: %f, %f, %f\nsca: %f, %f, %f\nbox: %f, %f, %f\n"
+                       "ofs: %f, %f, %f\ncat: %d\n",
+                       design, bark, leaf, billboard, &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z,
+                       &box.X, &box.Y, &box.Z, &ofs.X, &ofs.Y, &ofs.Z, &cat) != 17)
+        {
+            ReportBadRecord("treetypes", file, record);
+            break;
+        }
         STreeDesign* d = new STreeDesign();
         d->generator = new CTreeGenerator(smgr);
         io::IXMLReader* reader =
@@ -607,7 +626,6 @@ void ReadTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideoDr
                            (int)treeDesigns.size() - 1, rot, sca, box, ofs, cat, false);
         RedrawScreen();
     }
-    ReportNotFiniteRecord("treetypes", file, record);
     fclose(f);
 }
 
@@ -626,15 +644,18 @@ void ReadMyTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
     core::vector3df lfo, rot, sca, box, ofs;
     core::dimension2df lfs;
     int cat;
-    int record = 1;
-    for (; ScanFinite(f,
-                  "%255s\n%255s\n%255s\nlfo: %f, %f, %f\nlfs: %f, %f\nrot: %f, %f, %f\n"
-                  "sca: %f, %f, %f\nbox: %f, %f, %f\nofs: %f, %f, %f\ncat: %d\n",
-                  trunk, trunkTex, leafTex, &lfo.X, &lfo.Y, &lfo.Z, &lfs.Width, &lfs.Height, &rot.X,
-                  &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X, &box.Y, &box.Z, &ofs.X, &ofs.Y,
-                  &ofs.Z, &cat) == 21;
-         ++record)
+    for (int record = 1; MoreData(f); ++record)
     {
+        if (ScanFinite(f,
+                       "%255s\n%255s\n%255s\nlfo: %f, %f, %f\nlfs: %f, %f\nrot: %f, %f, %f\n"
+                       "sca: %f, %f, %f\nbox: %f, %f, %f\nofs: %f, %f, %f\ncat: %d\n",
+                       trunk, trunkTex, leafTex, &lfo.X, &lfo.Y, &lfo.Z, &lfs.Width, &lfs.Height,
+                       &rot.X, &rot.Y, &rot.Z, &sca.X, &sca.Y, &sca.Z, &box.X, &box.Y, &box.Z, &ofs.X,
+                       &ofs.Y, &ofs.Z, &cat) != 21)
+        {
+            ReportBadRecord("my treetypes", file, record);
+            break;
+        }
         SMyTreeDesign* d = new SMyTreeDesign();
         d->trunkTexture = TextureOf(driver, trunkTex);
         d->leafTexture = TextureOf(driver, leafTex);
@@ -645,7 +666,6 @@ void ReadMyTreeTypes(const char* file, scene::ISceneManager* smgr, video::IVideo
                            (int)myTreeDesigns.size() - 1, rot, sca, box, ofs, cat, false);
         RedrawScreen();
     }
-    ReportNotFiniteRecord("my treetypes", file, record);
     fclose(f);
 }
 

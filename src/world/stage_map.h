@@ -5,6 +5,8 @@
 // runs, and tell it which itinerary points are shown. They know nothing else of the map.
 #pragma once
 
+#include <cstdint>
+
 #include <irrlicht.h>
 
 struct SItinerPoint;
@@ -25,6 +27,8 @@ public:
     virtual float GetHeight(float x, float z) = 0;
     //! Density-map value in [0, 1] at absolute x, z for an object category.
     virtual float GetDensity(float x, float z, int category) = 0;
+    //! Seed of the stage's scattered objects: the same stage scatters them alike at every load.
+    virtual std::uint64_t GetRandomSeed() const = 0;
 
     //! A road runs at absolute x, z: no random objects there, and the flag in the height map
     //! and the road colour in the texture map.

@@ -143,3 +143,15 @@ int ScanFinite(FILE* f, const char* format, ...)
 }
 
 bool ScanMetNotFinite() { return metNotFinite; }
+
+bool MoreData(FILE* f)
+{
+    int c;
+    while ((c = std::fgetc(f)) != EOF)
+        if (!std::isspace(c))
+        {
+            std::ungetc(c, f);
+            return true;
+        }
+    return false;
+}

@@ -17,3 +17,8 @@ int ScanFinite(FILE* f, const char* format, ...) __attribute__((format(scanf, 2,
 
 //! True when the last ScanFinite on this thread stopped at a number that is not finite.
 bool ScanMetNotFinite();
+
+//! Skips white space; true when anything else follows, false at the end of the file. A list
+//! reader asks this before each record: a list that ends here ended normally, and a record
+//! that then does not scan whole is cut short or garbled.
+bool MoreData(FILE* f);

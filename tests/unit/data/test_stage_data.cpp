@@ -6,6 +6,7 @@
 #include <irrlicht.h>
 
 #include "CHeightMap.h"
+#include "race/gameplay.h"
 #include "world/ReadMySimpleObject.h"
 
 #include <cmath>
@@ -406,6 +407,55 @@ TEST(StageList, NamesBothStagesShortFirstWithFittingTimes) {
     // A rival of strength 100 covers the route in the stage time: 25 to 70 units a second.
     EXPECT_GT(route / t, 25.f) << p;
     EXPECT_LT(route / t, 70.f) << p;
+  }
+}
+
+//! Kilometres along the computer drivers' route to the marker nearest p.
+float routeKm(const std::vector<Record>& objects, Vec2 p) {
+  float along = 0, at = 0, best = 1e30f;
+  const Record* last = nullptr;
+  for (const Record& r : objects) {
+    if (r.tag != "fix:" || r.type != "data/objects/meshes/ai_marker.mso") continue;
+    if (last) along += std::hypot(r.p.x - last->p.x, r.p.z - last->p.z);
+    last = &r;
+    const float d = std::hypot(r.p.x - p.x, r.p.z - p.z);
+    if (d < best) best = d, at = along;
+  }
+  return at / 1000.f;
+}
+
+// Each stage introduces itself as a road book does: its number and name, the length of the
+// selective section and each checkpoint at its kilometre, as the stage's own route has them.
+TEST(StageList, IntroducesEachStageAsARoadBook) {
+  FILE* f = std::fopen(full("data/gameplay/gameplay.txt").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  SStage* list[MAX_STAGES];
+  testing::internal::CaptureStdout();
+  const int count = ReadStageListFrom(f, list, "gameplay.txt");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  std::fclose(f);
+  ASSERT_EQ(count, 2);
+  for (int i = 0; i < count; ++i) {
+    const std::string text = list[i]->text;
+    EXPECT_LT(text.size(), 1000u) << "room left below the 1023-character limit";
+    EXPECT_EQ(text.find("test"), std::string::npos) << text;
+    const std::string first = text.substr(0, text.find('\n'));
+    EXPECT_TRUE(std::regex_match(first, std::regex("Stage " + std::to_string(i + 1) + " - [A-Z][a-z]+.* to .*[a-z] ")))
+        << first;
+    StageFile stage = readStage(list[i]->path);
+    ASSERT_TRUE(stage.ok) << list[i]->path;
+    bool clean = false;
+    const std::vector<Record> objects = readObjects(stage.objects, clean);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("Selective section, ([0-9.]+) km"))) << text;
+    EXPECT_NEAR(std::stof(m[1]), routeKm(objects, stage.end), 0.15f) << list[i]->path;
+    for (size_t k = 0; k < stage.checkpoints.size(); ++k) {
+      const std::regex cp("CP " + std::to_string(k + 1) + " at km ([0-9.]+)");
+      ASSERT_TRUE(std::regex_search(text, m, cp)) << "CP " << k + 1 << " in " << text;
+      EXPECT_NEAR(std::stof(m[1]), routeKm(objects, stage.checkpoints[k]), 0.15f) << "CP " << k + 1;
+    }
+    EXPECT_FALSE(std::regex_search(text, std::regex("CP " + std::to_string(stage.checkpoints.size() + 1) + " ")));
+    delete list[i];
   }
 }
 

@@ -26,7 +26,11 @@ struct CompetitorCase
     const char* what;
     std::string text;
     u32 count;
+    const char* line = "";  //!< console output: none for a whole file
 };
+
+const char* const CUT_2 = "competitor file car.txt: record 2 cut short, reading stops there\n";
+const char* const CUT_1 = "competitor file car.txt: record 1 cut short, reading stops there\n";
 
 class CompetitorsFile : public ::testing::TestWithParam<CompetitorCase>
 {
@@ -36,7 +40,9 @@ TEST_P(CompetitorsFile, ReadsTheEntrantsBeforeTheFirstBadLine)
 {
     core::array<SCompetitor*> out;
     FILE* f = FromText(GetParam().text);
-    ReadCompetitorsFrom(f, out);
+    ::testing::internal::CaptureStdout();
+    ReadCompetitorsFrom(f, out, "car.txt");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().line) << GetParam().what;
     std::fclose(f);
     EXPECT_EQ(out.size(), GetParam().count) << GetParam().what;
     for (u32 i = 0; i < out.size(); ++i)
@@ -52,11 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CompetitorCase{"empty", "", 0},
                       CompetitorCase{"two lines", "7 Anna X Y Team 2 95\n8 Bo X Y T 0 80\n", 2},
                       CompetitorCase{"fields across lines", "7 Anna\nX Y Team\n2 95\n", 1},
-                      CompetitorCase{"short last line", "7 Anna X Y Team 2 95\n8 Bo X Y\n", 1},
-                      CompetitorCase{"non-numeric strength", "7 Anna X Y Team 2 strong\n", 0},
-                      CompetitorCase{"garbage", "\x01\x02 zz 9\n", 0},
+                      CompetitorCase{"blank lines at the end", "7 Anna X Y Team 2 95\n\n \n", 1},
+                      CompetitorCase{"short last line", "7 Anna X Y Team 2 95\n8 Bo X Y\n", 1, CUT_2},
+                      CompetitorCase{"non-numeric strength", "7 Anna X Y Team 2 strong\n", 0, CUT_1},
+                      CompetitorCase{"garbage", "\x01\x02 zz 9\n", 0, CUT_1},
                       CompetitorCase{"over-long name ends the list",
-                                     "7 Anna X Y Team 2 95\n8 " + Long(300) + " X Y T 0 80\n", 1},
+                                     "7 Anna X Y Team 2 95\n8 " + Long(300) + " X Y T 0 80\n", 1, CUT_2},
                       CompetitorCase{"unknown vehicle type kept", "9 Cy X Y T 99 70\n", 1}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -115,7 +122,13 @@ struct StageCase
     const char* what;
     std::string text;
     int count;
+    std::string line = "";  //!< console output: none for a whole list
 };
+
+std::string StageCut(int stage)
+{
+    return "stage list gameplay.txt: stage " + std::to_string(stage) + " cut short, reading stops there\n";
+}
 
 class StageListFile : public ::testing::TestWithParam<StageCase>
 {
@@ -125,7 +138,9 @@ TEST_P(StageListFile, ReadsCompleteRecords)
 {
     SStage* out[MAX_STAGES];
     FILE* f = FromText(GetParam().text);
-    EXPECT_EQ(ReadStageListFrom(f, out), GetParam().count) << GetParam().what;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadStageListFrom(f, out, "gameplay.txt"), GetParam().count) << GetParam().what;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().line) << GetParam().what;
     std::fclose(f);
     for (int i = 0; i < MAX_STAGES; ++i)
     {
@@ -147,12 +162,14 @@ std::string Records(int n)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StageListFile,
     ::testing::Values(StageCase{"empty", "", 0}, StageCase{"one", "a.txt 600 Hello NL world EOM", 1},
-                      StageCase{"no EOM at the end", "a.txt 600 Hello world", 1},
-                      StageCase{"path only", "a.txt", 0},
-                      StageCase{"number missing", "a.txt 600 x EOM b.txt nine x EOM", 1},
+                      StageCase{"blank lines at the end", "a.txt 600 Hello EOM\n\n \n", 1},
+                      StageCase{"no EOM at the end", "a.txt 600 Hello world", 1,
+                                "stage list gameplay.txt: the text of stage 1 has no EOM, it runs to the file's end\n"},
+                      StageCase{"path only", "a.txt", 0, StageCut(1)},
+                      StageCase{"number missing", "a.txt 600 x EOM b.txt nine x EOM", 1, StageCut(2)},
                       StageCase{"27 records", Records(27), 27},
                       StageCase{"28th ignored", Records(28), 27},
-                      StageCase{"over-long path", Long(400) + " 10 x EOM", 0},
+                      StageCase{"over-long path", Long(400) + " 10 x EOM", 0, StageCut(1)},
                       StageCase{"over-long text", "a.txt 10 " + [] {
                           std::string t;
                           for (int i = 0; i < 200; ++i)

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "os_message_box.h"
 #include "shell/base/MapReaderThread.h"
@@ -410,4 +413,99 @@ TEST_F(StreamTiles, WindowBuiltAtOnceShowsOneProgressMessagePerTile)
     EXPECT_TRUE(messageHistory.empty());
     recorder->remove();
     delete w;
+}
+
+namespace
+{
+struct Scattered
+{
+    u32 type;
+    float x, z;  //!< relative to the tile's corner
+    bool operator==(const Scattered& o) const { return type == o.type && x == o.x && z == o.z; }
+    bool operator<(const Scattered& o) const { return std::tie(type, x, z) < std::tie(o.type, o.x, o.z); }
+};
+
+std::ostream& operator<<(std::ostream& out, const Scattered& s)
+{
+    return out << s.type << " at (" << s.x << ", " << s.z << ")";
+}
+
+std::vector<Scattered> ObjectsOf(const SmallTerrain* t)
+{
+    std::vector<Scattered> out;
+    for (u32 i = 0; i < t->objects.size(); ++i)
+        out.push_back({t->objects[i]->type, t->objects[i]->position.X - t->tileX * 2560.0f,
+                       t->objects[i]->position.Z - t->tileZ * 2560.0f});
+    return out;
+}
+} // namespace
+
+// A tile scatters the same objects each time it is built: at another load of the stage, on the
+// map-reader thread and when the objects are made again at the same density. Another density
+// gives others (the fewer of a lower density are among those of a higher one).
+TEST_F(StreamTiles, ATileScattersTheSameObjectsEachTimeItIsBuilt)
+{
+    files = stage_test::WriteStage(device, 4, 4);
+    // A density map that rises along x, so the density rule keeps only some of the attempts.
+    video::IImage* density = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(513, 513));
+    for (u32 y = 0; y < 513; ++y)
+        for (u32 x = 0; x < 513; ++x)
+            density->setPixel(x, y, video::SColor(255, x % 128 * 2, 0, 0));
+    driver->writeImageToFile(density, (files.dir + "/dm.png").c_str());
+    density->drop();
+    auto load = [&]() {
+        BigTerrain* w = new BigTerrain(files.bigTerrain.c_str(), device, smgr, driver, world, 2000, 600,
+                                       nullptr, nullptr, 0);
+        for (u32 type = 1; type <= 2; ++type)
+        {
+            SObjectPoolIdRepPair pair;
+            pair.poolId = (int)type;
+            pair.repetitions = 40;
+            w->randomObjects.push_back(pair);
+        }
+        return w;
+    };
+    use_threads = false;
+    BigTerrain* first = load();
+    first->LoadTileWindow(0, 0, 60, false);
+    ASSERT_NE(first->GetTile(0, 0), nullptr);
+    const std::vector<Scattered> objects = ObjectsOf(first->GetTile(0, 0));
+    EXPECT_GT(objects.size(), 10u);
+    EXPECT_LT(objects.size(), 48u);  // 2 x 24 attempts, not all kept
+    EXPECT_NE(ObjectsOf(first->GetTile(1, 0)), objects);  // each tile has its own
+
+    BigTerrain* again = load();
+    again->LoadTileWindow(0, 0, 60, false);
+    EXPECT_EQ(ObjectsOf(again->GetTile(0, 0)), objects) << "another load, main thread";
+    delete again;
+
+    BigTerrain* threaded = load();
+    threaded->LoadTileWindow(3, 3, 60, false);
+    mapReaderThread = new CMapReaderThread(device);
+    use_threads = true;
+    threaded->RequestTileWindow(1, 1, 60);
+    for (int frame = 0; frame < 200000 && !threaded->GetTile(0, 0); ++frame)
+    {
+        threaded->PumpLoadRequests();
+        std::this_thread::yield();
+    }
+    ASSERT_NE(threaded->GetTile(0, 0), nullptr);
+    EXPECT_EQ(ObjectsOf(threaded->GetTile(0, 0)), objects) << "another load, map-reader thread";
+    delete threaded;
+    mapReaderThread->Stop();
+    delete mapReaderThread;
+    mapReaderThread = nullptr;
+    use_threads = false;
+
+    SmallTerrain* t = first->GetTile(0, 0);
+    t->CreateRandomObjects(first->randomObjects, 60);
+    EXPECT_EQ(ObjectsOf(t), objects) << "made again at the same density";
+    t->CreateRandomObjects(first->randomObjects, 30);
+    std::vector<Scattered> fewer = ObjectsOf(t), more = objects;
+    EXPECT_NE(fewer, objects);
+    EXPECT_LT(fewer.size(), objects.size());
+    std::sort(fewer.begin(), fewer.end());
+    std::sort(more.begin(), more.end());
+    EXPECT_TRUE(std::includes(more.begin(), more.end(), fewer.begin(), fewer.end()));
+    delete first;
 }

@@ -107,11 +107,12 @@ float Filter(const NewtonBody* body, const float*, int, void*, float param)
 }
 }  // namespace
 
-TEST_F(Roads, TypeFileReadsEveryTypeAndEndsWithItsTwoLines)
+// A whole file reads without a console line; a type cut short or garbled ends the list with
+// the read's line and the file's.
+TEST_F(Roads, TypeFileReadsEveryTypeQuietlyAndABadTypeEndsItWithItsLines)
 {
     ASSERT_EQ(roadTypes.size(), 5u);
-    EXPECT_EQ(typeOutput, "error reading texture name from road type file\n"
-                          "error reading road type from file: " + typeFile + " \n");
+    EXPECT_EQ(typeOutput, "");
     EXPECT_FLOAT_EQ(roadTypes[0]->sliceLength, 2 * std::sqrt(2.0f) + 6);
     EXPECT_TRUE(roadTypes[0]->IsSolid());
     EXPECT_FALSE(roadTypes[2]->IsSolid());
@@ -119,6 +120,13 @@ TEST_F(Roads, TypeFileReadsEveryTypeAndEndsWithItsTwoLines)
     EXPECT_FALSE(roadTypes[4]->IsUsable());  // an index past the next cross-section
 
     const struct { const char* name; std::string text; const char* line; } bad[] = {
+        {"rt_cut.txt", RoadType(0.8f, TWO_POINTS, TWO_INDICES) + "texture: a.png\nfriction_multi: 1\n",
+         "error reading num of slice points from road type file\n"},
+        {"rt_cut_in_indices.txt", [] {
+             const std::string whole = RoadType(0.8f, TWO_POINTS, TWO_INDICES);
+             return whole.substr(0, whole.size() - 6);  // the last three indices gone
+         }(),
+         "error reading 3. slice index from road type file\n"},
         {"rt_friction.txt", "texture: a.png\nfriction: 1\n", "error reading firction multiplier from road type file\n"},
         {"rt_points.txt", "texture: a.png\nfriction_multi: 1\nnum_of_slice_points: 3\n1 2\n3\n",
          "error reading 1. slice point from road type file\n"},
@@ -141,7 +149,14 @@ TEST_F(Roads, TypeFileReadsEveryTypeAndEndsWithItsTwoLines)
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   std::string(b.line) + "error reading road type from file: " + path + " \n");
     }
-    EXPECT_EQ(roadTypes.size(), 5u);
+    EXPECT_EQ(roadTypes.size(), 6u);  // and the whole type before the first cut one
+
+    // Blank lines after the last type are still the file's end.
+    const std::string trailing = WriteFile("rt_trailing.txt", RoadType(0.8f, TWO_POINTS, TWO_INDICES) + "\n\n  \n");
+    testing::internal::CaptureStdout();
+    ReadRoadTypes(trailing.c_str(), driver);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(roadTypes.size(), 7u);
     testing::internal::CaptureStdout();
     ReadRoadTypes("/nonexistent", driver);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "road type file unable to open: /nonexistent\n");

@@ -230,7 +230,8 @@ TEST_F(ObjectsFile, ShortMissingAndGarbledFilesKeepWhatWasReadBefore)
     const struct { const char* name; std::string text; u32 fixed, ai, random; std::string line; } cases[] = {
         {"objects_short.txt", "fix: house 1 2\nfix: house 3\n", 1, 0, 0, "objects file unexpectedly ended: "},
         {"objects_short_ran.txt", "ran: house x\n", 0, 0, 0, "objects file unexpectedly ended: "},
-        {"objects_tag_only.txt", "fix: house 1 2\nfix:\n", 1, 0, 0, ""},
+        {"objects_tag_only.txt", "fix: house 1 2\nfix:\n", 1, 0, 0, "objects file unexpectedly ended: "},
+        {"objects_whole.txt", "fix: house 1 2\n\n  \n", 1, 0, 0, ""},
         {"objects_long.txt", "fix: " + std::string(2000, 'h') + " 1 2\nfix: house 5 5\n", 0, 0, 0,
          "objects file unexpectedly ended: "},
         {"objects_empty.txt", "", 0, 0, 0, ""},

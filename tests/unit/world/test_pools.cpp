@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Newton.h"
+#include "CBillboardGroupSceneNode.h"
 #include "CTreeSceneNode.h"
 #include "race/lists/node_lists.h"
 #include "vehicle/materials.h"
@@ -158,6 +160,49 @@ TEST_F(Pools, GrassBillboardsStandOnTheirCentreAndUnknownRepresentationsMakeNoth
     EXPECT_EQ(GetObject(none, core::vector3df()), nullptr);
 }
 
+namespace
+{
+//! Where the tufts of the grass type's first instance stand: the shared mesh's vertices for
+//! representation 0, the billboards of the instance's group for representation 3.
+std::vector<core::vector3df> TuftLayout(int type)
+{
+    std::vector<core::vector3df> out;
+    SPoolObject* g = GetObject(type, core::vector3df());
+    if (!g)
+        return out;
+    if (grass_type == 0)
+    {
+        const scene::IMeshBuffer* mb = objectPools[(u32)type]->mesh->getMesh(0)->getMeshBuffer(0);
+        for (u32 i = 0; i < mb->getVertexCount(); ++i)
+            out.push_back(mb->getPosition(i));
+    }
+    else
+    {
+        const CBillboardGroupSceneNode* group = static_cast<CBillboardGroupSceneNode*>(g->node);
+        for (u32 i = 0; i < group->getBillboardCount(); ++i)
+            out.push_back(group->getBillboard(i).Position);
+    }
+    PutObject(type, g);
+    return out;
+}
+}  // namespace
+
+// Grass tufts stand alike each time the grass types are built, as in every run of the game.
+TEST_F(Pools, GrassTuftsStandAlikeEachTimeTheTypesAreBuilt)
+{
+    for (int representation : {0, 3})
+    {
+        grass_type = representation;
+        const int type = Register("grass", 2, TYPE_KIND_GRASS, core::vector3df(0, 0, 0), "grass.png");
+        const std::vector<core::vector3df> first = TuftLayout(type);
+        EXPECT_FALSE(first.empty()) << representation;
+        ReleasePools();
+        const int again = Register("grass", 2, TYPE_KIND_GRASS, core::vector3df(0, 0, 0), "grass.png");
+        EXPECT_EQ(TuftLayout(again), first) << representation;
+        ReleasePools();
+    }
+}
+
 TEST_F(Pools, LookupsByContainedNameAndItinerarySymbols)
 {
     const core::vector3df zero(0, 0, 0);
@@ -188,21 +233,65 @@ TEST_F(Pools, LookupsByContainedNameAndItinerarySymbols)
     EXPECT_NE(report.find("2. Poolname: 'data/objects/a.x', free objects: 0\n"), std::string::npos);
 }
 
+// A whole type file reads without a console line; a record cut short ends it with a line that
+// names the record.
 TEST_F(Pools, TypeFilesStopAtTheFirstRecordThatIsNotWhole)
 {
     const std::string mesh = CubeMesh();
     const std::string record = "nam: " + mesh + "\ntex: null\nrot: 0, 90, 0\nsca: 2, 2, 2\n"
                                "box: 1, 1, 1\nofs: 0, 0, 0\ncat: 1\nwrp: 0\nrep: -50\n";
     ReleasePools();
-    ReadObjectTypes(WriteFile("objects.txt", record + record + "nam: x.mso\ntex: null\nrot: 0, 0\n").c_str(),
-                    smgr, driver, world);
+    const std::string objects = WriteFile("objects.txt", record + record + "nam: x.mso\ntex: null\nrot: 0, 0\n");
+    testing::internal::CaptureStdout();
+    ReadObjectTypes(objects.c_str(), smgr, driver, world);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "object type file " + objects + ": record 3 cut short, reading stops there\n");
     ASSERT_EQ(objectPools.size(), 1u);  // the same name twice: one type, of the first record
     EXPECT_EQ(objectPools[0]->freeCount, 1);
 
-    ReadGrassTypes(WriteFile("grass.txt", "g1\ng.png\ncat: 2\ng2\ng.png\n").c_str(), smgr, driver, world);
+    const std::string grass = WriteFile("grass.txt", "g1\ng.png\ncat: 2\ng2\ng.png\n");
+    testing::internal::CaptureStdout();
+    ReadGrassTypes(grass.c_str(), smgr, driver, world);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "grass type file " + grass + ": record 2 cut short, reading stops there\n"),
+              std::string::npos);
     ASSERT_EQ(objectPools.size(), 2u);
     EXPECT_EQ(objectPools[1]->freeCount, 3);
     EXPECT_EQ(objectPools[1]->category, 2);
+
+    const std::string tree = std::string(MARONT_SOURCE_DIR) + "/data/trees/oak.xml\nbark.png\nleaf.png\nbb.png\n"
+                             "rot: 0, 0, 0\nsca: 1, 1, 1\nbox: 1, 4, 1\nofs: 0, 2, 0\ncat: 1\n";
+    const std::string myTree = "trunk.mso\ntrunk.png\nleaf.png\nlfo: 0, 3, 0\nlfs: 2, 2\nrot: 0, 0, 0\n"
+                               "sca: 1, 1, 1\nbox: 1, 4, 1\nofs: 0, 2, 0\ncat: 1\n";
+    const std::string trees = WriteFile("trees_cut.txt", tree + tree.substr(0, tree.find("box:")));
+    const std::string myTrees = WriteFile("mytrees_cut.txt", myTree + "\n" + myTree.substr(0, 20));
+    testing::internal::CaptureStdout();
+    ReadTreeTypes(trees.c_str(), smgr, driver, device, world);
+    ReadMyTreeTypes(myTrees.c_str(), smgr, driver, device, world);
+    const std::string cut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(cut.find("treetypes file " + trees + ": record 2 cut short, reading stops there\n"),
+              std::string::npos);
+    EXPECT_NE(cut.find("my treetypes file " + myTrees + ": record 2 cut short, reading stops there\n"),
+              std::string::npos);
+    EXPECT_EQ(treeDesigns.size(), 1u);
+    EXPECT_EQ(myTreeDesigns.size(), 1u);
+
+    // Whole files, blank lines at the end included, read without a line.
+    ReleasePools();
+    const std::string wholeObjects = WriteFile("objects_whole.txt", record + "\n\n");
+    const std::string wholeGrass = WriteFile("grass_whole.txt", "g1\ng.png\ncat: 2\n\n");
+    const std::string wholeTrees = WriteFile("trees_whole.txt", tree + "\n");
+    const std::string wholeMyTrees = WriteFile("mytrees_whole.txt", myTree);
+    testing::internal::CaptureStdout();
+    ReadObjectTypes(wholeObjects.c_str(), smgr, driver, world);
+    ReadGrassTypes(wholeGrass.c_str(), smgr, driver, world);
+    ReadTreeTypes(wholeTrees.c_str(), smgr, driver, device, world);
+    ReadMyTreeTypes(wholeMyTrees.c_str(), smgr, driver, device, world);
+    const std::string whole = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(whole.find("cut short"), std::string::npos) << whole;
+    EXPECT_EQ(whole.find("refused"), std::string::npos) << whole;
+    EXPECT_EQ(objectPools.size(), 4u);
+    ReleasePools();
 
     const struct { void (*read)(const char*, scene::ISceneManager*, video::IVideoDriver*, NewtonWorld*); const char* line; } missing[] = {
         {ReadObjectTypes, "object type file unable to open: /nonexistent\n"},
