@@ -48,6 +48,7 @@ public:
     irr::gui::IGUIButton* optionsCloseButton() const { return m.optionsCloseButton; }
     irr::gui::IGUIStaticText* difficultyText() const { return m.difficultyText; }
     irr::gui::IGUIStaticText* gravityText() const { return m.gravityText; }
+    irr::gui::IGUIStaticText* viewDistanceText() const { return m.viewDistanceText; }
     irr::gui::IGUIStaticText* tyrePressureText() const { return m.tyrePressureText; }
     irr::gui::IGUIStaticText* transparencyText() const { return m.transparencyText; }
     irr::gui::IGUIStaticText* deadZoneText() const { return m.deadZoneText; }

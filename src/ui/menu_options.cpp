@@ -229,6 +229,9 @@ s32 eventreceiver_menu::AddGraphicOptions(gui::IGUITab* tab, s32 w)
     viewDistanceText = r.ScrollRow(90, L"View distance", MENU_ID_VIEW_DISTANCE, 10000, VIEW_DISTANCE_SMALL_STEP,
                                    VIEW_DISTANCE_LARGE_STEP, static_cast<s32>(far_value),
                                    Number(static_cast<s32>(far_value)));
+    // No shorter view distance than the stage plays at (the settings file is held to it too).
+    if (auto* bar = static_cast<gui::IGUIScrollBar*>(tab->getElementFromId(MENU_ID_VIEW_DISTANCE)))
+        bar->setMin(static_cast<s32>(VIEW_DISTANCE_MIN));
     r.Wide(130, L"Object settings");
     const float cells = obj_wire_size > 0 ? (bigWorld ? TileSize() : 2000.0f) / obj_wire_size : 2.0f;
     visibilityText = r.ScrollRow(155, L"Visibility limit", MENU_ID_VISIBILITY, static_cast<s32>(cells) - 2, 1, 3,

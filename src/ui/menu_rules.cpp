@@ -36,6 +36,8 @@ SPreviewOrbit PreviewOrbit(const core::aabbox3df& carBox, float fovY, float aspe
     o.target = carBox.getCenter();
     o.centre = o.target + core::vector3df(0, d * std::sin(slant), 0);
     o.radius = d * std::cos(slant);
+    // The preview draws the car alone, so its far plane follows the car, not the view distance.
+    o.farValue = 2.0f * (d + sphere);
     return o;
 }
 

@@ -29,6 +29,7 @@ struct SPreviewOrbit
     irr::core::vector3df centre;  //!< centre of the circle
     irr::core::vector3df target;  //!< aim point
     float radius;
+    float farValue;  //!< the camera's far plane: past the car's far side with room to spare
 };
 SPreviewOrbit PreviewOrbit(const irr::core::aabbox3df& carBox, float fovY, float aspect);
 

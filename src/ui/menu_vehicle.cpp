@@ -85,6 +85,7 @@ void eventreceiver_menu::FitPreviewCamera()
     const core::aabbox3df box = previewCar ? CarNodesBox(previewCar) : core::aabbox3df(-2, 0, -1, 2, 1.5f, 1);
     const SPreviewOrbit o = PreviewOrbit(box, previewCamera->getFOV(), previewCamera->getAspectRatio());
     previewTarget = o.target;
+    previewCamera->setFarValue(o.farValue);
     scene::ISceneNodeAnimator* a =
         smgr->createFlyCircleAnimator(o.centre, o.radius, 0.001f, core::vector3df(0, 1, 0), 0.0f, 0.0f);
     previewCamera->addAnimator(a);
@@ -124,7 +125,6 @@ void eventreceiver_menu::RenderPreview()
     // An opaque backdrop: the preview shows the car alone, never the scene behind the menu.
     driver->setRenderTarget(previewTexture, true, true, PREVIEW_BACKDROP);
     previewCamera->setTarget(previewTarget);
-    previewCamera->setFarValue(far_value);
     smgr->setActiveCamera(previewCamera);
     previewCamera->OnAnimate(device->getTimer()->getTime());
     previewCamera->OnRegisterSceneNode();

@@ -265,6 +265,35 @@ TEST_F(MenuReceiverTest, HelpAndMessagesWindows)
     EXPECT_EQ(0u, view().messagesList()->getItemCount());
 }
 
+// The preview draws the car alone: its camera's far plane takes in the whole car from the
+// camera's circle, whatever the view distance (at 1.5, as the options once gave, it showed nothing).
+TEST_F(MenuReceiverTest, ThePreviewCameraSeesTheWholeCarAtAnyViewDistance)
+{
+    scene::ISceneManager* smgr = device->getSceneManager();
+    for (float distance : {1.5f, VIEW_DISTANCE_MIN, 10000.0f})
+    {
+        far_value = distance;
+        previewCamera = smgr->addCameraSceneNode();
+        previewCamera->setFarValue(far_value);  // as the start-up makes it
+        menu->OpenMainMenu();
+        menu->OpenVehicleSelect();
+        ASSERT_NE(nullptr, view().window(MW_VEHICLE));
+        // Without a car of the pool the camera keeps the circle of a small car (4 x 1.5 x 2).
+        const core::aabbox3df box(-2, 0, -1, 2, 1.5f, 1);
+        const SPreviewOrbit o = PreviewOrbit(box, previewCamera->getFOV(), previewCamera->getAspectRatio());
+        const core::vector3df eye = o.centre + core::vector3df(o.radius, 0, 0);
+        core::vector3df corners[8];
+        box.getEdges(corners);
+        for (const core::vector3df& p : corners)
+            EXPECT_LT(p.getDistanceFrom(eye), previewCamera->getFarValue()) << distance;
+        EXPECT_LT(previewCamera->getFarValue(), 100.0f) << distance;  // and keeps depth precision
+        Click(Find(MENU_ID_SELECT_BACK));
+        menu->CloseWindow(view().window(MW_MAIN), true);
+        previewCamera->remove();
+        previewCamera = nullptr;
+    }
+}
+
 TEST_F(MenuReceiverTest, VehicleChoiceOpensOverTheMainMenuAndBackShowsIt)
 {
     menu->OpenMainMenu();
@@ -344,8 +373,14 @@ TEST_F(MenuReceiverTest, OptionChangesSetTheSettings)
     SetBar(MENU_ID_DEAD_ZONE, 10);
     EXPECT_FLOAT_EQ(0.1f, joy_dead_zone);
     EXPECT_STREQ(L"0.10", view().deadZoneText()->getText());
+    // The bar's least position is the least view distance the stage plays at, as a settings
+    // file's is; the text shows it.
+    EXPECT_EQ(static_cast<s32>(VIEW_DISTANCE_MIN), static_cast<gui::IGUIScrollBar*>(Find(MENU_ID_VIEW_DISTANCE))->getMin());
     SetBar(MENU_ID_VIEW_DISTANCE, 0);
-    EXPECT_GT(far_value, near_value);  // never a far plane at 0
+    EXPECT_FLOAT_EQ(VIEW_DISTANCE_MIN, far_value);
+    EXPECT_STREQ(L"500", view().viewDistanceText()->getText());
+    SetBar(MENU_ID_VIEW_DISTANCE, 3000);
+    EXPECT_FLOAT_EQ(3000.0f, far_value);
     SetBar(MENU_ID_DENSITY, 42);
     EXPECT_EQ(42, density_objects);
     SetBar(MENU_ID_TRANSPARENCY, 100);
