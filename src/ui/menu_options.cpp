@@ -328,7 +328,8 @@ s32 eventreceiver_menu::AddControllerOptions(gui::IGUITab* tab, s32 w)
     SRowBuilder r{guienv, tab, w};
     r.Wide(10, L"Select joystic options, then push the button or push pedal or steer the wheel, or press DEL to remove assoc.");
     r.Wide(30, L"Before set, set all axis to center and push calibrate, then you should see the wait... or w...");
-    guienv->addButton(core::rect<s32>(w - 160, 30, w - 60, 46), tab, MENU_ID_CALIBRATE, L"Calibrate");
+    // Below the second line, which runs the tab's width (beside it, the button hid its end).
+    guienv->addButton(core::rect<s32>(w - 160, 50, w - 60, 66), tab, MENU_ID_CALIBRATE, L"Calibrate");
 #ifdef _IRR_COMPILE_WITH_JOYSTICK_EVENTS_
     const bool joystickSupport = true;
 #else

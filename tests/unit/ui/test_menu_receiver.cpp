@@ -498,6 +498,38 @@ TEST_F(MenuReceiverTest, OptionsShowTheSettingsInForce)
     EXPECT_GT(view->getLargeStep(), view->getSmallStep());
 }
 
+// In the game's font every text of every options tab fits its box and no control lies over it
+// (the Controller tab's calibrate button once sat over the end of its second line).
+TEST_F(MenuReceiverTest, NoOptionsTextIsCutOrCovered)
+{
+    gui::IGUIFont* font = env->getFont(MARONT_SOURCE_DIR "/data/fonts/verdana_10px_b.xml");
+    ASSERT_NE(nullptr, font) << "run tools/make_data data first";
+    ASSERT_GT(font->getDimension(L"Calibrate").Width, 40u);  // the font's glyphs were read
+    env->getSkin()->setFont(font);
+    menu->OpenOptionsWindow();
+    gui::IGUITabControl* tabs = view().optionsTabs();
+    ASSERT_NE(nullptr, tabs);
+    for (s32 t = 0; t < tabs->getTabCount(); ++t)
+    {
+        const core::list<gui::IGUIElement*>& children = tabs->getTab(t)->getChildren();
+        for (gui::IGUIElement* text : children)
+        {
+            if (text->getType() != gui::EGUIET_STATIC_TEXT || !text->isVisible() || !*text->getText())
+                continue;
+            const core::rect<s32> box = text->getRelativePosition();
+            const core::stringc what = core::stringc(text->getText());
+            EXPECT_LE(static_cast<s32>(font->getDimension(text->getText()).Width), box.getWidth())
+                << "tab " << t << ": " << what.c_str();
+            EXPECT_LE(static_cast<s32>(font->getDimension(text->getText()).Height), box.getHeight() + 2)
+                << "tab " << t << ": " << what.c_str();
+            for (gui::IGUIElement* other : children)
+                if (other != text && other->isVisible() && other->getType() != gui::EGUIET_STATIC_TEXT)
+                    EXPECT_FALSE(box.isRectCollided(other->getRelativePosition()))
+                        << "tab " << t << ": " << what.c_str() << " under element " << other->getID();
+        }
+    }
+}
+
 TEST_F(MenuReceiverTest, HelpTextIsOpaqueAndCountsTheStageList)
 {
     SStage one, two;
