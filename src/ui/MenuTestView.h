@@ -58,6 +58,7 @@ public:
     irr::gui::IGUIEditBox* teamNameBox() const { return m.teamNameBox; }
     NewtonRaceCar* previewCar() const { return m.previewCar; }
     irr::gui::IGUIStaticText* vehicleNameText() const { return m.vehicleNameText; }
+    irr::gui::IGUIImage* previewImage() const { return m.previewImage; }
 
     // ---- the menu sounds -------------------------------------------------------------------
     GameSound* openWindowSound() const { return m.openWindowSound; }

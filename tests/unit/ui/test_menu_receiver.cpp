@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "key_event.h"
 #include "race/gameplay.h"
+#include "shell/fonts.h"
 #include "shell/globals.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
@@ -641,8 +643,8 @@ TEST_F(MenuReceiverTest, TextWindowsReadOverAnOpaquePane)
     }
 }
 
-// The vehicle's name stands above the preview over the live scene: it draws near-white on an
-// opaque dark background of its own, like the text windows' panes.
+// The vehicle's name stands over the preview: it draws near-white on an opaque dark background
+// of its own, like the text windows' panes.
 TEST_F(MenuReceiverTest, VehicleNameReadsOverTheScene)
 {
     menu->OpenMainMenu();
@@ -655,4 +657,49 @@ TEST_F(MenuReceiverTest, VehicleNameReadsOverTheScene)
     const video::SColor ink = Ink(name);
     EXPECT_EQ(255u, ink.getAlpha());
     EXPECT_GT(Luminance(ink) - Luminance(background), 0.6f);
+}
+
+// The vehicle's name is where the eye goes: large, inside the preview's frame, centred above the
+// car, and drawn over the preview (once it was a small label over the frame's top right corner).
+TEST_F(MenuReceiverTest, VehicleNameStandsLargeAboveTheCarInsideThePreview)
+{
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(MARONT_SOURCE_DIR);
+    LoadFonts(env);
+    menu->OpenMainMenu();
+    menu->OpenVehicleSelect();
+    gui::IGUIStaticText* name = view().vehicleNameText();
+    gui::IGUIImage* preview = view().previewImage();
+    ASSERT_NE(nullptr, name);
+    ASSERT_NE(nullptr, preview);
+    const core::rect<s32> box = name->getAbsolutePosition(), frame = preview->getAbsolutePosition();
+    EXPECT_TRUE(frame.isRectCollided(box) && frame.isPointInside(box.UpperLeftCorner) &&
+                frame.isPointInside(box.LowerRightCorner));
+    EXPECT_NEAR(box.getCenter().X, frame.getCenter().X, 1);
+    EXPECT_LT(box.LowerRightCorner.Y, frame.UpperLeftCorner.Y + frame.getHeight() / 5);  // above the car
+    EXPECT_GE(name->getActiveFont()->getDimension(L"Desert Truck").Height, 18u);
+    // Drawn after the preview, so over it.
+    const core::list<gui::IGUIElement*>& order = view().window(MW_VEHICLE)->getChildren();
+    int previewAt = -1, nameAt = -1, i = 0;
+    for (gui::IGUIElement* e : order)
+    {
+        previewAt = e == preview ? i : previewAt;
+        nameAt = e == name ? i : nameAt;
+        ++i;
+    }
+    EXPECT_GT(nameAt, previewAt);
+    menu->CloseWindow(view().window(MW_VEHICLE), true);
+    ReleaseFonts();
+    std::filesystem::current_path(cwd);
+}
+
+// The name box for a text, inside the preview: centred, padded, cut to the preview's width.
+TEST(MenuRules, VehicleNameRectIsCentredAcrossThePreviewsTop)
+{
+    const core::rect<s32> preview(300, 100, 1000, 700);
+    const core::rect<s32> r = VehicleNameRect(preview, core::dimension2du(120, 20), 10, 14);
+    EXPECT_EQ(core::rect<s32>(580, 114, 720, 144), r);
+    const core::rect<s32> wide = VehicleNameRect(preview, core::dimension2du(2000, 20), 10, 14);
+    EXPECT_EQ(preview.UpperLeftCorner.X, wide.UpperLeftCorner.X);
+    EXPECT_EQ(preview.LowerRightCorner.X, wide.LowerRightCorner.X);
 }
