@@ -101,13 +101,20 @@ core::array<SPaneSlice> GetPaneSlices(const core::dimension2d<u32>& size, const 
     return slices;
 }
 
+u32 GetPaneAlpha(EGUI_PANE_ROLE role, u32 colourAlpha)
+{
+    // Fields and lists are opaque at any transparency: an open drop-down list covers the rows
+    // below it, and a field's text is read against the field alone.
+    return role == EGPR_SUNKEN ? 255u : colourAlpha;
+}
+
 bool CGUIPaneSkin::drawPane(EGUI_PANE_ROLE role, const core::rect<s32>& rect, const core::rect<s32>* clip,
                             gui::EGUI_DEFAULT_COLOR alphaFrom)
 {
     video::ITexture* tex = getPaneTexture(role);
     if (!tex || !Driver)
         return false;
-    const u32 alpha = Base ? Base->getColor(alphaFrom).getAlpha() : 255;
+    const u32 alpha = GetPaneAlpha(role, Base ? Base->getColor(alphaFrom).getAlpha() : 255);
     const video::SColor c(alpha, 255, 255, 255);
     const video::SColor colours[4] = {c, c, c, c};
     const core::array<SPaneSlice> slices = GetPaneSlices(tex->getOriginalSize(), Borders[role], rect);

@@ -5,7 +5,8 @@
 // to it, except where a pane texture is set for that kind of pane: then the texture is drawn
 // nine-sliced (corners kept, edges and centre stretched) over the rectangle. Colours, sizes,
 // fonts, texts and icons always come from the wrapped skin, so changing a colour's alpha (the
-// menus' transparency slider) also fades the panes. The pane skin grabs the wrapped skin and the
+// menus' transparency slider) also fades the panes; fields and lists (the sunken pane) stay
+// opaque. The pane skin grabs the wrapped skin and the
 // textures it is given and drops them when it dies.
 #pragma once
 
@@ -48,6 +49,10 @@ irr::core::array<SPaneSlice> GetPaneSlices(const irr::core::dimension2d<irr::u32
                                            const irr::core::rect<irr::s32>& borders,
                                            const irr::core::rect<irr::s32>& rect);
 
+//! The alpha a pane is drawn at when the colour it follows has colourAlpha (the menus'
+//! transparency): that alpha, but opaque for the sunken pane of fields and lists.
+irr::u32 GetPaneAlpha(EGUI_PANE_ROLE role, irr::u32 colourAlpha);
+
 class CGUIPaneSkin : public irr::gui::IGUISkin
 {
 public:
@@ -58,6 +63,11 @@ public:
     //! Sets the texture of a pane (grabbed; null removes it) and its border widths in texels.
     void setPane(EGUI_PANE_ROLE role, irr::video::ITexture* texture, const irr::core::rect<irr::s32>& borders);
     irr::video::ITexture* getPaneTexture(EGUI_PANE_ROLE role) const;
+    //! The pane's border widths in texels (left, top in UpperLeftCorner; right, bottom in LowerRightCorner).
+    irr::core::rect<irr::s32> getPaneBorders(EGUI_PANE_ROLE role) const
+    {
+        return role >= 0 && role < EGPR_COUNT ? Borders[role] : irr::core::rect<irr::s32>();
+    }
     irr::gui::IGUISkin* getBaseSkin() const { return Base; }
 
     irr::video::SColor getColor(irr::gui::EGUI_DEFAULT_COLOR color) const override { return Base->getColor(color); }

@@ -39,6 +39,7 @@
 #include "shell/base/MapReaderThread.h"
 #include "ui/eventreceiver.h"
 #include "ui/MenuReceiver.h"
+#include "ui/reading_pane.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/materials.h"
 #include "world/OffsetManager.h"
@@ -271,6 +272,7 @@ void CreateSkinFontsAndFirstFrame(SShell& shell)
     gui::IGUIEnvironment* env = shell.env;
     CreateMessageText(device, env, screenWidth, screenHeight);
     driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
+    bool skinFile = false;  // a skin file gives its own text colours, chosen for its panes
     if (skin_type == 1)
     {
         gui::IGUISkin* skin = env->createSkin(gui::EGST_BURNING_SKIN);
@@ -280,14 +282,14 @@ void CreateSkinFontsAndFirstFrame(SShell& shell)
     else if (skin_type == 2)
     {
         CGUITexturedSkin* skin = new CGUITexturedSkin(env, device->getFileSystem());
-        if (skin->setSkin("data/menu_textures/guiskin.xml"))
+        if ((skinFile = skin->setSkin("data/menu_textures/guiskin.xml")))
             env->setSkin(skin);
         skin->drop();
     }
     else if (skin_type == 3)
     {
         CImageGUISkin* skin = new CImageGUISkin(driver, env->getSkin());
-        if (skin->loadConfig(LoadGUISkinFromFile(device->getFileSystem(), "data/menu_textures/ui/guiskin.cfg")))
+        if ((skinFile = skin->loadConfig(LoadGUISkinFromFile(device->getFileSystem(), "data/menu_textures/ui/guiskin.cfg"))))
             env->setSkin(skin);
         skin->drop();
     }
@@ -296,22 +298,13 @@ void CreateSkinFontsAndFirstFrame(SShell& shell)
     if (fonts[9])
         skin->setFont(fonts[9]);
     skin->setFont(fonts[0], gui::EGDF_TOOLTIP);
-    skin->setColor(gui::EGDC_BUTTON_TEXT, video::SColor(255, 90, 70, 16));
     for (gui::IGUIStaticText* t : {damageText, speedText, timeText})
     {
         t->setOverrideFont(fonts[21]);
         t->setOverrideColor(video::SColor(255, 255, 255, 255));
     }
     PleaseWait(L"Please wait [            ]", false);
-    for (s32 i = 0; i < gui::EGDC_COUNT; ++i)
-    {
-        video::SColor c = skin->getColor(static_cast<gui::EGUI_DEFAULT_COLOR>(i));
-        if (c.getAlpha() != 0)
-        {
-            c.setAlpha(200);
-            skin->setColor(static_cast<gui::EGUI_DEFAULT_COLOR>(i), c);
-        }
-    }
+    SetStartSkinColours(skin, skinFile);
     driver->beginScene(true, true, video::SColor(0, 192, 192, 192));
     env->drawAll();
     driver->endScene();

@@ -130,7 +130,7 @@ void DrawSpeedGauge(SShell& shell)
     }
     const float v = PlayerCarSpeed();
     DrawNeedle(shell, shell.quads[QUAD_SPEED_NEEDLE],
-               NeedleTip(g.speedCentre, g.speedRest, std::fabs(v) * hud_speed_multiplier), g.speedCentre, 0.215f);
+               NeedleTip(g.speedCentre, g.speedRest, SpeedNeedleAngle(v, hud_speed_multiplier)), g.speedCentre, 0.215f);
     DrawNeedle(shell, shell.quads[QUAD_REV_NEEDLE],
                NeedleTip(g.revCentre, g.revRest, RevNeedleAngle(PlayerCarEnginePitch())), g.revCentre, 0.11f);
 }

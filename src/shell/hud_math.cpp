@@ -71,6 +71,11 @@ core::vector2df NeedleTip(const core::vector2df& centre, const core::vector2df& 
     return core::vector2df(std::trunc(static_cast<float>(ex)), std::trunc(static_cast<float>(ey)));
 }
 
+float SpeedNeedleAngle(float speed, float degreesPerUnit)
+{
+    return std::min(std::fabs(speed) * degreesPerUnit, SPEED_SCALE_END_DEGREES);
+}
+
 float RevNeedleAngle(float pitch)
 {
     return pitch > 0.0f ? std::fabs(pitch) * 60.0f - 30.0f : 0.0f;

@@ -35,6 +35,13 @@ void MapPixel(float x, float z, const irr::core::vector2df& mapScale, const irr:
 //! A needle's tip: the rest point turned about the centre by angle degrees (y down, so it turns
 //! clockwise on screen), truncated to whole pixels.
 irr::core::vector2df NeedleTip(const irr::core::vector2df& centre, const irr::core::vector2df& rest, float degrees);
+//! The speed gauge's scale (drawn by the data tool on the gauge picture) runs from 0 to this
+//! speed at 2.85 degrees per unit of speed (1 unit = 1.6 km/h).
+constexpr float SPEED_SCALE_TOP_KMH = 150.0f;
+constexpr float SPEED_SCALE_END_DEGREES = SPEED_SCALE_TOP_KMH / 1.6f * 2.85f;
+//! Speed needle angle: the speed's size times the degrees per unit, stopped at the scale's end
+//! (past a full turn the needle would point at a low speed again).
+float SpeedNeedleAngle(float speed, float degreesPerUnit);
 //! Rev needle angle from the engine pitch.
 float RevNeedleAngle(float pitch);
 //! The four corners (S2, E1, S1, T) of a needle quad in pixels for a tip E1 about centre C, the

@@ -48,6 +48,7 @@ public:
     irr::gui::IGUIButton* optionsCloseButton() const { return m.optionsCloseButton; }
     irr::gui::IGUIStaticText* difficultyText() const { return m.difficultyText; }
     irr::gui::IGUIStaticText* gravityText() const { return m.gravityText; }
+    irr::gui::IGUIStaticText* viewDistanceText() const { return m.viewDistanceText; }
     irr::gui::IGUIStaticText* tyrePressureText() const { return m.tyrePressureText; }
     irr::gui::IGUIStaticText* transparencyText() const { return m.transparencyText; }
     irr::gui::IGUIStaticText* deadZoneText() const { return m.deadZoneText; }
@@ -57,6 +58,7 @@ public:
     irr::gui::IGUIEditBox* teamNameBox() const { return m.teamNameBox; }
     NewtonRaceCar* previewCar() const { return m.previewCar; }
     irr::gui::IGUIStaticText* vehicleNameText() const { return m.vehicleNameText; }
+    irr::gui::IGUIImage* previewImage() const { return m.previewImage; }
 
     // ---- the menu sounds -------------------------------------------------------------------
     GameSound* openWindowSound() const { return m.openWindowSound; }

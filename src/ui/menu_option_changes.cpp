@@ -72,7 +72,7 @@ bool eventreceiver_menu::OnOptionScrollBar(s32 id, gui::IGUIScrollBar* bar)
         SetNumber(visibilityText, static_cast<s32>(object_visibility_limit));
         break;
     case MENU_ID_VIEW_DISTANCE:
-        far_value = core::max_(static_cast<float>(p), MinViewDistance(near_value));
+        far_value = core::max_(static_cast<float>(p), core::max_(VIEW_DISTANCE_MIN, MinViewDistance(near_value)));
         if (activeCamera)
             activeCamera->setFarValue(far_value);
         FitSkyDome(skyDome, far_value, near_value);

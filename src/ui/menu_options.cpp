@@ -229,6 +229,9 @@ s32 eventreceiver_menu::AddGraphicOptions(gui::IGUITab* tab, s32 w)
     viewDistanceText = r.ScrollRow(90, L"View distance", MENU_ID_VIEW_DISTANCE, 10000, VIEW_DISTANCE_SMALL_STEP,
                                    VIEW_DISTANCE_LARGE_STEP, static_cast<s32>(far_value),
                                    Number(static_cast<s32>(far_value)));
+    // No shorter view distance than the stage plays at (the settings file is held to it too).
+    if (auto* bar = static_cast<gui::IGUIScrollBar*>(tab->getElementFromId(MENU_ID_VIEW_DISTANCE)))
+        bar->setMin(static_cast<s32>(VIEW_DISTANCE_MIN));
     r.Wide(130, L"Object settings");
     const float cells = obj_wire_size > 0 ? (bigWorld ? TileSize() : 2000.0f) / obj_wire_size : 2.0f;
     visibilityText = r.ScrollRow(155, L"Visibility limit", MENU_ID_VISIBILITY, static_cast<s32>(cells) - 2, 1, 3,
@@ -325,7 +328,8 @@ s32 eventreceiver_menu::AddControllerOptions(gui::IGUITab* tab, s32 w)
     SRowBuilder r{guienv, tab, w};
     r.Wide(10, L"Select joystic options, then push the button or push pedal or steer the wheel, or press DEL to remove assoc.");
     r.Wide(30, L"Before set, set all axis to center and push calibrate, then you should see the wait... or w...");
-    guienv->addButton(core::rect<s32>(w - 160, 30, w - 60, 46), tab, MENU_ID_CALIBRATE, L"Calibrate");
+    // Below the second line, which runs the tab's width (beside it, the button hid its end).
+    guienv->addButton(core::rect<s32>(w - 160, 50, w - 60, 66), tab, MENU_ID_CALIBRATE, L"Calibrate");
 #ifdef _IRR_COMPILE_WITH_JOYSTICK_EVENTS_
     const bool joystickSupport = true;
 #else

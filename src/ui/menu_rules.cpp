@@ -36,7 +36,17 @@ SPreviewOrbit PreviewOrbit(const core::aabbox3df& carBox, float fovY, float aspe
     o.target = carBox.getCenter();
     o.centre = o.target + core::vector3df(0, d * std::sin(slant), 0);
     o.radius = d * std::cos(slant);
+    // The preview draws the car alone, so its far plane follows the car, not the view distance.
+    o.farValue = 2.0f * (d + sphere);
     return o;
+}
+
+core::rect<s32> VehicleNameRect(const core::rect<s32>& preview, const core::dimension2du& text, s32 pad, s32 top)
+{
+    const s32 w = core::min_(static_cast<s32>(text.Width) + 2 * pad, preview.getWidth());
+    const s32 h = static_cast<s32>(text.Height) + pad;
+    const s32 left = preview.getCenter().X - w / 2, y = preview.UpperLeftCorner.Y + top;
+    return core::rect<s32>(left, y, left + w, y + h);
 }
 
 SColumnPlace PlaceMenuColumn(const SMenuColumn& c, int hidden, int shown, s32 bottom)

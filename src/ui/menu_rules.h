@@ -29,8 +29,15 @@ struct SPreviewOrbit
     irr::core::vector3df centre;  //!< centre of the circle
     irr::core::vector3df target;  //!< aim point
     float radius;
+    float farValue;  //!< the camera's far plane: past the car's far side with room to spare
 };
 SPreviewOrbit PreviewOrbit(const irr::core::aabbox3df& carBox, float fovY, float aspect);
+
+//! The vehicle choice's name box for a text of the given size: centred across the top of the
+//! preview, `top` pixels below its edge, `pad` pixels wider on each side and half as much taller
+//! than the text on each, never wider than the preview.
+irr::core::rect<irr::s32> VehicleNameRect(const irr::core::rect<irr::s32>& preview, const irr::core::dimension2du& text,
+                                          irr::s32 pad, irr::s32 top);
 
 //! The HUD's text box (damage, speed, time) begins this many pixels above the screen's bottom.
 constexpr irr::s32 HUD_BOX_HEIGHT = 86;

@@ -6,6 +6,7 @@
 #include "race/gameplay.h"
 #include "shell/base/globals.h"
 #include "shell/base/settings.h"
+#include "shell/base/fonts.h"
 #include "ui/menu_links.h"
 #include "ui/menu_rules.h"
 #include "ui/reading_pane.h"
@@ -15,6 +16,10 @@ using namespace irr;
 namespace
 {
 const video::SColor PREVIEW_BACKDROP(255, 62, 70, 84);
+//! The vehicle's name: the game's largest font (bold, 18 pixels), on a pane this much wider and
+//! taller than the text, this far below the preview's top edge.
+constexpr int VEHICLE_NAME_FONT = 22;
+constexpr s32 VEHICLE_NAME_PAD = 10, VEHICLE_NAME_TOP = 14;
 }
 
 void eventreceiver_menu::OpenVehicleSelect()
@@ -46,17 +51,19 @@ void eventreceiver_menu::OpenVehicleSelect()
     }
 
     const s32 x = c.width + 2 * c.left;
-    vehicleNameText = guienv->addStaticText(VehicleTypeName(carType).c_str(),
-                                            core::rect<s32>(x, c.top - 20, x + 300, c.top - 4), false, false, window,
-                                            -1, true);
-    // Over the live scene the skin's translucent background would mix with the sky.
-    vehicleNameText->setBackgroundColor(READING_PANE_COLOUR);
-    UseReadingText(vehicleNameText);
-    PlaceVehicleName();
-
     previewImage = guienv->addImage(core::rect<s32>(x, c.top, W - c.left, H - c.left), window, -1, L"bg_frame_select");
     previewImage->setScaleImage(true);
     previewImage->setUseAlphaChannel(true);
+
+    // Over the preview, above the car, where the eye goes: large, near-white on its own dark pane.
+    vehicleNameText = guienv->addStaticText(VehicleTypeName(carType).c_str(), core::rect<s32>(x, c.top, x + 300, c.top + 40),
+                                            false, false, window, -1, true);
+    vehicleNameText->setBackgroundColor(READING_PANE_COLOUR);
+    vehicleNameText->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    if (fonts && fonts[VEHICLE_NAME_FONT])
+        vehicleNameText->setOverrideFont(fonts[VEHICLE_NAME_FONT]);
+    UseReadingText(vehicleNameText);
+    PlaceVehicleName();
 
     currentShadowMap = menuShadowTexture;
     previewCar = TakePreviewCar(carType);
@@ -85,6 +92,7 @@ void eventreceiver_menu::FitPreviewCamera()
     const core::aabbox3df box = previewCar ? CarNodesBox(previewCar) : core::aabbox3df(-2, 0, -1, 2, 1.5f, 1);
     const SPreviewOrbit o = PreviewOrbit(box, previewCamera->getFOV(), previewCamera->getAspectRatio());
     previewTarget = o.target;
+    previewCamera->setFarValue(o.farValue);
     scene::ISceneNodeAnimator* a =
         smgr->createFlyCircleAnimator(o.centre, o.radius, 0.001f, core::vector3df(0, 1, 0), 0.0f, 0.0f);
     previewCamera->addAnimator(a);
@@ -93,13 +101,13 @@ void eventreceiver_menu::FitPreviewCamera()
 
 void eventreceiver_menu::PlaceVehicleName()
 {
-    if (!vehicleNameText)
+    if (!vehicleNameText || !previewImage)
         return;
-    // Right-aligned above the preview: the window's painted title runs along its left part.
-    const SMenuColumn c = MenuColumn(screenHeight);
-    const s32 right = static_cast<s32>(screenWidth) - c.left;
-    const s32 w = vehicleNameText->getTextWidth();
-    vehicleNameText->setRelativePosition(core::rect<s32>(right - w, c.top - 20, right, c.top - 4));
+    // Centred across the top of the preview; the car stands in the preview's middle, below it.
+    gui::IGUIFont* font = vehicleNameText->getActiveFont();
+    const core::dimension2du size = font ? font->getDimension(vehicleNameText->getText()) : core::dimension2du(0, 0);
+    vehicleNameText->setRelativePosition(
+        VehicleNameRect(previewImage->getRelativePosition(), size, VEHICLE_NAME_PAD, VEHICLE_NAME_TOP));
 }
 
 void eventreceiver_menu::ChangePreviewCar()
@@ -124,7 +132,6 @@ void eventreceiver_menu::RenderPreview()
     // An opaque backdrop: the preview shows the car alone, never the scene behind the menu.
     driver->setRenderTarget(previewTexture, true, true, PREVIEW_BACKDROP);
     previewCamera->setTarget(previewTarget);
-    previewCamera->setFarValue(far_value);
     smgr->setActiveCamera(previewCamera);
     previewCamera->OnAnimate(device->getTimer()->getTime());
     previewCamera->OnRegisterSceneNode();

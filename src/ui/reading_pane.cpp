@@ -27,3 +27,20 @@ void AddReadingLine(gui::IGUIListBox* list, const wchar_t* line)
 {
     list->setItemOverrideColor(list->addItem(line), READING_TEXT_COLOUR);
 }
+
+const video::SColor ENGINE_SKIN_BUTTON_TEXT(255, 90, 70, 16);
+
+void SetStartSkinColours(gui::IGUISkin* skin, bool fromSkinFile)
+{
+    if (!fromSkinFile)
+        skin->setColor(gui::EGDC_BUTTON_TEXT, ENGINE_SKIN_BUTTON_TEXT);
+    for (s32 i = 0; i < gui::EGDC_COUNT; ++i)
+    {
+        video::SColor c = skin->getColor(static_cast<gui::EGUI_DEFAULT_COLOR>(i));
+        if (c.getAlpha() != 0)
+        {
+            c.setAlpha(200);
+            skin->setColor(static_cast<gui::EGUI_DEFAULT_COLOR>(i), c);
+        }
+    }
+}

@@ -27,3 +27,10 @@ void UseReadingText(irr::gui::IGUIStaticText* text);
 void UseReadingText(irr::gui::IGUIEditBox* box);
 //! Adds a line to the list in the reading pane's colour (normal and selected alike).
 void AddReadingLine(irr::gui::IGUIListBox* list, const wchar_t* line);
+
+//! The button text colour of the engine's own skins (a skin file gives its own).
+extern const irr::video::SColor ENGINE_SKIN_BUTTON_TEXT;
+//! The start-up's colours of the menu skin: the engine skins' button text when no skin file gave
+//! the colours, then alpha 200 for every colour that has any, where the options' "Transparency"
+//! starts.
+void SetStartSkinColours(irr::gui::IGUISkin* skin, bool fromSkinFile);

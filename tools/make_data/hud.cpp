@@ -59,7 +59,8 @@ Canvas gaugeFace() {
   Face tiny(fontPath("DejaVuSans-Bold.ttf"), 14);
   const RGBA white = rgb8(235, 236, 238), grey = rgb8(150, 155, 160), red = rgb8(225, 40, 30);
 
-  // Speed scale: 0 to 150 km/h, degrees per km/h = 2.85 / 1.6.
+  // Speed scale: 0 to 150 km/h, degrees per km/h = 2.85 / 1.6. The game stops the needle at the
+  // last mark (SPEED_SCALE_TOP_KMH of src/shell/hud_math.h).
   const float perKmh = 2.85f / 1.6f;
   for (int kmh = 0; kmh <= 150; kmh += 5) {
     float dx, dy;

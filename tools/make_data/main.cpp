@@ -34,7 +34,7 @@ const Group registry[] = {
     {"smoke_dirt", 2, md::makeSmokeAndDirt},
     {"menu_sounds", 1, md::makeMenuSounds},
     {"menu_textures", 3, md::makeMenuTextures},
-    {"gui_skins", 2, md::makeGuiSkins},
+    {"gui_skins", 4, md::makeGuiSkins},
     {"world_objects", 2, md::makeWorldObjects},
     {"itiner", 1, md::makeItinerSigns},
     {"gates", 2, md::makeGates},

@@ -73,6 +73,7 @@ Canvas button(const std::string& caption, const RGBA& accent) {
 struct PaneStyle {
   RGBA face, light, dark, trim;
   uint32_t seed;
+  float accent;  //!< how much of the trim colour the active tab and the title bar take
 };
 
 //! One skin pane, 64 x 64, drawn for nine-slice scaling with 10-pixel borders.
@@ -84,7 +85,7 @@ Canvas pane(const PaneStyle& st, const std::string& role) {
   RGBA face = st.face;
   if (role == "button_pressed") face = shade(face, 0.8f);
   if (role == "tab") face = shade(face, 0.85f);
-  if (role == "tab_active" || role == "titlebar") face = mix(face, st.trim, 0.35f);
+  if (role == "tab_active" || role == "titlebar") face = mix(face, st.trim, st.accent);
   if (role == "sunken") face = shade(face, 0.6f);
   const float alpha = role == "window" || role == "tab_body" ? 0.9f : 1.f;
   c.paint(0, 0, n - 1, n - 1, [&](float x, float y) {
@@ -140,8 +141,10 @@ bool makeMenuTextures(Context& ctx) {
 bool makeGuiSkins(Context& ctx) {
   const int roles = int(sizeof paneRoles / sizeof paneRoles[0]);
   ctx.beginGroup("gui_skins", 2 * roles);
-  const PaneStyle steel{rgb8(160, 166, 176), rgb8(222, 226, 232), rgb8(70, 74, 82), rgb8(200, 150, 60), 301u};
-  const PaneStyle sand{rgb8(196, 170, 128), rgb8(240, 224, 190), rgb8(120, 96, 62), rgb8(110, 70, 30), 302u};
+  // Dark steel under the light texts of the textured skin, the game's skin: its texts keep a
+  // contrast of 4.5 : 1 or more on every pane, translucent as the menus start, over any scene.
+  const PaneStyle steel{rgb8(54, 60, 70), rgb8(120, 128, 140), rgb8(16, 18, 22), rgb8(200, 150, 60), 301u, 0.2f};
+  const PaneStyle sand{rgb8(196, 170, 128), rgb8(240, 224, 190), rgb8(120, 96, 62), rgb8(110, 70, 30), 302u, 0.35f};
   for (const char* role : paneRoles) {
     if (!ctx.saveImage(std::string("menu_textures/skin/") + role + ".png", pane(steel, role))) return false;
     if (!ctx.saveImage(std::string("menu_textures/ui/") + role + ".png", pane(sand, role))) return false;

@@ -22,8 +22,8 @@ using irr::video::E_DRIVER_TYPE;
     X(FLOAT, camera_speed, 0.04f, KeepFloat, false)                      \
     X(FLOAT, joy_dead_zone, 0.02f, KeepFloat, false)                     \
     X(FLOAT, object_visibility_limit, 512.0f, KeepFloat, false)          \
-    X(FLOAT, far_value, 2400.0f, KeepFloat, false)                       \
-    X(FLOAT, near_value, 0.5f, KeepFloat, false)                         \
+    X(FLOAT, far_value, 2400.0f, ViewDistance, false)                    \
+    X(FLOAT, near_value, 0.5f, NearPlane, false)                         \
     X(FLOAT, gravity, -30.0f, KeepFloat, false)                          \
     X(FLOAT, hud_speed_multiplier, 2.85f, KeepFloat, false)              \
     X(FLOAT, obj_wire_size, 128.0f, KeepFloat, false)                    \
@@ -184,6 +184,33 @@ int InRange(const char* key, int v, int low, int high)
     if (used != v)
         std::printf("settings: %s %d is out of range (%d to %d), using %d\n", key, v, low, high, used);
     return used;
+}
+//! v at least low; a smaller value is told on the console with the one used instead.
+float AtLeast(const char* key, float v, float low)
+{
+    if (v >= low)
+        return v;
+    std::printf("settings: %s %g is below %g, using %g\n", key, static_cast<double>(v), static_cast<double>(low),
+                static_cast<double>(low));
+    return low;
+}
+float InRange(const char* key, float v, float low, float high)
+{
+    const float used = v < low ? low : (v > high ? high : v);
+    if (used != v)
+        std::printf("settings: %s %g is out of range (%g to %g), using %g\n", key, static_cast<double>(v),
+                    static_cast<double>(low), static_cast<double>(high), static_cast<double>(used));
+    return used;
+}
+// A shorter view distance leaves the stage without its ground and the car; the near plane's
+// range keeps it below every far plane allowed, so the two keys can come in either order.
+float ViewDistance(float v)
+{
+    return AtLeast("far_value", v, VIEW_DISTANCE_MIN);
+}
+float NearPlane(float v)
+{
+    return InRange("near_value", v, NEAR_VALUE_MIN, NEAR_VALUE_MAX);
 }
 // The side of the square shadow-map target: the engine takes an unsigned size, so a negative
 // value would become a texture of four thousand million texels a side.

@@ -17,8 +17,15 @@ constexpr int SETTINGS_KEY_COUNT = 82;
 extern float camera_speed;
 extern float joy_dead_zone;
 extern float object_visibility_limit;  //!< always obj_wire_size * obj_wire_mult after reading
-extern float far_value;
-extern float near_value;
+extern float far_value;   //!< at least VIEW_DISTANCE_MIN after reading
+extern float near_value;  //!< NEAR_VALUE_MIN..NEAR_VALUE_MAX after reading, so below far_value
+//! The shortest view distance the game plays at: the car, the road and the ground around it are
+//! drawn, and rivals within a third of it take their cars. The options window goes no lower.
+constexpr float VIEW_DISTANCE_MIN = 500.0f;
+//! The near plane: above 0 (the projection needs it), and close enough that the nearest view
+//! (the bonnet views, about 1.3 above the ground) still sees the ground in front of the car.
+constexpr float NEAR_VALUE_MIN = 0.05f;
+constexpr float NEAR_VALUE_MAX = 1.0f;
 extern float gravity;
 extern float hud_speed_multiplier;
 extern float obj_wire_size;

@@ -258,9 +258,9 @@ TEST_F(MenusInARace, VehicleChoiceLendsAndReturnsPreviewCars)
     EXPECT_EQ(carType, 0);
     EXPECT_EQ(view().previewCar()->GetTypeIndex(), 0);
     EXPECT_TRUE(pool->GetTypeName(0) == view().vehicleNameText()->getText());
-    // The name label is as wide as the name.
+    // The name's box is as wide as the name and its pane's margins (10 on each side).
     const core::rect<s32> label = view().vehicleNameText()->getRelativePosition();
-    EXPECT_EQ(label.getWidth(), view().vehicleNameText()->getTextWidth());
+    EXPECT_EQ(label.getWidth(), view().vehicleNameText()->getTextWidth() + 20);
     Click(MENU_ID_SELECT_NEXT);
     EXPECT_EQ(carType, 1);
     EXPECT_EQ(view().previewCar()->GetTypeIndex(), 1);

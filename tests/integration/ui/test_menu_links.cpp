@@ -60,6 +60,9 @@ TEST_F(PreviewCarTest, TheOrbitTakesInTheWholeCar)
             {
                 const core::vector3df d = (p - eye).normalize();
                 EXPECT_GT(d.dotProduct(axis), std::cos(fov / 2)) << file << " step " << step;
+                // ... and between the camera's planes, whatever the view distance.
+                EXPECT_LT(p.getDistanceFrom(eye), o.farValue) << file << " step " << step;
+                EXPECT_GT(p.getDistanceFrom(eye), NEAR_VALUE_MAX) << file << " step " << step;
             }
         }
         radius[k++] = o.radius;

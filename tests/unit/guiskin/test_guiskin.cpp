@@ -59,7 +59,7 @@ TEST_F(GuiSkinTest, TexturedSkinReadsTheGameSkinFile)
     CGUITexturedSkin* skin = new CGUITexturedSkin(env, fs);
     ASSERT_TRUE(skin->setSkin(MARONT_SOURCE_DIR "/data/menu_textures/guiskin.xml"));
     EXPECT_EQ(gui::EGST_WINDOWS_METALLIC, skin->getType());
-    EXPECT_EQ(video::SColor(0xffa0a6b0), skin->getColor(gui::EGDC_WINDOW));
+    EXPECT_EQ(video::SColor(0xff363c46), skin->getColor(gui::EGDC_WINDOW));
     // The engine skin's sizes come through (the menus' focus frame relies on the button height).
     EXPECT_EQ(30, skin->getSize(gui::EGDS_BUTTON_HEIGHT));
     env->setSkin(skin);
@@ -210,6 +210,18 @@ void ExpectWholeCover(const core::array<SPaneSlice>& slices, const core::dimensi
     EXPECT_EQ(area, (s64)rect.getWidth() * rect.getHeight());
 }
 }  // namespace
+
+// The menus' transparency fades the panes, but an open drop-down list (a sunken pane, as every
+// field) stays opaque over the rows below it.
+TEST(PaneAlpha, FieldsAndListsStayOpaqueAtAnyTransparency)
+{
+    for (u32 alpha : {0u, 100u, 200u, 255u})
+    {
+        EXPECT_EQ(255u, GetPaneAlpha(EGPR_SUNKEN, alpha)) << alpha;
+        for (EGUI_PANE_ROLE role : {EGPR_WINDOW, EGPR_BUTTON, EGPR_TAB_BODY, EGPR_TITLEBAR})
+            EXPECT_EQ(alpha, GetPaneAlpha(role, alpha)) << role << " at " << alpha;
+    }
+}
 
 TEST(PaneSlices, CornersKeptEdgesAndCentreStretched)
 {

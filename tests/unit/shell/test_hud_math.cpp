@@ -83,6 +83,22 @@ TEST(OverviewMap, PixelRunsAgainstWorldZ)
     EXPECT_EQ(pz, 256 * 2 + 7);    // z 0 is the picture's last row
 }
 
+TEST(Gauge, TheSpeedNeedleStopsAtTheEndOfItsScale)
+{
+    const float perUnit = 2.85f;  // the shipped hud_speed_multiplier
+    // Within the scale the needle follows the speed, forwards and in reverse alike.
+    EXPECT_FLOAT_EQ(SpeedNeedleAngle(0.0f, perUnit), 0.0f);
+    EXPECT_FLOAT_EQ(SpeedNeedleAngle(50.0f, perUnit), 142.5f);
+    EXPECT_FLOAT_EQ(SpeedNeedleAngle(-20.0f, perUnit), 57.0f);
+    // 150 km/h is the scale's last mark; 225 km/h (once seen as a needle at 20) stays there.
+    const float end = SpeedNeedleAngle(SPEED_SCALE_TOP_KMH / 1.6f, perUnit);
+    EXPECT_NEAR(end, 267.2f, 0.1f);
+    for (float kmh : {151.0f, 225.0f, 400.0f, 1e6f})
+        EXPECT_FLOAT_EQ(SpeedNeedleAngle(kmh / 1.6f, perUnit), end) << kmh;
+    // A larger multiplier reaches the end sooner, never past it.
+    EXPECT_FLOAT_EQ(SpeedNeedleAngle(200.0f, 5.0f), end);
+}
+
 TEST(Gauge, NeedlesTurnClockwiseFromRest)
 {
     const core::vector2df c(100, 100), r(0, 200);  // rest at the lower left

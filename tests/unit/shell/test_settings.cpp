@@ -273,6 +273,49 @@ TEST_F(Settings, ValuesTheEngineCannotTakeAreReplacedWithAConsoleLine)
     EXPECT_NE(ReadWhole(path).find("driver_type: opengl\n"), std::string::npos);
 }
 
+// The camera planes: a view distance too short to show the stage, a far plane before the near
+// one, a near plane at or behind the eye: each is replaced by the nearest value the stage plays
+// at, with a console line; what is not a number keeps the value in force.
+TEST_F(Settings, CameraPlanesAreKeptWhereTheStagePlays)
+{
+    const struct
+    {
+        const char* text;
+        float far, near;
+        const char* console;
+    } cases[] = {
+        {"far_value: 1.5\n", VIEW_DISTANCE_MIN, 0.5f, "settings: far_value 1.5 is below 500, using 500\n"},
+        {"far_value: 0.2\nnear_value: 0.5\n", VIEW_DISTANCE_MIN, 0.5f,
+         "settings: far_value 0.2 is below 500, using 500\n"},
+        {"near_value: 3000\nfar_value: 2400\n", 2400.0f, NEAR_VALUE_MAX,
+         "settings: near_value 3000 is out of range (0.05 to 1), using 1\n"},
+        {"far_value: 0\nnear_value: 0\n", VIEW_DISTANCE_MIN, NEAR_VALUE_MIN,
+         "settings: far_value 0 is below 500, using 500\n"
+         "settings: near_value 0 is out of range (0.05 to 1), using 0.05\n"},
+        {"far_value: -800\nnear_value: -1\n", VIEW_DISTANCE_MIN, NEAR_VALUE_MIN,
+         "settings: far_value -800 is below 500, using 500\n"
+         "settings: near_value -1 is out of range (0.05 to 1), using 0.05\n"},
+        {"far_value: inf\nnear_value: nan\n", 2400.0f, 0.5f, nullptr},
+        {"far_value: 500\nnear_value: 0.05\n", 500.0f, 0.05f, ""},
+        {"far_value: 9000\nnear_value: 0.8\n", 9000.0f, 0.8f, ""},
+    };
+    for (const auto& c : cases)
+    {
+        ResetSettingsToDefaults();
+        testing::internal::CaptureStdout();
+        Read(c.text);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(far_value, c.far) << c.text;
+        EXPECT_EQ(near_value, c.near) << c.text;
+        EXPECT_GT(near_value, 0.0f) << c.text;
+        EXPECT_LT(near_value, far_value) << c.text;
+        if (c.console)
+        {
+            EXPECT_EQ(out, c.console) << c.text;
+        }
+    }
+}
+
 TEST_F(Settings, ToleratesOrderBlanksForeignKeysAndMissingColons)
 {
     Read("\n\n   difficulty:    3   \n\n"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "key_event.h"
@@ -7,6 +8,7 @@
 #include "shell/base/globals.h"
 #include "shell/base/messages.h"
 #include "shell/base/settings.h"
+#include "shell/base/fonts.h"
 #include "ui/eventreceiver.h"
 #include "ui/MenuReceiver.h"
 #include "ui/menu_links.h"
@@ -266,6 +268,35 @@ TEST_F(MenuReceiverTest, HelpAndMessagesWindows)
     EXPECT_EQ(0u, view().messagesList()->getItemCount());
 }
 
+// The preview draws the car alone: its camera's far plane takes in the whole car from the
+// camera's circle, whatever the view distance (at 1.5, as the options once gave, it showed nothing).
+TEST_F(MenuReceiverTest, ThePreviewCameraSeesTheWholeCarAtAnyViewDistance)
+{
+    scene::ISceneManager* smgr = device->getSceneManager();
+    for (float distance : {1.5f, VIEW_DISTANCE_MIN, 10000.0f})
+    {
+        far_value = distance;
+        previewCamera = smgr->addCameraSceneNode();
+        previewCamera->setFarValue(far_value);  // as the start-up makes it
+        menu->OpenMainMenu();
+        menu->OpenVehicleSelect();
+        ASSERT_NE(nullptr, view().window(MW_VEHICLE));
+        // Without a car of the pool the camera keeps the circle of a small car (4 x 1.5 x 2).
+        const core::aabbox3df box(-2, 0, -1, 2, 1.5f, 1);
+        const SPreviewOrbit o = PreviewOrbit(box, previewCamera->getFOV(), previewCamera->getAspectRatio());
+        const core::vector3df eye = o.centre + core::vector3df(o.radius, 0, 0);
+        core::vector3df corners[8];
+        box.getEdges(corners);
+        for (const core::vector3df& p : corners)
+            EXPECT_LT(p.getDistanceFrom(eye), previewCamera->getFarValue()) << distance;
+        EXPECT_LT(previewCamera->getFarValue(), 100.0f) << distance;  // and keeps depth precision
+        Click(Find(MENU_ID_SELECT_BACK));
+        menu->CloseWindow(view().window(MW_MAIN), true);
+        previewCamera->remove();
+        previewCamera = nullptr;
+    }
+}
+
 TEST_F(MenuReceiverTest, VehicleChoiceOpensOverTheMainMenuAndBackShowsIt)
 {
     menu->OpenMainMenu();
@@ -345,8 +376,14 @@ TEST_F(MenuReceiverTest, OptionChangesSetTheSettings)
     SetBar(MENU_ID_DEAD_ZONE, 10);
     EXPECT_FLOAT_EQ(0.1f, joy_dead_zone);
     EXPECT_STREQ(L"0.10", view().deadZoneText()->getText());
+    // The bar's least position is the least view distance the stage plays at, as a settings
+    // file's is; the text shows it.
+    EXPECT_EQ(static_cast<s32>(VIEW_DISTANCE_MIN), static_cast<gui::IGUIScrollBar*>(Find(MENU_ID_VIEW_DISTANCE))->getMin());
     SetBar(MENU_ID_VIEW_DISTANCE, 0);
-    EXPECT_GT(far_value, near_value);  // never a far plane at 0
+    EXPECT_FLOAT_EQ(VIEW_DISTANCE_MIN, far_value);
+    EXPECT_STREQ(L"500", view().viewDistanceText()->getText());
+    SetBar(MENU_ID_VIEW_DISTANCE, 3000);
+    EXPECT_FLOAT_EQ(3000.0f, far_value);
     SetBar(MENU_ID_DENSITY, 42);
     EXPECT_EQ(42, density_objects);
     SetBar(MENU_ID_TRANSPARENCY, 100);
@@ -464,6 +501,38 @@ TEST_F(MenuReceiverTest, OptionsShowTheSettingsInForce)
     EXPECT_GT(view->getLargeStep(), view->getSmallStep());
 }
 
+// In the game's font every text of every options tab fits its box and no control lies over it
+// (the Controller tab's calibrate button once sat over the end of its second line).
+TEST_F(MenuReceiverTest, NoOptionsTextIsCutOrCovered)
+{
+    gui::IGUIFont* font = env->getFont(MARONT_SOURCE_DIR "/data/fonts/verdana_10px_b.xml");
+    ASSERT_NE(nullptr, font) << "run tools/make_data data first";
+    ASSERT_GT(font->getDimension(L"Calibrate").Width, 40u);  // the font's glyphs were read
+    env->getSkin()->setFont(font);
+    menu->OpenOptionsWindow();
+    gui::IGUITabControl* tabs = view().optionsTabs();
+    ASSERT_NE(nullptr, tabs);
+    for (s32 t = 0; t < tabs->getTabCount(); ++t)
+    {
+        const core::list<gui::IGUIElement*>& children = tabs->getTab(t)->getChildren();
+        for (gui::IGUIElement* text : children)
+        {
+            if (text->getType() != gui::EGUIET_STATIC_TEXT || !text->isVisible() || !*text->getText())
+                continue;
+            const core::rect<s32> box = text->getRelativePosition();
+            const core::stringc what = core::stringc(text->getText());
+            EXPECT_LE(static_cast<s32>(font->getDimension(text->getText()).Width), box.getWidth())
+                << "tab " << t << ": " << what.c_str();
+            EXPECT_LE(static_cast<s32>(font->getDimension(text->getText()).Height), box.getHeight() + 2)
+                << "tab " << t << ": " << what.c_str();
+            for (gui::IGUIElement* other : children)
+                if (other != text && other->isVisible() && other->getType() != gui::EGUIET_STATIC_TEXT)
+                    EXPECT_FALSE(box.isRectCollided(other->getRelativePosition()))
+                        << "tab " << t << ": " << what.c_str() << " under element " << other->getID();
+        }
+    }
+}
+
 TEST_F(MenuReceiverTest, HelpTextIsOpaqueAndCountsTheStageList)
 {
     SStage one, two;
@@ -575,8 +644,8 @@ TEST_F(MenuReceiverTest, TextWindowsReadOverAnOpaquePane)
     }
 }
 
-// The vehicle's name stands above the preview over the live scene: it draws near-white on an
-// opaque dark background of its own, like the text windows' panes.
+// The vehicle's name stands over the preview: it draws near-white on an opaque dark background
+// of its own, like the text windows' panes.
 TEST_F(MenuReceiverTest, VehicleNameReadsOverTheScene)
 {
     menu->OpenMainMenu();
@@ -589,4 +658,49 @@ TEST_F(MenuReceiverTest, VehicleNameReadsOverTheScene)
     const video::SColor ink = Ink(name);
     EXPECT_EQ(255u, ink.getAlpha());
     EXPECT_GT(Luminance(ink) - Luminance(background), 0.6f);
+}
+
+// The vehicle's name is where the eye goes: large, inside the preview's frame, centred above the
+// car, and drawn over the preview (once it was a small label over the frame's top right corner).
+TEST_F(MenuReceiverTest, VehicleNameStandsLargeAboveTheCarInsideThePreview)
+{
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(MARONT_SOURCE_DIR);
+    LoadFonts(env);
+    menu->OpenMainMenu();
+    menu->OpenVehicleSelect();
+    gui::IGUIStaticText* name = view().vehicleNameText();
+    gui::IGUIImage* preview = view().previewImage();
+    ASSERT_NE(nullptr, name);
+    ASSERT_NE(nullptr, preview);
+    const core::rect<s32> box = name->getAbsolutePosition(), frame = preview->getAbsolutePosition();
+    EXPECT_TRUE(frame.isRectCollided(box) && frame.isPointInside(box.UpperLeftCorner) &&
+                frame.isPointInside(box.LowerRightCorner));
+    EXPECT_NEAR(box.getCenter().X, frame.getCenter().X, 1);
+    EXPECT_LT(box.LowerRightCorner.Y, frame.UpperLeftCorner.Y + frame.getHeight() / 5);  // above the car
+    EXPECT_GE(name->getActiveFont()->getDimension(L"Desert Truck").Height, 18u);
+    // Drawn after the preview, so over it.
+    const core::list<gui::IGUIElement*>& order = view().window(MW_VEHICLE)->getChildren();
+    int previewAt = -1, nameAt = -1, i = 0;
+    for (gui::IGUIElement* e : order)
+    {
+        previewAt = e == preview ? i : previewAt;
+        nameAt = e == name ? i : nameAt;
+        ++i;
+    }
+    EXPECT_GT(nameAt, previewAt);
+    menu->CloseWindow(view().window(MW_VEHICLE), true);
+    ReleaseFonts();
+    std::filesystem::current_path(cwd);
+}
+
+// The name box for a text, inside the preview: centred, padded, cut to the preview's width.
+TEST(MenuRules, VehicleNameRectIsCentredAcrossThePreviewsTop)
+{
+    const core::rect<s32> preview(300, 100, 1000, 700);
+    const core::rect<s32> r = VehicleNameRect(preview, core::dimension2du(120, 20), 10, 14);
+    EXPECT_EQ(core::rect<s32>(580, 114, 720, 144), r);
+    const core::rect<s32> wide = VehicleNameRect(preview, core::dimension2du(2000, 20), 10, 14);
+    EXPECT_EQ(preview.UpperLeftCorner.X, wide.UpperLeftCorner.X);
+    EXPECT_EQ(preview.LowerRightCorner.X, wide.LowerRightCorner.X);
 }
