@@ -20,6 +20,8 @@
 
 #include <cstdio>
 
+#include "race/race_rules.h"
+
 class BigTerrain;
 class NewtonRaceCar;
 class RaceEngine;
@@ -94,6 +96,21 @@ struct SStarter
 
 private:
     bool DriveCar(irr::u32 second, const irr::core::vector3df& camera, bool normal);
+    // The steps of DriveCar.
+    //! Counts the next point when the car has reached it (e the distance to the point then
+    //! aimed at); false when that was the finish.
+    bool ReachPoint(irr::u32 second, bool normal, float& e);
+    //! The speed to drive at to keep the simulated pace; `elapsed` the milliseconds it covers.
+    float PacedTarget(irr::u32& elapsed);
+    //! What the cars on the way ahead call for.
+    SAvoidance LookForCars(const irr::core::array<SCarBox>& cars) const;
+    //! Counts stuck steps and resets the car (with its penalty) to a place clear of `cars`.
+    void HandleStuck(float v, const irr::core::vector3df& p, const irr::core::vector3df& offset,
+                     bool waiting, const irr::core::array<SCarBox>& cars);
+    //! Repairs a damaged car at once, with its penalty.
+    void RepairIfDamaged();
+    //! Puts the controls on the car: towards the next point or past a car on the way.
+    void Steer(float target, float v, float e, const SAvoidance& avoid);
     void FinishNow(irr::u32 second, bool normal);
 };
 
