@@ -42,6 +42,9 @@ constexpr float HARD_TURN_THROTTLE = 0.5f;
 //! Room (units) a rival keeps sideways to a car it passes, and the extra it aims at beyond that.
 constexpr float PASS_ROOM = 1.5f;
 constexpr float PASS_EXTRA = 1.0f;
+//! Units off a route point a rival going past a car may pass it (less than the distance at which
+//! it counts the point as reached).
+constexpr float CORNER_CUT = 6.0f;
 //! Units beyond the passed car's end at which the rival aims.
 constexpr float PASS_AIM_BEYOND = 8.0f;
 //! Units of its way a rival looks ahead: a least distance and seconds of its speed.
@@ -74,6 +77,7 @@ struct SOnWay
     float along = 0.0f, across = 0.0f;
     float speed = 0.0f;  //!< along the way
     u32 segment = 0;     //!< the path segment it is beside
+    float to = 0.0f;     //!< route distance of that segment's end
 };
 
 //! Side offset of p from the line through a along dir, left positive.
@@ -105,6 +109,7 @@ SOnWay OnWay(const core::vector2df* path, u32 n, const SCarBox& car)
             w.l = SideOf(dir, path[i], p);
             w.dir = dir;
             w.segment = i;
+            w.to = walked + len;
         }
         walked += len;
     }
@@ -133,6 +138,21 @@ core::vector2df PathPoint(const core::vector2df* path, u32 n, float s, float l)
         s -= len;
     }
     return at + dir * s + core::vector2df(-dir.Y, dir.X) * l;
+}
+
+//! Whether the straight line from the rival to `aim` passes a route point before segment
+//! `segment` farther off than a rival may cut a corner.
+bool CutsCorner(const core::vector2df* path, u32 segment, const core::vector2df& aim)
+{
+    core::vector2df dir = aim - path[0];
+    const float len = dir.getLength();
+    if (len <= 0.0f)
+        return false;
+    dir /= len;
+    for (u32 i = 1; i <= segment; ++i)
+        if (std::fabs(SideOf(dir, path[0], path[i])) > CORNER_CUT)
+            return true;
+    return false;
 }
 
 //! Sideways room the rival needs to a car on the way.
@@ -341,14 +361,16 @@ SAvoidance AvoidCars(const SCarBox& self, const core::vector2df* path, u32 pathC
         lane = w.l > 0.0f ? w.l + offset : w.l - offset;
         a.waiting = LaneTaken(self, w, lane, ways.const_pointer(), carCount, static_cast<u32>(nearest));
     }
-    // Beside the car in its lane, on the segment the rival drives; for a car beyond the next
-    // route point, that point moved into the car's lane, so the rival still turns there.
-    const float firstLength = static_cast<float>(path[1].getDistanceFrom(path[0]));
-    const float aimAt = w.segment == 0 ? std::min(firstLength, w.s + w.along + self.halfLength + PASS_AIM_BEYOND)
-                                       : firstLength;
-    const core::vector2df aim = a.waiting ? path[1]
-                                          : PathPoint(path, pathCount, aimAt, 0.0f) +
-                                                core::vector2df(-w.dir.Y, w.dir.X) * lane;
+    // Just beyond the car in its lane, on the car's segment of the way; where the way bends
+    // before the car, the next route point moved into that lane, so the rival still turns there.
+    const core::vector2df side(-w.dir.Y, w.dir.X);
+    core::vector2df aim =
+        PathPoint(path, pathCount, std::min(w.to, w.s + w.along + self.halfLength + PASS_AIM_BEYOND), 0.0f) +
+        side * lane;
+    if (a.waiting)
+        aim = path[1];
+    else if (CutsCorner(path, w.segment, aim))
+        aim = path[1] + side * lane;
     a.aimX = aim.X;
     a.aimZ = aim.Y;
 
@@ -359,11 +381,23 @@ SAvoidance AvoidCars(const SCarBox& self, const core::vector2df* path, u32 pathC
     float cap = base + std::sqrt(2.0f * STOP_DECELERATION * room);
     if (!a.waiting)
     {
-        const float shift = std::max(0.1f, std::fabs(lane));
-        cap = std::max(cap, base + std::max(0.0f, gap) * std::sqrt(PASS_SIDE_ACCELERATION / (2.0f * shift)));
-        cap = std::max(cap, base + CREEP_SPEED / RIVAL_KMH);
+        // The room beside the car that the rival's way to the aim leaves, against the room
+        // needed: what is missing it still has to make up sideways before it reaches the car. Its
+        // way runs between the straight line to the aim and the line it heads along.
+        const core::line2df line(path[0], aim);
+        const core::vector2df centre(cars[nearest].x, cars[nearest].z);
+        const float byAim = static_cast<float>(line.getClosestPoint(centre).getDistanceFrom(centre));
+        const core::vector2df ahead = centre - path[0];
+        const float byHeading = ahead.X * self.forwardX + ahead.Y * self.forwardZ > 0.0f
+                                    ? std::fabs(ahead.Y * self.forwardX - ahead.X * self.forwardZ)
+                                    : byAim;
+        const float missing = Need(self, w) - 0.5f * (byAim + byHeading);
+        const float side = missing > 0.0f
+                               ? std::max(0.0f, gap) * std::sqrt(PASS_SIDE_ACCELERATION / (2.0f * missing))
+                               : 1.0e9f;
+        cap = std::max(cap, base + std::max(side, CREEP_SPEED / RIVAL_KMH));
     }
-    a.speedCap = cap * RIVAL_KMH;
+    a.speedCap = std::min(cap * RIVAL_KMH, a.speedCap);
     return a;
 }
 

@@ -313,8 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SStandingCar{"truck_half_across", {{0, 0}, {2000, 0}}, 900, 1.5f, 30, 1},
                       SStandingCar{"sharp_bend_corner", {{0, 0}, {800, 0}, {800, 800}}, 780, 0, 0, 0},
                       SStandingCar{"behind_a_sharp_bend", {{0, 0}, {800, 0}, {800, 800}}, 830, 0, 0, 0},
-                      SStandingCar{"gentle_bend_corner", {{0, 0}, {800, 0}, {1320, 300}}, 780, 0, 0, 0},
-                      SStandingCar{"behind_a_gentle_bend", {{0, 0}, {800, 0}, {1320, 300}}, 850, -1, 0, 1}),
+                      SStandingCar{"gentle_bend_corner", {{0, 0}, {800, 0}, {1344, 254}}, 780, 0, 0, 0},
+                      SStandingCar{"behind_a_gentle_bend", {{0, 0}, {800, 0}, {1344, 254}}, 850, -1, 0, 1}),
     [](const ::testing::TestParamInfo<SStandingCar>& info) { return std::string(info.param.name); });
 
 //! A car of the pool standing at (x, z), heading along +X.
