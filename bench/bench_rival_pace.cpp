@@ -10,7 +10,7 @@
 // without progress along the route, and the stuck penalties. Goal: every ratio within 0.8-1.2 and
 // no car without progress for longer than 10 s. The last rows have a rally car standing on the
 // route PARKED_AHEAD units ahead of where the rival took its car: the rival goes past it, and
-// "pushed" says how far it moved the standing car (0 when it kept clear).
+// "pushed" says how far it moved the standing car (0 when it kept clear; goal: at most MOVED).
 //
 // Not a Google Benchmark timing: the figures are paces, not times. Run: build/bench/bench_rival_pace
 // from the source folder (it reads data/); `--quick` drives 60 s per case.
@@ -51,6 +51,8 @@ namespace
 int DRIVE_SECONDS = 300;
 //! Route units between the rival's take and the car standing on its way, in the last rows.
 constexpr float PARKED_AHEAD = 250.0f;
+//! Units the standing car may settle on its wheels and still count as untouched.
+constexpr float MOVED = 0.05f;
 
 struct SResult
 {
@@ -286,15 +288,15 @@ int main(int argc, char** argv)
                 const SResult r = bench.Run(stage, type, strength, 1234u + strength, true);
                 const core::stringc name(bench.pool->GetTypeName(type).c_str());
                 const float ratio = r.simulated > 0.0f ? r.driven / r.simulated : 0.0f;
-                if (!r.drove || ratio < 0.8f || ratio > 1.2f || r.noProgress > 10.0f || r.pushed != 0.0f)
+                if (!r.drove || ratio < 0.8f || ratio > 1.2f || r.noProgress > 10.0f || r.pushed < 0.0f || r.pushed > MOVED)
                     ++outside;
                 std::fprintf(console, "%-12s %-13s %8d %8.1f %9.1f %6.2f %10.1f s %6u s %6.2f%s\n",
                              stageNames[stage], name.c_str(), strength, r.driven, r.simulated, ratio, r.noProgress,
                              r.penalty, r.pushed, r.pushed < 0.0f ? "  (no car parked)" : "");
                 std::fflush(console);
             }
-        std::fprintf(console, "%d case(s) outside the goal (ratio 0.8-1.2, no progress <= 10 s, nothing pushed)\n",
-                     outside);
+        std::fprintf(console, "%d case(s) outside the goal (ratio 0.8-1.2, no progress <= 10 s, pushed <= %.2f)\n",
+                     outside, MOVED);
     }
     std::fclose(console);
     return 0;

@@ -158,6 +158,66 @@ bool CutsCorner(const core::vector2df* path, u32 segment, const core::vector2df&
 //! Sideways room the rival needs to a car on the way.
 float Need(const SCarBox& self, const SOnWay& w) { return self.halfWidth + w.across + PASS_ROOM; }
 
+//! The nearest car on the way (-1 for none) and the gap to it: ahead of the rival's tail, within
+//! the look-ahead, not pulling away, and sideways nearer than the room the rival needs.
+int NearestOnWay(const SCarBox& self, const SOnWay* ways, u32 n, float& gap)
+{
+    const float look = AvoidLookAhead(self.speed * RIVAL_KMH);
+    int nearest = -1;
+    for (u32 k = 0; k < n; ++k)
+    {
+        const SOnWay& w = ways[k];
+        const float g = w.s - w.along - self.halfLength;
+        const bool ahead = w.s + w.along > -self.halfLength && g < look;
+        const bool pullingAway = g > 0.0f && w.speed > self.speed;
+        if (ahead && !pullingAway && std::fabs(w.l) < Need(self, w) && (nearest < 0 || g < gap))
+        {
+            nearest = static_cast<int>(k);
+            gap = g;
+        }
+    }
+    return nearest;
+}
+
+//! Where the rival steers to pass the car `w` in `lane`: just beyond the car in that lane, on the
+//! car's segment of the way; where the way bends before the car, the next route point moved into
+//! that lane, so the rival still turns there.
+core::vector2df AimPast(const SCarBox& self, const core::vector2df* path, u32 pathCount, const SOnWay& w,
+                        float lane)
+{
+    const core::vector2df side(-w.dir.Y, w.dir.X);
+    const core::vector2df aim =
+        PathPoint(path, pathCount, std::min(w.to, w.s + w.along + self.halfLength + PASS_AIM_BEYOND), 0.0f) +
+        side * lane;
+    return CutsCorner(path, w.segment, aim) ? path[1] + side * lane : aim;
+}
+
+//! The highest speed (units/s) from which the rival at `from` still stops short of `car`, or,
+//! when not waiting, still gets beside it on its way to `aim`; never below the car's own speed.
+float PassSpeed(const SCarBox& self, const SOnWay& w, float gap, const core::vector2df& aim, const SCarBox& car,
+                const core::vector2df& from, bool waiting)
+{
+    const float room = std::max(0.0f, gap - STOP_SHORT - self.speed * STEP_SECONDS_OF_DRIVING);
+    const float base = std::max(0.0f, w.speed);
+    const float stop = base + std::sqrt(2.0f * STOP_DECELERATION * room);
+    if (waiting)
+        return stop;
+    // The room beside the car that the rival's way to the aim leaves, against the room needed:
+    // what is missing it still has to make up sideways before it reaches the car. Its way runs
+    // between the straight line to the aim and the line it heads along.
+    const core::vector2df centre(car.x, car.z);
+    const float byAim = static_cast<float>(core::line2df(from, aim).getClosestPoint(centre).getDistanceFrom(centre));
+    const core::vector2df ahead = centre - from;
+    const float byHeading = ahead.X * self.forwardX + ahead.Y * self.forwardZ > 0.0f
+                                ? std::fabs(ahead.Y * self.forwardX - ahead.X * self.forwardZ)
+                                : byAim;
+    const float missing = Need(self, w) - 0.5f * (byAim + byHeading);
+    if (missing <= 0.0f)
+        return 1.0e9f;
+    const float sideways = std::max(0.0f, gap) * std::sqrt(PASS_SIDE_ACCELERATION / (2.0f * missing));
+    return std::max(stop, base + std::max(sideways, CREEP_SPEED / RIVAL_KMH));
+}
+
 //! Whether a car stands in the lane at side offset `lane` over the stretch the rival passes
 //! `w` in.
 bool LaneTaken(const SCarBox& self, const SOnWay& w, float lane, const SOnWay* ways, u32 n, u32 skip)
@@ -326,28 +386,12 @@ SAvoidance AvoidCars(const SCarBox& self, const core::vector2df* path, u32 pathC
     SAvoidance a;
     if (pathCount < 2 || carCount == 0)
         return a;
-    const float look = AvoidLookAhead(self.speed * RIVAL_KMH);
     core::array<SOnWay> ways;
     ways.reallocate(carCount);
     for (u32 k = 0; k < carCount; ++k)
         ways.push_back(OnWay(path, pathCount, cars[k]));
-
-    // The nearest car on the way: ahead of the rival's tail, within the look-ahead, not pulling
-    // away, and sideways nearer than the room the rival needs.
-    int nearest = -1;
     float gap = 0.0f;
-    for (u32 k = 0; k < carCount; ++k)
-    {
-        const SOnWay& w = ways[k];
-        const float g = w.s - w.along - self.halfLength;
-        const bool ahead = w.s + w.along > -self.halfLength && g < look;
-        const bool pullingAway = g > 0.0f && w.speed > self.speed;
-        if (ahead && !pullingAway && std::fabs(w.l) < Need(self, w) && (nearest < 0 || g < gap))
-        {
-            nearest = static_cast<int>(k);
-            gap = g;
-        }
-    }
+    const int nearest = NearestOnWay(self, ways.const_pointer(), carCount, gap);
     if (nearest < 0)
         return a;
     const SOnWay& w = ways[nearest];
@@ -361,43 +405,10 @@ SAvoidance AvoidCars(const SCarBox& self, const core::vector2df* path, u32 pathC
         lane = w.l > 0.0f ? w.l + offset : w.l - offset;
         a.waiting = LaneTaken(self, w, lane, ways.const_pointer(), carCount, static_cast<u32>(nearest));
     }
-    // Just beyond the car in its lane, on the car's segment of the way; where the way bends
-    // before the car, the next route point moved into that lane, so the rival still turns there.
-    const core::vector2df side(-w.dir.Y, w.dir.X);
-    core::vector2df aim =
-        PathPoint(path, pathCount, std::min(w.to, w.s + w.along + self.halfLength + PASS_AIM_BEYOND), 0.0f) +
-        side * lane;
-    if (a.waiting)
-        aim = path[1];
-    else if (CutsCorner(path, w.segment, aim))
-        aim = path[1] + side * lane;
+    const core::vector2df aim = a.waiting ? path[1] : AimPast(self, path, pathCount, w, lane);
     a.aimX = aim.X;
     a.aimZ = aim.Y;
-
-    // Speeds (units/s) from which the rival still stops short of the car, or still gets to the
-    // lane before it reaches the car; neither below the car's own speed.
-    const float room = std::max(0.0f, gap - STOP_SHORT - self.speed * STEP_SECONDS_OF_DRIVING);
-    const float base = std::max(0.0f, w.speed);
-    float cap = base + std::sqrt(2.0f * STOP_DECELERATION * room);
-    if (!a.waiting)
-    {
-        // The room beside the car that the rival's way to the aim leaves, against the room
-        // needed: what is missing it still has to make up sideways before it reaches the car. Its
-        // way runs between the straight line to the aim and the line it heads along.
-        const core::line2df line(path[0], aim);
-        const core::vector2df centre(cars[nearest].x, cars[nearest].z);
-        const float byAim = static_cast<float>(line.getClosestPoint(centre).getDistanceFrom(centre));
-        const core::vector2df ahead = centre - path[0];
-        const float byHeading = ahead.X * self.forwardX + ahead.Y * self.forwardZ > 0.0f
-                                    ? std::fabs(ahead.Y * self.forwardX - ahead.X * self.forwardZ)
-                                    : byAim;
-        const float missing = Need(self, w) - 0.5f * (byAim + byHeading);
-        const float side = missing > 0.0f
-                               ? std::max(0.0f, gap) * std::sqrt(PASS_SIDE_ACCELERATION / (2.0f * missing))
-                               : 1.0e9f;
-        cap = std::max(cap, base + std::max(side, CREEP_SPEED / RIVAL_KMH));
-    }
-    a.speedCap = std::min(cap * RIVAL_KMH, a.speedCap);
+    a.speedCap = std::min(a.speedCap, PassSpeed(self, w, gap, aim, cars[nearest], path[0], a.waiting) * RIVAL_KMH);
     return a;
 }
 

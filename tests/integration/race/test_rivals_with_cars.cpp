@@ -77,19 +77,36 @@ protected:
     u32 now = 100000;
 };
 
-//! Distance from (x, z) to the polyline of the route's points.
-float DistanceToRoute(const SRaceRoute& route, float x, float z)
+//! Where (x, z) is against the route: the route distance of the nearest point of the route's
+//! polyline (X) and the distance to it (Y).
+core::vector2df OnRoute(const SRaceRoute& route, float x, float z)
 {
-    float best = 1e30f;
+    core::vector2df r(0, 1e30f);
     for (u32 i = 1; i < route.points.size(); ++i)
     {
         const SRoutePoint& a = route.points[i - 1];
         const SRoutePoint& b = route.points[i];
         const core::line2df seg(a.x, a.z, b.x, b.z);
         const core::vector2df p(x, z);
-        best = std::min(best, static_cast<float>(seg.getClosestPoint(p).getDistanceFrom(p)));
+        const core::vector2df q = seg.getClosestPoint(p);
+        const float d = static_cast<float>(q.getDistanceFrom(p));
+        if (d < r.Y)
+            r.set(a.distance + static_cast<float>(q.getDistanceFrom(seg.start)), d);
     }
-    return best;
+    return r;
+}
+float DistanceToRoute(const SRaceRoute& route, float x, float z) { return OnRoute(route, x, z).Y; }
+
+//! A car of the pool standing at (x, z) with its handbrake on, yawed by `yaw` degrees.
+NewtonRaceCar* ParkCar(CVehiclePool* pool, float x, float z, float yaw = 0.0f, int type = 0)
+{
+    NewtonRaceCar* c = pool->TakeCar(type);
+    if (!c)
+        return nullptr;
+    c->Activate(core::vector3df(x, 1.7f, z), core::vector3df(0, yaw, 0), "", "", "", 0.8f, nullptr, nullptr, 30.3f,
+                true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
+    c->SetHandbrake(1.0f);
+    return c;
 }
 
 // Left, right, right, left: a rival near the camera takes a car, follows every bend of the
@@ -211,30 +228,6 @@ SRaceRoute RouteThrough(const std::vector<core::vector2df>& corners, u32 stageTi
     return route;
 }
 
-//! Route distance and side offset (left of the way, looking along it) of (x, z).
-core::vector2df AlongRoute(const SRaceRoute& route, float x, float z)
-{
-    float best = 1e30f;
-    core::vector2df r(0, 0);
-    for (u32 i = 1; i < route.points.size(); ++i)
-    {
-        const SRoutePoint& a = route.points[i - 1];
-        const SRoutePoint& b = route.points[i];
-        const core::line2df seg(a.x, a.z, b.x, b.z);
-        const core::vector2df p(x, z);
-        const core::vector2df q = seg.getClosestPoint(p);
-        const float d = static_cast<float>(q.getDistanceFrom(p));
-        if (d < best)
-        {
-            best = d;
-            const core::vector2df dir = (seg.end - seg.start).normalize();
-            const float side = (p - q).X * dir.Y - (p - q).Y * dir.X;
-            r.set(a.distance + static_cast<float>(q.getDistanceFrom(seg.start)), side >= 0 ? d : -d);
-        }
-    }
-    return r;
-}
-
 //! A car standing on a rival's way.
 struct SStandingCar
 {
@@ -273,12 +266,8 @@ TEST_P(RivalMeetsStandingCar, GoesPastWithoutTouchingIt)
     const core::vector2df dir = core::vector2df(b.x - a.x, b.z - a.z).normalize();
     const float t = c.at - a.distance;
     const core::vector2df place(a.x + dir.X * t - dir.Y * c.side, a.z + dir.Y * t + dir.X * c.side);
-    NewtonRaceCar* parked = pool->TakeCar(c.type);
+    NewtonRaceCar* parked = ParkCar(pool, place.X, place.Y, DirectionAngle(dir.X, dir.Y) + c.yaw, c.type);
     ASSERT_NE(parked, nullptr);
-    parked->Activate(core::vector3df(place.X, 1.7f, place.Y),
-                     core::vector3df(0, DirectionAngle(dir.X, dir.Y) + c.yaw, 0), "", "", "", 0.8f, nullptr,
-                     nullptr, 30.3f, true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
-    parked->SetHandbrake(1.0f);
     Step(60);  // settled on its wheels
     const core::vector3df settled = parked->GetMatrix().getTranslation();
 
@@ -295,11 +284,11 @@ TEST_P(RivalMeetsStandingCar, GoesPastWithoutTouchingIt)
         camera = starter->aiCar->GetMatrix().getTranslation();
         closest = std::min(closest, camera.getDistanceFrom(parked->GetMatrix().getTranslation()));
         farthest = std::max(farthest, DistanceToRoute(route, camera.X, camera.Z));
-        if (AlongRoute(route, camera.X, camera.Z).X > c.at + 60.0f)
+        if (OnRoute(route, camera.X, camera.Z).X > c.at + 60.0f)
             break;
     }
     ASSERT_TRUE(starter->hasCar);
-    EXPECT_GT(AlongRoute(route, camera.X, camera.Z).X, c.at + 60.0f) << "waits at " << camera.X << ", " << camera.Z;
+    EXPECT_GT(OnRoute(route, camera.X, camera.Z).X, c.at + 60.0f) << "waits at " << camera.X << ", " << camera.Z;
     const core::vector3df moved = parked->GetMatrix().getTranslation() - settled;
     EXPECT_LT(core::vector2df(moved.X, moved.Z).getLength(), 0.05f) << "pushed; closest " << closest;
     EXPECT_FLOAT_EQ(parked->engineHealth, 1.0f);
@@ -316,16 +305,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SStandingCar{"gentle_bend_corner", {{0, 0}, {800, 0}, {1344, 254}}, 780, 0, 0, 0},
                       SStandingCar{"behind_a_gentle_bend", {{0, 0}, {800, 0}, {1344, 254}}, 850, -1, 0, 1}),
     [](const ::testing::TestParamInfo<SStandingCar>& info) { return std::string(info.param.name); });
-
-//! A car of the pool standing at (x, z), heading along +X.
-NewtonRaceCar* ParkCar(CVehiclePool* pool, float x, float z)
-{
-    NewtonRaceCar* c = pool->TakeCar(0);
-    if (c)
-        c->Activate(core::vector3df(x, 1.7f, z), core::vector3df(0, 0, 0), "", "", "", 0.8f, nullptr, nullptr,
-                    30.3f, true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
-    return c;
-}
 
 //! Whether two cars stand clear of each other: their centres farther apart than their reaches.
 bool StandClear(const NewtonRaceCar* a, const NewtonRaceCar* b)
