@@ -6,9 +6,12 @@
 // far from the camera: it gains `speedFactor` of route distance per race second along the
 // stage's AI route. Within the take radius of the camera (and only in a normal frame) it takes a
 // car from the vehicle pool and drives it with a simple steering and speed controller, about ten
-// times a second, with time penalties when it gets stuck or damaged; beyond the release radius,
-// at its finish, or in the fast-forward and run-down modes it gives the car back and goes on by
-// simulation from its route distance. Finishers are kept in stage-time order.
+// times a second, with time penalties when it gets stuck or damaged. It keeps clear of the other
+// cars (the player's and the other driven rivals'): it goes past a car on its way with room or
+// waits behind it, and its stuck resets and the take of a car put the car where none stands.
+// Beyond the release radius, at its finish, or in the fast-forward and run-down modes it gives
+// the car back and goes on by simulation from its route distance. Finishers are kept in
+// stage-time order.
 //
 // StartStage makes the engine and fast-forwards it (mode 0) to the player's start; the frame
 // loop updates it in mode 1; EndGame and the standings' "Run Down" run it down (mode 2) and

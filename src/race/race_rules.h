@@ -1,5 +1,6 @@
 // The pure rules of the race: start intervals, rival speeds and bonuses, direction angles, the
-// rivals' damage and controls, and the player's reset and repair costs.
+// rivals' damage and controls, how a rival keeps clear of other cars, and the player's reset and
+// repair costs.
 //
 // Nothing here needs an engine device or a stage world, so the race engine, the starters and
 // the driving receiver share one tested copy of each formula.
@@ -79,8 +80,9 @@ float AvoidLookAhead(float v);
 //! it waits: it stops short of the car or follows it at its speed.
 SAvoidance AvoidCars(const SCarBox& self, const irr::core::vector2df* path, irr::u32 pathCount,
                      const SCarBox* cars, irr::u32 carCount);
-//! The controls (made for a target within the avoidance's speed cap) with the full foot brake
-//! above the cap, and the handbrake too while waiting and steering little.
+//! The controls (made for a target within the avoidance's speed cap) with the foot brake at its
+//! most above the cap, none while steering hard, and the handbrake too while waiting and
+//! steering little.
 SAiControls AvoidingControls(SAiControls c, float v, const SAvoidance& a);
 //! A place for a car of the half sizes of `self` near (x, z) that keeps room to every car: the
 //! place itself, else the nearest of a few steps to either side of `dirX`, `dirZ`. False (x, z

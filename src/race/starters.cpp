@@ -315,7 +315,7 @@ SAvoidance SStarter::LookForCars(const core::array<SCarBox>& cars) const
     const SCarBox self = BoxOf(aiCar, OriginOffset());
     const float look = AvoidLookAhead(self.speed * RIVAL_KMH);
     core::array<core::vector2df> path;
-    path.push_back(core::vector2df(posX, posZ));
+    path.push_back(core::vector2df(self.x, self.z));
     float walked = 0.0f;
     for (u32 i = static_cast<u32>(progress); i < pts.size() && walked < look; ++i)
     {
@@ -401,11 +401,17 @@ void SStarter::Steer(float target, float v, float e, const SAvoidance& avoid)
     float heading = aiCar->GetHeading();
     NormalizeAngle360(heading);
     const SRoutePoint& d = pts[progress];
-    const float aimX = avoid.clear ? d.x : avoid.aimX, aimZ = avoid.clear ? d.z : avoid.aimZ;
-    float a1 = DirectionAngle(aimX - posX, aimZ - posZ);
-    NormalizeAngle360(a1);
-    float a2 = DirectionAngle(d.x - posX, d.z - posZ);
-    NormalizeAngle360(a2);
+    float toPoint = DirectionAngle(d.x - posX, d.z - posZ);
+    NormalizeAngle360(toPoint);
+    float a1 = toPoint;
+    if (!avoid.clear)
+    {
+        // Past the car from where the car is (posX, posZ may hold the point just reached).
+        const core::vector3df at = aiCar->GetMatrix().getTranslation() + OriginOffset();
+        a1 = DirectionAngle(avoid.aimX - at.X, avoid.aimZ - at.Z);
+        NormalizeAngle360(a1);
+    }
+    float a2 = toPoint;
     if (progress < n - 1)
     {
         a2 = DirectionAngle(pts[progress + 1].x - d.x, pts[progress + 1].z - d.z);

@@ -198,7 +198,9 @@ TEST(RaceRules, RivalKeepsClearOfTheCarsOnItsWay)
         EXPECT_GT(a.aimX, c.cars[0].x);
         EXPECT_GT(std::fabs(a.aimZ - c.cars[0].z), need);
         if (c.side != 0)
+        {
             EXPECT_EQ(a.aimZ > c.cars[0].z ? 1 : -1, c.side);
+        }
     }
 
     // Behind a bend the rival still aims near the route point, in the lane it passes the car in.
