@@ -401,4 +401,27 @@ TEST_F(RivalsWithCars, ResetsAndTakesACarOnlyWhereNoCarStands)
     EXPECT_LT(std::fabs(starter->aiCar->GetMatrix().getTranslation().X - near->GetMatrix().getTranslation().X), 1.0f);
     pool->ReturnCar(near);
 }
+// A rival held up by cars across its way waits behind them without stuck resets; once they are
+// gone, standing still counts as stuck again.
+TEST_F(RivalsWithCars, WaitingBehindCarsIsNotBeingStuck)
+{
+    Second(core::vector3df(0, 0, 0));
+    ASSERT_TRUE(starter->hasCar);
+    const core::vector3df start = starter->aiCar->GetMatrix().getTranslation();
+    std::vector<NewtonRaceCar*> across;
+    for (float z : {0.0f, 4.5f, -4.5f})
+    {
+        across.push_back(ParkCar(pool, start.X + 10.0f, start.Z + z));
+        ASSERT_NE(across.back(), nullptr);
+    }
+    for (int i = 0; i < 40; ++i)
+        Tick(core::vector3df(0, 0, 0));
+    EXPECT_EQ(rival->stagePenalty, 0u);
+    EXPECT_FLOAT_EQ(starter->aiCar->GetMatrix().getTranslation().X, start.X);
+    for (NewtonRaceCar* c : across)
+        pool->ReturnCar(c);
+    for (int i = 0; i < 20; ++i)
+        Tick(core::vector3df(0, 0, 0));
+    EXPECT_EQ(rival->stagePenalty, 60u);
+}
 }  // namespace
