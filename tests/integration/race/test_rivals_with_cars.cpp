@@ -71,6 +71,13 @@ protected:
         engine->Update(now, camera, nullptr, 1);
     }
 
+    //! n driving ticks at the origin without a physics step: a car standing still.
+    void StuckSteps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Tick(core::vector3df(0, 0, 0));
+    }
+
     std::unique_ptr<SCompetitor> rival;
     std::unique_ptr<RaceEngine> engine;
     SStarter* starter = nullptr;
@@ -324,21 +331,17 @@ TEST_F(RivalsWithCars, StuckResetsSoftTwiceThenHardAndRepairs)
     NewtonRaceCar* c = starter->aiCar;
     // No physics step: the car stands still, every driving step counts as stuck.
     const core::vector3df start = c->GetMatrix().getTranslation();
-    auto stuckSteps = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            Tick(core::vector3df(0, 0, 0));
-    };
-    stuckSteps(19);
+    StuckSteps(19);
     EXPECT_EQ(rival->stagePenalty, 0u);
-    stuckSteps(1);
+    StuckSteps(1);
     EXPECT_EQ(rival->stagePenalty, 60u);  // soft: lifted and shifted by 3
     const core::vector3df soft = c->GetMatrix().getTranslation();
     EXPECT_NEAR(soft.X - start.X, 3.0f, 0.01f);
     EXPECT_NEAR(soft.Y - start.Y, 3.0f, 0.01f);
     EXPECT_NEAR(soft.Z - start.Z, 3.0f, 0.01f);
-    stuckSteps(20);
+    StuckSteps(20);
     EXPECT_EQ(rival->stagePenalty, 120u);  // second soft reset clears the moving count
-    stuckSteps(20);
+    StuckSteps(20);
     EXPECT_EQ(rival->stagePenalty, 240u);  // hard: back to the previous point, 3 above ground
     const core::vector3df hard = c->GetMatrix().getTranslation();
     EXPECT_NEAR(hard.Y, 3.0f, 0.01f);
@@ -363,16 +366,12 @@ TEST_F(RivalsWithCars, ResetsAndTakesACarOnlyWhereNoCarStands)
     ASSERT_TRUE(starter->hasCar);
     NewtonRaceCar* c = starter->aiCar;
     const core::vector3df start = c->GetMatrix().getTranslation();
-    auto stuckSteps = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            Tick(core::vector3df(0, 0, 0));
-    };
 
     // Soft: a car stands next to the place 3 along and 3 across.
     NewtonRaceCar* near = ParkCar(pool, start.X + 6.0f, start.Z + 4.0f);
     ASSERT_NE(near, nullptr);
     ASSERT_TRUE(StandClear(c, near));
-    stuckSteps(20);
+    StuckSteps(20);
     EXPECT_EQ(rival->stagePenalty, 60u);
     EXPECT_NEAR(c->GetMatrix().getTranslation().Y - start.Y, 3.0f, 0.01f);
     EXPECT_TRUE(StandClear(c, near)) << "soft reset onto the car at " << c->GetMatrix().getTranslation().X
@@ -384,7 +383,7 @@ TEST_F(RivalsWithCars, ResetsAndTakesACarOnlyWhereNoCarStands)
     near = ParkCar(pool, 100.0f * static_cast<float>(back), 0.0f);
     ASSERT_NE(near, nullptr);
     starter->movingCount = 0;
-    stuckSteps(20);
+    StuckSteps(20);
     EXPECT_EQ(rival->stagePenalty, 180u);
     EXPECT_NEAR(c->GetMatrix().getTranslation().Y, 3.0f, 0.01f);
     EXPECT_TRUE(StandClear(c, near)) << "hard reset onto the car at " << c->GetMatrix().getTranslation().X
@@ -414,14 +413,12 @@ TEST_F(RivalsWithCars, WaitingBehindCarsIsNotBeingStuck)
         across.push_back(ParkCar(pool, start.X + 10.0f, start.Z + z));
         ASSERT_NE(across.back(), nullptr);
     }
-    for (int i = 0; i < 40; ++i)
-        Tick(core::vector3df(0, 0, 0));
+    StuckSteps(40);
     EXPECT_EQ(rival->stagePenalty, 0u);
     EXPECT_FLOAT_EQ(starter->aiCar->GetMatrix().getTranslation().X, start.X);
     for (NewtonRaceCar* c : across)
         pool->ReturnCar(c);
-    for (int i = 0; i < 20; ++i)
-        Tick(core::vector3df(0, 0, 0));
+    StuckSteps(20);
     EXPECT_EQ(rival->stagePenalty, 60u);
 }
 }  // namespace
