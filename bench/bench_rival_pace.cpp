@@ -8,7 +8,9 @@
 // rival's speed factor gives over the same seconds (its strength and its bonuses as drawn). The
 // table shows both in route units per race second, their ratio, the longest time the car went
 // without progress along the route, and the stuck penalties. Goal: every ratio within 0.8-1.2 and
-// no car without progress for longer than 10 s.
+// no car without progress for longer than 10 s. The last rows have a rally car standing on the
+// route PARKED_AHEAD units ahead of where the rival took its car: the rival goes past it, and
+// "pushed" says how far it moved the standing car (0 when it kept clear; goal: at most MOVED).
 //
 // Not a Google Benchmark timing: the figures are paces, not times. Run: build/bench/bench_rival_pace
 // from the source folder (it reads data/); `--quick` drives 60 s per case.
@@ -30,6 +32,7 @@
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
+#include "race/race_rules.h"
 #include "shell/base/frame_timing.h"
 #include "shell/base/globals.h"
 #include "shell/base/settings.h"
@@ -46,6 +49,10 @@ using namespace irr;
 namespace
 {
 int DRIVE_SECONDS = 300;
+//! Route units between the rival's take and the car standing on its way, in the last rows.
+constexpr float PARKED_AHEAD = 250.0f;
+//! Units the standing car may settle on its wheels and still count as untouched.
+constexpr float MOVED = 0.05f;
 
 struct SResult
 {
@@ -53,6 +60,7 @@ struct SResult
     float simulated = 0.0f;  //!< route units per race second the speed factor gave meanwhile
     float noProgress = 0.0f; //!< longest race time without 10 units of route progress
     u32 penalty = 0;         //!< stuck and repair penalties while driven
+    float pushed = -1.0f;    //!< how far the standing car was moved; -1 without one
     int seconds = 0;
     bool drove = false;
 };
@@ -103,7 +111,29 @@ public:
         device->drop();
     }
 
-    SResult Run(int stageIndex, int type, int strength, unsigned seed)
+    //! Parks a rally car on the route at route distance d (absolute place, on the ground).
+    NewtonRaceCar* Park(const core::array<SRoutePoint>& pts, float d, BigTerrain* stageWorld)
+    {
+        u32 i = 1;
+        while (i + 1 < pts.size() && pts[i].distance < d)
+            ++i;
+        const SRoutePoint& a = pts[i - 1];
+        const SRoutePoint& b = pts[i];
+        const float span = b.distance - a.distance;
+        const float f = span > 0.0f ? core::clamp((d - a.distance) / span, 0.0f, 1.0f) : 0.0f;
+        const core::vector3df at(a.x + (b.x - a.x) * f, 0.0f, a.z + (b.z - a.z) * f);
+        NewtonRaceCar* c = pool->TakeCar(0);
+        if (!c)
+            return nullptr;
+        const core::vector3df place(at.X, stageWorld->GetHeight(at.X, at.Z) + 1.7f, at.Z);
+        c->Activate(place - offsetManager->GetOffset(), core::vector3df(0, DirectionAngle(b.x - a.x, b.z - a.z), 0),
+                    "", "", "", stageWorld->frictionMulti, nullptr, nullptr, stageWorld->waterHeight, true, 0, 0.5f,
+                    0.28572f, 0.33334f, 0.33334f);
+        c->SetHandbrake(1.0f);
+        return c;
+    }
+
+    SResult Run(int stageIndex, int type, int strength, unsigned seed, bool parkOne = false)
     {
         SResult r;
         const SStage* stage = stages[stageIndex];
@@ -130,6 +160,8 @@ public:
         stageWorld->Update(camera.X, camera.Z, density_objects, true, false);
 
         float taken = -1.0f, takenAt = 0.0f, lastDist = 0.0f, best = 0.0f, bestAt = 0.0f;
+        NewtonRaceCar* parked = nullptr;
+        core::vector3df parkedAt;
         double simSum = 0.0;
         u32 penaltyAtTake = 0, raceSecondAtTake = 0;
         int frames = 0;
@@ -161,7 +193,11 @@ public:
                 bestAt = t;
                 penaltyAtTake = rival.stagePenalty;
                 raceSecondAtTake = engine->currentTime;
+                if (parkOne)
+                    parked = Park(pts, d + PARKED_AHEAD, stageWorld);
             }
+            if (parked && t - taken < 2.0f)
+                parkedAt = parked->GetMatrix().getTranslation() + offsetManager->GetOffset();  // settling
             lastDist = d;
             if (d > best + 10.0f)
             {
@@ -185,6 +221,12 @@ public:
             const int simSeconds = std::max(1, static_cast<int>(engine->currentTime - raceSecondAtTake));
             r.simulated = static_cast<float>(simSum / simSeconds);
             r.penalty = rival.stagePenalty - penaltyAtTake;
+        }
+        if (parked)
+        {
+            const core::vector3df moved = parked->GetMatrix().getTranslation() + offsetManager->GetOffset() - parkedAt;
+            r.pushed = core::vector2df(moved.X, moved.Z).getLength();
+            pool->ReturnCar(parked);
         }
         delete engine;
         ClearStandings();
@@ -236,7 +278,25 @@ int main(int argc, char** argv)
                                  r.noProgress, r.penalty, r.drove ? "" : "  (never drove)");
                     std::fflush(console);
                 }
-        std::fprintf(console, "%d case(s) outside the goal (ratio 0.8-1.2, no progress <= 10 s)\n", outside);
+        std::fprintf(console, "\nwith a rally car standing on the route %.0f units ahead of the take\n", PARKED_AHEAD);
+        std::fprintf(console, "%-12s %-13s %8s %8s %9s %6s %12s %8s %8s\n", "stage", "vehicle", "strength",
+                     "driven", "simulated", "ratio", "no progress", "penalty", "pushed");
+        for (int stage = 0; stage < 2; ++stage)
+            for (int type = 0; type < bench.pool->GetTypeCount() && type < 2; ++type)
+            {
+                const int strength = 104;
+                const SResult r = bench.Run(stage, type, strength, 1234u + strength, true);
+                const core::stringc name(bench.pool->GetTypeName(type).c_str());
+                const float ratio = r.simulated > 0.0f ? r.driven / r.simulated : 0.0f;
+                if (!r.drove || ratio < 0.8f || ratio > 1.2f || r.noProgress > 10.0f || r.pushed < 0.0f || r.pushed > MOVED)
+                    ++outside;
+                std::fprintf(console, "%-12s %-13s %8d %8.1f %9.1f %6.2f %10.1f s %6u s %6.2f%s\n",
+                             stageNames[stage], name.c_str(), strength, r.driven, r.simulated, ratio, r.noProgress,
+                             r.penalty, r.pushed, r.pushed < 0.0f ? "  (no car parked)" : "");
+                std::fflush(console);
+            }
+        std::fprintf(console, "%d case(s) outside the goal (ratio 0.8-1.2, no progress <= 10 s, pushed <= %.2f)\n",
+                     outside, MOVED);
     }
     std::fclose(console);
     return 0;

@@ -6,9 +6,12 @@
 // far from the camera: it gains `speedFactor` of route distance per race second along the
 // stage's AI route. Within the take radius of the camera (and only in a normal frame) it takes a
 // car from the vehicle pool and drives it with a simple steering and speed controller, about ten
-// times a second, with time penalties when it gets stuck or damaged; beyond the release radius,
-// at its finish, or in the fast-forward and run-down modes it gives the car back and goes on by
-// simulation from its route distance. Finishers are kept in stage-time order.
+// times a second, with time penalties when it gets stuck or damaged. It keeps clear of the other
+// cars (the player's and the other driven rivals'): it goes past a car on its way with room or
+// waits behind it, and its stuck resets and the take of a car put the car where none stands.
+// Beyond the release radius, at its finish, or in the fast-forward and run-down modes it gives
+// the car back and goes on by simulation from its route distance. Finishers are kept in
+// stage-time order.
 //
 // StartStage makes the engine and fast-forwards it (mode 0) to the player's start; the frame
 // loop updates it in mode 1; EndGame and the standings' "Run Down" run it down (mode 2) and
@@ -20,6 +23,8 @@
 
 #include <cstdio>
 #include <string>
+
+#include "race/race_rules.h"
 
 class BigTerrain;
 class NewtonRaceCar;
@@ -95,6 +100,21 @@ struct SStarter
 
 private:
     bool DriveCar(irr::u32 second, const irr::core::vector3df& camera, bool normal);
+    // The steps of DriveCar.
+    //! Counts the next point when the car has reached it (e the distance to the point then
+    //! aimed at); false when that was the finish.
+    bool ReachPoint(irr::u32 second, bool normal, float& e);
+    //! The speed to drive at to keep the simulated pace; `elapsed` the milliseconds it covers.
+    float PacedTarget(irr::u32& elapsed);
+    //! What the cars on the way ahead call for.
+    SAvoidance LookForCars(const irr::core::array<SCarBox>& cars) const;
+    //! Counts stuck steps and resets the car (with its penalty) to a place clear of `cars`.
+    void HandleStuck(float v, const irr::core::vector3df& p, const irr::core::vector3df& offset,
+                     bool waiting, const irr::core::array<SCarBox>& cars);
+    //! Repairs a damaged car at once, with its penalty.
+    void RepairIfDamaged();
+    //! Puts the controls on the car: towards the next point or past a car on the way.
+    void Steer(float target, float v, float e, const SAvoidance& avoid);
     void FinishNow(irr::u32 second, bool normal);
 };
 

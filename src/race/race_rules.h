@@ -1,5 +1,6 @@
 // The pure rules of the race: start intervals, rival speeds and bonuses, direction angles, the
-// rivals' damage and controls, and the player's reset and repair costs.
+// rivals' damage and controls, how a rival keeps clear of other cars, and the player's reset and
+// repair costs.
 //
 // Nothing here needs an engine device or a stage world, so the race engine, the starters and
 // the driving receiver share one tested copy of each formula.
@@ -50,6 +51,44 @@ float CornerSpeed(float turn);
 //! as car speed, plus `lag` (route units it is behind the distance that pace gives since it took
 //! the car; negative when ahead) made up over a few seconds. Between half and twice the pace.
 float RivalTargetSpeed(float pace, float lag);
+
+//! A car a driven rival has to keep clear of (itself too): XZ centre, unit forward direction in
+//! XZ, half length and half width, and speed along its forward direction (car units a second).
+struct SCarBox
+{
+    float x = 0.0f, z = 0.0f;
+    float forwardX = 1.0f, forwardZ = 0.0f;
+    float halfLength = 0.0f, halfWidth = 0.0f;
+    float speed = 0.0f;
+};
+//! What a driven rival does about the cars on its way.
+struct SAvoidance
+{
+    bool clear = true;           //!< no car on its way: it drives the route
+    float aimX = 0.0f, aimZ = 0.0f;  //!< while not clear: the point it steers at to go past
+    float speedCap = 1.0e9f;     //!< highest speed (km/h) at which it still goes past or stops in time
+    bool waiting = false;        //!< no room on either side: it stops behind the car (or follows it)
+};
+//! How far along its way (units) a rival at v km/h looks for cars.
+float AvoidLookAhead(float v);
+//! The rival `self`'s answer to the cars on its way: `path` runs from the rival's place through
+//! the route points ahead (`pathCount` points, at least AvoidLookAhead long where the route is).
+//! A car is on its way when the rival, driving along the path, would come closer to it sideways
+//! than their half widths and a margin of room. The nearest such car is passed on the side
+//! nearer the path, or on the other when a car stands there; the speed is capped so that the
+//! rival still gets to the side, or stops behind it, in the room left. With both sides taken
+//! it waits: it stops short of the car or follows it at its speed.
+SAvoidance AvoidCars(const SCarBox& self, const irr::core::vector2df* path, irr::u32 pathCount,
+                     const SCarBox* cars, irr::u32 carCount);
+//! The controls (made for a target within the avoidance's speed cap) with the foot brake at its
+//! most above the cap, none while steering hard, and the handbrake too while waiting and
+//! steering little.
+SAiControls AvoidingControls(SAiControls c, float v, const SAvoidance& a);
+//! A place for a car of the half sizes of `self` near (x, z) that keeps room to every car: the
+//! place itself, else the nearest of a few steps to either side of `dirX`, `dirZ`. False (x, z
+//! unchanged) when all of them are taken.
+bool FindClearPlace(float& x, float& z, float dirX, float dirZ, const SCarBox& self,
+                    const SCarBox* cars, irr::u32 carCount);
 
 //! Penalty seconds of the player's car reset.
 irr::u32 ResetPenalty(int difficulty);

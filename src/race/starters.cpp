@@ -63,6 +63,44 @@ float RouteDistanceAlong(const core::array<SRoutePoint>& pts, int i, float x, fl
     return a.distance + (b.distance - a.distance) * t;
 }
 
+//! A car as the avoidance rules see it, in absolute units.
+SCarBox BoxOf(const NewtonRaceCar* c, const core::vector3df& offset)
+{
+    SCarBox b;
+    const core::matrix4& m = c->GetMatrix();
+    const core::vector3df p = m.getTranslation() + offset;
+    b.x = p.X;
+    b.z = p.Z;
+    core::vector2df f(m[0], m[2]);
+    if (f.getLengthSQ() > 0.0)
+        f.normalize();
+    else
+        f.set(1.0f, 0.0f);
+    b.forwardX = f.X;
+    b.forwardZ = f.Y;
+    if (c->node)
+    {
+        const core::vector3df e = c->node->getBoundingBox().getExtent() * c->node->getScale();
+        b.halfLength = 0.5f * e.X;
+        b.halfWidth = 0.5f * e.Z;
+    }
+    b.speed = c->GetSpeed();
+    return b;
+}
+
+//! Every other car on the stage: the pool's active cars, the player's among them.
+void CarsAround(const NewtonRaceCar* self, const core::vector3df& offset, core::array<SCarBox>& out)
+{
+    if (!vehiclePool)
+        return;
+    for (u32 i = 0; i < vehiclePool->activeCars.size(); ++i)
+    {
+        const NewtonRaceCar* c = vehiclePool->activeCars[i];
+        if (c != self && c->IsActive())
+            out.push_back(BoxOf(c, offset));
+    }
+}
+
 }  // namespace
 
 SStarter::SStarter(scene::ISceneManager* smgr, BigTerrain* world, RaceEngine* engine_,
@@ -213,8 +251,6 @@ bool SStarter::Drive(u32 second, const core::vector3df& camera, bool normal)
 
 bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
 {
-    const core::array<SRoutePoint>& pts = engine->route.points;
-    const int n = static_cast<int>(pts.size());
     const float dist = DistanceXZ(camera.X, camera.Z, posX, posZ);
     if (dist > ReleaseRadius() || !normal)
     {
@@ -225,86 +261,157 @@ bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
     const core::vector3df p = aiCar->GetMatrix().getTranslation() + offset;
     posX = p.X;
     posZ = p.Z;
-
-    float e = DistanceXZ(posX, posZ, pts[progress].x, pts[progress].z);
-    if (e < POINT_REACHED)
+    float e = 0.0f;
+    if (!ReachPoint(second, normal, e))
     {
-        Advance(second, normal);
-        if (runTime != 0)
-        {
-            ReleaseCar();
-            return true;
-        }
-        e = DistanceXZ(posX, posZ, pts[progress].x, pts[progress].z);
+        ReleaseCar();
+        return true;
     }
-
-    float heading = aiCar->GetHeading();
-    NormalizeAngle360(heading);
     const float v = aiCar->GetSpeed() * RIVAL_KMH;
+    u32 elapsed = 0;
+    const float target = PacedTarget(elapsed);
+    core::array<SCarBox> cars;
+    CarsAround(aiCar, offset, cars);
+    const SAvoidance avoid = LookForCars(cars);
+    HandleStuck(v, p, offset, avoid.waiting, cars);
+    RepairIfDamaged();
+    Steer(target, v, e, avoid);
+    // The simulated distance grows by the time driven (a second brings eleven driving steps,
+    // the per-second one and ten ticks), so the simulation goes on from its own pace.
+    routeDistance += speedFactor * static_cast<float>(elapsed) / 1000.0f;
+    return true;
+}
+
+bool SStarter::ReachPoint(u32 second, bool normal, float& e)
+{
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    e = DistanceXZ(posX, posZ, pts[progress].x, pts[progress].z);
+    if (e >= POINT_REACHED)
+        return true;
+    Advance(second, normal);
+    if (runTime != 0)
+        return false;
+    e = DistanceXZ(posX, posZ, pts[progress].x, pts[progress].z);
+    return true;
+}
+
+float SStarter::PacedTarget(u32& elapsed)
+{
     // The pace: the distance the simulation would have covered since the car was taken, against
     // the car's place along the route; the rival aims at the simulated pace plus what it lags.
-    const u32 elapsed = std::min<u32>(engine->updateTime - pacedAt, 1000u);
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    elapsed = std::min<u32>(engine->updateTime - pacedAt, 1000u);
     pacedAt = engine->updateTime;
     pacedDistance += speedFactor * static_cast<float>(elapsed) / 1000.0f;
     const float along = RouteDistanceAlong(pts, progress, posX, posZ);
     pacedDistance = core::clamp(pacedDistance, along - MAX_PACE_LEAD, along + MAX_PACE_LAG);
-    const float target = RivalTargetSpeed(speedFactor, pacedDistance - along);
+    return RivalTargetSpeed(speedFactor, pacedDistance - along);
+}
 
-    // Stuck handling: a soft reset first, a hard one after two soft resets in 500 moving steps.
-    if (std::fabs(v) < STUCK_SPEED)
+SAvoidance SStarter::LookForCars(const core::array<SCarBox>& cars) const
+{
+    // The way ahead: from the car through the route points, as far as the rival looks.
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    const SCarBox self = BoxOf(aiCar, OriginOffset());
+    const float look = AvoidLookAhead(self.speed * RIVAL_KMH);
+    core::array<core::vector2df> path;
+    path.push_back(core::vector2df(self.x, self.z));
+    float walked = 0.0f;
+    for (u32 i = static_cast<u32>(progress); i < pts.size() && walked < look; ++i)
     {
-        if (++stuckCount >= STUCK_STEPS)
-        {
-            core::vector3df r;
-            if (movingCount < MOVING_THRESHOLD)
-            {
-                competitor->stagePenalty += 120;
-                const SRoutePoint& back = pts[progress > 0 ? progress - 1 : 0];
-                const float h = bigWorld ? bigWorld->GetHeight(back.x, back.z) : 0.0f;
-                r.set(back.x, h + 3.0f, back.z);
-            }
-            else
-            {
-                competitor->stagePenalty += 60;
-                r = p + core::vector3df(3.0f, 3.0f, 3.0f);
-                if (softResetCount == 0)
-                    softResetCount = 1;
-                else
-                {
-                    movingCount = 0;
-                    softResetCount = 0;
-                }
-            }
-            aiCar->Reset(r - offset);
-            stuckCount = 0;
-        }
+        walked += static_cast<float>(path.getLast().getDistanceFrom(core::vector2df(pts[i].x, pts[i].z)));
+        path.push_back(core::vector2df(pts[i].x, pts[i].z));
+    }
+    return AvoidCars(self, path.const_pointer(), path.size(), cars.const_pointer(), cars.size());
+}
+
+void SStarter::HandleStuck(float v, const core::vector3df& p, const core::vector3df& offset, bool waiting,
+                           const core::array<SCarBox>& cars)
+{
+    // Waiting behind a car is not being stuck.
+    if (waiting)
+        return;
+    if (std::fabs(v) >= STUCK_SPEED)
+    {
+        movingCount = movingCount + 1 > MOVING_CAP ? MOVING_THRESHOLD : movingCount + 1;
+        return;
+    }
+    if (++stuckCount < STUCK_STEPS)
+        return;
+    // A soft reset first, a hard one after two soft resets in 500 moving steps; either puts the
+    // car where it keeps room to the other cars, or waits a step while there is no such place.
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    const SCarBox self = BoxOf(aiCar, offset);
+    const bool hard = movingCount < MOVING_THRESHOLD;
+    core::vector3df r = p + core::vector3df(3.0f, 3.0f, 3.0f);
+    float dirX = self.forwardX, dirZ = self.forwardZ;
+    if (hard)
+    {
+        const SRoutePoint& back = pts[progress > 0 ? progress - 1 : 0];
+        const SRoutePoint& ahead = pts[progress];
+        r.set(back.x, 0.0f, back.z);
+        dirX = ahead.x - back.x;
+        dirZ = ahead.z - back.z;
+    }
+    if (!FindClearPlace(r.X, r.Z, dirX, dirZ, self, cars.const_pointer(), cars.size()))
+        return;
+    if (hard)
+    {
+        competitor->stagePenalty += 120;
+        r.Y = (bigWorld ? bigWorld->GetHeight(r.X, r.Z) : 0.0f) + 3.0f;
     }
     else
     {
-        movingCount = movingCount + 1 > MOVING_CAP ? MOVING_THRESHOLD : movingCount + 1;
+        competitor->stagePenalty += 60;
+        if (softResetCount == 0)
+            softResetCount = 1;
+        else
+        {
+            movingCount = 0;
+            softResetCount = 0;
+        }
     }
+    aiCar->Reset(r - offset);
+    stuckCount = 0;
+}
 
-    // Repair at once when damaged.
+void SStarter::RepairIfDamaged()
+{
     const u32 tyreCount = aiCar->tyres.size();
     float healthSum = 0.0f;
     for (u32 i = 0; i < tyreCount; ++i)
         healthSum += aiCar->tyres[i]->health;
     const float damage = CarDamage(static_cast<int>(tyreCount), aiCar->engineHealth, healthSum);
-    if (damage > REPAIR_THRESHOLD)
-    {
-        u32 cost = static_cast<u32>(damage * 3.0f);
-        for (u32 i = 0; i < tyreCount && i < 4; ++i)
-            if (!aiCar->tyres[i]->attached)
-                cost += 15;
-        competitor->stagePenalty += cost;
-        aiCar->Repair();
-    }
+    if (damage <= REPAIR_THRESHOLD)
+        return;
+    u32 cost = static_cast<u32>(damage * 3.0f);
+    for (u32 i = 0; i < tyreCount && i < 4; ++i)
+        if (!aiCar->tyres[i]->attached)
+            cost += 15;
+    competitor->stagePenalty += cost;
+    aiCar->Repair();
+}
 
-    // Steering towards the next point, slowing for the bend after it.
+void SStarter::Steer(float target, float v, float e, const SAvoidance& avoid)
+{
+    // Towards the next point, or past the car on the way, slowing for the bend after the point
+    // and for the car.
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    const int n = static_cast<int>(pts.size());
+    float heading = aiCar->GetHeading();
+    NormalizeAngle360(heading);
     const SRoutePoint& d = pts[progress];
-    float a1 = DirectionAngle(d.x - posX, d.z - posZ);
-    NormalizeAngle360(a1);
-    float a2 = a1;
+    float toPoint = DirectionAngle(d.x - posX, d.z - posZ);
+    NormalizeAngle360(toPoint);
+    float a1 = toPoint;
+    if (!avoid.clear)
+    {
+        // Past the car from where the car is (posX, posZ may hold the point just reached).
+        const core::vector3df at = aiCar->GetMatrix().getTranslation() + OriginOffset();
+        a1 = DirectionAngle(avoid.aimX - at.X, avoid.aimZ - at.Z);
+        NormalizeAngle360(a1);
+    }
+    float a2 = toPoint;
     if (progress < n - 1)
     {
         a2 = DirectionAngle(pts[progress + 1].x - d.x, pts[progress + 1].z - d.z);
@@ -314,15 +421,10 @@ bool SStarter::DriveCar(u32 second, const core::vector3df& camera, bool normal)
     float d2 = a2 - heading;
     NormalizeAngle180(d1);
     NormalizeAngle180(d2);
-    const SAiControls c = AiControls(target, v, d1, d2, e);
+    const SAiControls c = AvoidingControls(AiControls(std::min(target, avoid.speedCap), v, d1, d2, e), v, avoid);
     aiCar->SetHandbrake(c.handbrake);
     aiCar->SetSteer(c.steer);
     aiCar->SetThrottle(c.throttle);
-
-    // The simulated distance grows by the time driven (a second brings eleven driving steps,
-    // the per-second one and ten ticks), so the simulation goes on from its own pace.
-    routeDistance += speedFactor * static_cast<float>(elapsed) / 1000.0f;
-    return true;
 }
 
 void SStarter::UpdateCar()
@@ -341,20 +443,30 @@ void SStarter::UpdateCar()
     NewtonRaceCar* taken = vehiclePool->TakeCar(type);
     if (!taken)
         return;
+    // On the route, or beside it where a car stands there; none of those free: simulated still.
+    const core::array<SRoutePoint>& pts = engine->route.points;
+    const int n = static_cast<int>(pts.size());
+    core::vector3df rotation(0, 0, 0);
+    if (progress > 0 && progress < n)
+        rotation.Y = DirectionAngle(pts[progress].x - pts[progress - 1].x,
+                                    pts[progress].z - pts[progress - 1].z);
+    core::array<SCarBox> cars;
+    CarsAround(taken, OriginOffset(), cars);
+    const SCarBox self = BoxOf(taken, OriginOffset());
+    const float yaw = rotation.Y * core::DEGTORAD;
+    if (!FindClearPlace(posX, posZ, std::cos(yaw), -std::sin(yaw), self, cars.const_pointer(), cars.size()))
+    {
+        vehiclePool->ReturnCar(taken);
+        return;
+    }
     aiCar = taken;
     hasCar = true;
     pacedDistance = routeDistance;
     pacedAt = engine->updateTime;
     // Rivals shift with the automatic gearbox, whatever the player chose.
     aiCar->automaticGearbox = true;
-    const core::array<SRoutePoint>& pts = engine->route.points;
-    const int n = static_cast<int>(pts.size());
     const float h = bigWorld ? bigWorld->GetHeight(posX, posZ) : 0.0f;
     const core::vector3df position(posX, h + CAR_LIFT, posZ);
-    core::vector3df rotation(0, 0, 0);
-    if (progress > 0 && progress < n)
-        rotation.Y = DirectionAngle(pts[progress].x - pts[progress - 1].x,
-                                    pts[progress].z - pts[progress - 1].z);
     aiCar->Activate(position, rotation, "", "", "", bigWorld ? bigWorld->frictionMulti : 0.8f,
                     skyDome, currentShadowMap, bigWorld ? bigWorld->waterHeight : 30.3f, true, 0,
                     0.5f, 0.28572f, 0.33334f, 0.33334f);

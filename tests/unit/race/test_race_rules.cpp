@@ -1,5 +1,9 @@
-// The pure formulas of the race: start delays, speeds, angles, damage, controls, penalties.
+// The pure formulas of the race: start delays, speeds, angles, damage, controls, keeping clear
+// of other cars, penalties.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 #include "race/race_rules.h"
 
@@ -136,4 +140,127 @@ TEST(RaceRules, PlayerResetAndRepairCosts)
     const bool attached[6] = {true, true, true, false, false, false};
     // Only the first four tyres add the lost-tyre cost: (10-2)*(100-(6+4)*50/6) + 50.
     EXPECT_EQ(RepairCost(2, 6, 1.0f, lost, attached), static_cast<int>(8.0f * (100.0f - 10.0f * (50.0f / 6.0f))) + 50);
+}
+
+namespace
+{
+//! A rally-car-sized box at (x, z) heading along +X at `speed` units a second.
+SCarBox Box(float x, float z, float speed = 0.0f)
+{
+    SCarBox b;
+    b.x = x;
+    b.z = z;
+    b.halfLength = 2.2f;
+    b.halfWidth = 0.9f;
+    b.speed = speed;
+    return b;
+}
+}  // namespace
+
+// A rival at the origin driving +X at 60 units a second (96 km/h) meets the cars of each case.
+TEST(RaceRules, RivalKeepsClearOfTheCarsOnItsWay)
+{
+    const SCarBox self = Box(0, 0, 60.0f);
+    const core::vector2df straight[2] = {{0, 0}, {500, 0}};
+    const float need = 0.9f + 0.9f;  // the half widths; a pass keeps more room than that
+    struct
+    {
+        const char* name;
+        std::vector<SCarBox> cars;
+        bool clear, waiting;
+        int side;      //!< +1: passes on +Z, -1: on -Z, 0: either
+        float capAtMost, capAtLeast;  //!< km/h
+    } cases[] = {
+        {"none", {}, true, false, 0, 1e9f, 1e9f},
+        {"standing far ahead", {Box(100, 0)}, false, false, 0, 1e9f, 96.0f},
+        {"standing near ahead: slowed", {Box(30, 0)}, false, false, 0, 50.0f, 7.0f},
+        {"beside the way with room", {Box(30, 5.0f)}, true, false, 0, 1e9f, 1e9f},
+        {"behind", {Box(-20, 0)}, true, false, 0, 1e9f, 1e9f},
+        {"beyond the look-ahead", {Box(400, 0)}, true, false, 0, 1e9f, 1e9f},
+        {"ahead and faster", {Box(30, 0, 80.0f)}, true, false, 0, 1e9f, 1e9f},
+        {"ahead and slower: not below its speed", {Box(30, 0, 30.0f)}, false, false, 0, 1e9f, 48.0f},
+        {"on the +Z side: passed on -Z", {Box(60, 1.0f)}, false, false, -1, 1e9f, 0},
+        {"-Z lane taken: passed on +Z", {Box(60, 1.0f), Box(62, -3.5f)}, false, false, +1, 1e9f, 0},
+        {"both lanes taken: waits", {Box(30, 0), Box(31, 4.5f), Box(29, -4.5f)}, false, true, 0, 40.0f, 0},
+        {"both lanes taken, close: stops", {Box(12, 0), Box(12, 4.5f), Box(12, -4.5f)}, false, true, 0, 0.5f, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SAvoidance a = AvoidCars(self, straight, 2, c.cars.data(), static_cast<u32>(c.cars.size()));
+        EXPECT_EQ(a.clear, c.clear);
+        EXPECT_EQ(a.waiting, c.waiting);
+        EXPECT_LE(a.speedCap, c.capAtMost);
+        EXPECT_GE(a.speedCap, c.capAtLeast);
+        if (c.clear || c.waiting)
+            continue;
+        // Aimed past the car, sideways farther from it than the two half widths.
+        EXPECT_GT(a.aimX, c.cars[0].x);
+        EXPECT_GT(std::fabs(a.aimZ - c.cars[0].z), need);
+        if (c.side != 0)
+        {
+            EXPECT_EQ(a.aimZ > c.cars[0].z ? 1 : -1, c.side);
+        }
+    }
+
+    // Behind a bend the rival still aims near the route point, in the lane it passes the car in.
+    const core::vector2df bend[3] = {{0, 0}, {50, 0}, {50, 300}};
+    const SCarBox beyond = Box(50, 40);
+    const SAvoidance a = AvoidCars(self, bend, 3, &beyond, 1);
+    EXPECT_FALSE(a.clear);
+    EXPECT_LT(core::vector2df(a.aimX, a.aimZ).getDistanceFrom(core::vector2df(50, 0)), 15.0f);
+    EXPECT_GT(std::fabs(a.aimX - 50.0f), need);
+    // A path of one point sees nothing.
+    EXPECT_TRUE(AvoidCars(self, bend, 1, &beyond, 1).clear);
+}
+
+TEST(RaceRules, AvoidingControlsBrakeAboveTheCap)
+{
+    SAiControls straight;
+    straight.throttle = 1.0f;
+    SAvoidance clear;
+    EXPECT_FLOAT_EQ(AvoidingControls(straight, 100, clear).throttle, 1.0f);
+    SAvoidance capped;
+    capped.clear = false;
+    capped.speedCap = 50.0f;
+    EXPECT_FLOAT_EQ(AvoidingControls(straight, 51, capped).throttle, 1.0f);  // within the margin
+    SAiControls c = AvoidingControls(straight, 80, capped);
+    EXPECT_FLOAT_EQ(c.throttle, -0.6f);
+    EXPECT_FLOAT_EQ(c.handbrake, 0.0f);
+    // Not while steering hard; the handbrake too while waiting and steering little.
+    SAiControls turning = straight;
+    turning.steer = 0.5f;
+    EXPECT_FLOAT_EQ(AvoidingControls(turning, 80, capped).throttle, 0.0f);
+    capped.waiting = true;
+    EXPECT_FLOAT_EQ(AvoidingControls(straight, 80, capped).handbrake, 1.0f);
+    EXPECT_FLOAT_EQ(AvoidingControls(turning, 80, capped).handbrake, 0.0f);
+}
+
+TEST(RaceRules, ClearPlaceForACar)
+{
+    const SCarBox self = Box(0, 0);
+    float x = 10, z = 20;
+    EXPECT_TRUE(FindClearPlace(x, z, 1, 0, self, nullptr, 0));
+    EXPECT_FLOAT_EQ(x, 10.0f);
+    EXPECT_FLOAT_EQ(z, 20.0f);
+    // A car on the place: moved to the side of the direction, clear of the car's reach.
+    const SCarBox there = Box(10, 20);
+    EXPECT_TRUE(FindClearPlace(x, z, 1, 0, self, &there, 1));
+    EXPECT_FLOAT_EQ(x, 10.0f);
+    const float reach = std::sqrt(2.2f * 2.2f + 0.9f * 0.9f);
+    EXPECT_GT(std::fabs(z - 20.0f), 2.0f * reach);
+    x = 10;
+    z = 20;
+    EXPECT_TRUE(FindClearPlace(x, z, 0, -3, self, &there, 1));  // along -Z: moved along X
+    EXPECT_FLOAT_EQ(z, 20.0f);
+    EXPECT_GT(std::fabs(x - 10.0f), 2.0f * reach);
+    // Cars all across: no place, nothing changed.
+    std::vector<SCarBox> row;
+    for (int i = -6; i <= 6; ++i)
+        row.push_back(Box(10, 20.0f + 3.0f * static_cast<float>(i)));
+    x = 10;
+    z = 20;
+    EXPECT_FALSE(FindClearPlace(x, z, 1, 0, self, row.data(), static_cast<u32>(row.size())));
+    EXPECT_FLOAT_EQ(x, 10.0f);
+    EXPECT_FLOAT_EQ(z, 20.0f);
 }
