@@ -1,5 +1,6 @@
 #include "shell/receivers.h"
 
+#include "ui/MenuReceiver.h"
 #include "ui/eventreceiver.h"
 
 void DeleteReceivers(SShell& shell)
