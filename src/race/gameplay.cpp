@@ -10,6 +10,7 @@
 #include "effects/shaders.h"
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
+#include "race/ghost_car.h"
 #include "shell/clocks.h"
 #include "shell/globals.h"
 #include "shell/messages.h"
@@ -503,6 +504,7 @@ void StartStage(int index, SGameState* state)
     TakePlayerCar(spawn, state);
     ShowLoadingProgress(99);
     ArmRaceEngine(index, state);
+    BeginBestRunSession(index, carType, car, gameSmgr);
     ShowRaceHud();
     StartStageClocks(index, state);
 }
@@ -547,6 +549,7 @@ void RestartStage()
 
 void EndGame()
 {
+    EndBestRunSession();
     puts("delete race engine");
     if (raceEngine)
     {
