@@ -27,7 +27,9 @@
 #include <vector>
 
 #include "effects/shaders.h"
+#include "race/best_run.h"
 #include "race/gameplay.h"
+#include "race/ghost_car.h"
 #include "shell/fatal_error.h"
 #include "shell/frame_loop.h"
 #include "shell/globals.h"
@@ -35,8 +37,10 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "ui/MenuReceiver.h"
+#include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "world/BigTerrain.h"
+#include "world/OffsetManager.h"
 
 using namespace irr;
 
@@ -214,6 +218,76 @@ void PrintFrameParts(int frames)
     std::printf("bench_frame:   %-14s %7.2f ms\n", "whole frame", total);
 }
 
+// ---- the ghost car's cost -----------------------------------------------------------------
+
+//! Milliseconds per game frame (compensation off) over the frames.
+double TimeFrames(int frames)
+{
+    glFinish();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i)
+    {
+        shell.device->run();
+        RunFramePass(shell, loopState);
+    }
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+}
+
+//! A best run of the running stage and car, the ghost standing 25 ahead of the car, kept in its
+//! file; the stage then starts again with it and its clock running, so that the player's run is
+//! recorded too. Frames with the ghost off and on take turns; prints the medians.
+void PrintGhostCost(int frames)
+{
+    if (!car || !bigWorld)
+        return;
+    SBestRunKey key;
+    key.stage = loadedStage + 1;
+    key.vehicle = BestRunVehicleName(vehiclePool->GetTypeName(carType).c_str());
+    key.tyres = car->tyres.size();
+    key.checkpoints = bigWorld->cpTimed.size();
+    CRunRecorder recorder;
+    recorder.Begin(key);
+    SCarSnapshot s;
+    s.car = car->GetMatrix();
+    s.car.setTranslation(s.car.getTranslation() + core::vector3df(0, 0, 25));
+    s.origin = offsetManager->GetOffset();
+    for (u32 t = 0; t < car->tyres.size(); ++t)
+    {
+        s.tyres.push_back(car->tyres[t]->tyreMatrix);
+        s.tyres.back().setTranslation(s.tyres.back().getTranslation() + core::vector3df(0, 0, 25));
+        s.tyreRotations.push_back(car->tyres[t]->rotation);
+        s.attached.push_back(true);
+    }
+    recorder.Record(0, s, false);
+    recorder.Run().time = 60;
+    const std::string path = BestRunPath(key.stage, key.vehicle);
+    if (!SaveBestRun(path.c_str(), recorder.Run()))
+        return;
+    RestartStage();
+    cameraJump = true;
+    fps_compensation = false;
+    if (!Settle(20) || !SessionGhost())
+        return;
+    bigWorld->raceStarted = true;
+    bigWorld->lastClockSecond = shell.device->getTimer()->getTime() / 1000;
+    std::vector<double> off, on;
+    for (int rep = 0; rep < 3; ++rep)
+    {
+        ghost_car = false;
+        ShowGhostCar(false);
+        off.push_back(TimeFrames(frames));
+        ghost_car = true;
+        ShowGhostCar(true);
+        on.push_back(TimeFrames(frames));
+    }
+    std::sort(off.begin(), off.end());
+    std::sort(on.begin(), on.end());
+    std::printf("bench_frame: ghost car (recording on in both, %d frames x 3, medians): off %.2f ms, on %.2f ms "
+                "per frame, on / off ratio %.3f\n", frames, off[1], on[1], off[1] > 0 ? on[1] / off[1] : 0.0);
+    std::remove(path.c_str());
+}
+
 //! The benchmark must end when the game cannot start (no device under a busy display): the
 //! error is printed here, not shown in a box that nobody closes.
 void PrintFatalError(const char* title, const char* text)
@@ -247,6 +321,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks();
     PrintFrameParts(300);
+    PrintGhostCost(200);
 
     const double gameOn = Median(fps["game, fps_compensation on"]);
     const double gameOff = Median(fps["game, fps_compensation off"]);
