@@ -248,17 +248,8 @@ void PrintGhostCost(int frames)
     key.checkpoints = bigWorld->cpTimed.size();
     CRunRecorder recorder;
     recorder.Begin(key);
-    SCarSnapshot s;
-    s.car = car->GetMatrix();
-    s.car.setTranslation(s.car.getTranslation() + core::vector3df(0, 0, 25));
-    s.origin = offsetManager->GetOffset();
-    for (u32 t = 0; t < car->tyres.size(); ++t)
-    {
-        s.tyres.push_back(car->tyres[t]->tyreMatrix);
-        s.tyres.back().setTranslation(s.tyres.back().getTranslation() + core::vector3df(0, 0, 25));
-        s.tyreRotations.push_back(car->tyres[t]->rotation);
-        s.attached.push_back(true);
-    }
+    SCarSnapshot s = CarSnapshot(*car);
+    s.origin += core::vector3df(0, 0, 25);
     recorder.Record(0, s, false);
     recorder.Run().time = 60;
     const std::string path = BestRunPath(key.stage, key.vehicle);
@@ -271,20 +262,29 @@ void PrintGhostCost(int frames)
         return;
     bigWorld->raceStarted = true;
     bigWorld->lastClockSecond = shell.device->getTimer()->getTime() / 1000;
-    std::vector<double> off, on;
-    for (int rep = 0; rep < 3; ++rep)
+    // Short turns in alternating order (off on on off ...), for a machine that may be shared.
+    std::vector<double> times[2];
+    for (int rep = 0; rep < 24; ++rep)
     {
-        ghost_car = false;
-        ShowGhostCar(false);
-        off.push_back(TimeFrames(frames));
-        ghost_car = true;
-        ShowGhostCar(true);
-        on.push_back(TimeFrames(frames));
+        const bool shown = (rep % 4 == 1) || (rep % 4 == 2);
+        ghost_car = shown;
+        ShowGhostCar(shown);
+        times[shown].push_back(TimeFrames(frames));
     }
-    std::sort(off.begin(), off.end());
-    std::sort(on.begin(), on.end());
-    std::printf("bench_frame: ghost car (recording on in both, %d frames x 3, medians): off %.2f ms, on %.2f ms "
-                "per frame, on / off ratio %.3f\n", frames, off[1], on[1], off[1] > 0 ? on[1] / off[1] : 0.0);
+    for (std::vector<double>& t : times)
+        std::sort(t.begin(), t.end());
+    const double off = times[0][times[0].size() / 2], on = times[1][times[1].size() / 2];
+    // The frame's own call alone: recording the car and posing the ghost.
+    ghost_car = true;
+    ShowGhostCar(true);
+    const int calls = 5000;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < calls; ++i)
+        UpdateBestRunSession(currentTick + static_cast<u32>(i % 1000));
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
+    std::printf("bench_frame: ghost car (recording on in both, %d turns of %d frames, medians): off %.2f ms, on %.2f ms "
+                "per frame, on / off ratio %.3f; recording and posing alone %.2f us per frame\n",
+                12, frames, off, on, off > 0 ? on / off : 0.0, us);
     std::remove(path.c_str());
 }
 
@@ -321,7 +321,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks();
     PrintFrameParts(300);
-    PrintGhostCost(200);
+    PrintGhostCost(25);
 
     const double gameOn = Median(fps["game, fps_compensation on"]);
     const double gameOff = Median(fps["game, fps_compensation off"]);

@@ -15,6 +15,7 @@
 using namespace irr;
 
 const char* const BEST_RUN_FORMAT = "maront best run 1";
+std::string bestRunFolder = "savegames";
 
 namespace
 {
@@ -247,7 +248,7 @@ std::string BestRunVehicleName(const wchar_t* typeName)
 
 std::string BestRunPath(int stage, const std::string& vehicle)
 {
-    return "savegames/best_" + std::to_string(stage) + "_" + vehicle + ".txt";
+    return bestRunFolder + "/best_" + std::to_string(stage) + "_" + vehicle + ".txt";
 }
 
 core::stringw GapText(u32 now, u32 best)

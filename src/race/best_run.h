@@ -137,7 +137,9 @@ float RollAngle(const irr::core::vector3df& move, const irr::core::vector3df& ax
 
 //! The vehicle name as it stands in a file name and a file: letters and digits, '_' else.
 std::string BestRunVehicleName(const wchar_t* typeName);
-//! "savegames/best_<stage>_<vehicle>.txt"
+//! The folder of the best-run files: "savegames" beside the saved games (tests use their own).
+extern std::string bestRunFolder;
+//! "<folder>/best_<stage>_<vehicle>.txt"
 std::string BestRunPath(int stage, const std::string& vehicle);
 
 bool WriteBestRun(FILE* file, const CBestRun& run);

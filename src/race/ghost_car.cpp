@@ -123,7 +123,9 @@ struct SBestRunSession
 };
 SBestRunSession session;
 
-SCarSnapshot Snapshot(NewtonRaceCar& c)
+}  // namespace
+
+SCarSnapshot CarSnapshot(NewtonRaceCar& c)
 {
     SCarSnapshot s;
     s.car = c.GetMatrix();
@@ -137,7 +139,6 @@ SCarSnapshot Snapshot(NewtonRaceCar& c)
     }
     return s;
 }
-}  // namespace
 
 void BeginBestRunSession(int stageIndex, int vehicleType, NewtonRaceCar* playerCar, scene::ISceneManager* smgr)
 {
@@ -177,7 +178,7 @@ void UpdateBestRunSession(u32 nowMs)
         const bool jumped = car->poseJumps != session.lastJumps;
         session.lastJumps = car->poseJumps;
         if (w.raceStarted && !w.raceEnded)
-            session.keeper.Recorder().Record(ms, Snapshot(*car), jumped);
+            session.keeper.Recorder().Record(ms, CarSnapshot(*car), jumped);
     }
     if (session.ghost && ghost_car)
         session.ghost->Pose(ms, offsetManager ? offsetManager->GetOffset() : core::vector3df());

@@ -61,5 +61,7 @@ irr::core::stringw BestRunCheckpointText(irr::u32 index, irr::u32 seconds);
 irr::core::stringw BestRunFinishText(irr::u32 seconds, const irr::core::array<irr::u32>& cpTimed);
 //! The options window's switch: shows or hides the ghost of the running stage.
 void ShowGhostCar(bool visible);
+//! What the recorder reads of a car now.
+SCarSnapshot CarSnapshot(NewtonRaceCar& car);
 //! The session's ghost, or null (tests and the frame benchmark).
 CGhostCar* SessionGhost();

@@ -8,6 +8,7 @@
 #include "../../vehicle_fixture.h"
 
 #include "race/RaceEngine.h"
+#include "race/best_run.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
 #include "shell/messages.h"
@@ -57,10 +58,12 @@ protected:
         globalTime = 0;
         carType = 0;
         savePath = (tempDir / "save1.txt").string();
+        bestRunFolder = (tempDir / "savegames").string();
     }
     void TearDown() override
     {
         EndGame();
+        bestRunFolder = "savegames";
         ReleaseMessageText();
         messageHistory.clear();
         ReleaseGameplay();
