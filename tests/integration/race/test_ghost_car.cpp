@@ -1,7 +1,8 @@
 // The ghost car on the first stage with the real car and stage world: made from a kept best run
 // at the stage start, drawn see-through and outside the render passes' node lists, following
-// the floating origin, driving the run with the stage clock, giving the gap at a checkpoint;
-// a damaged file is refused with one line and the stage runs without a ghost.
+// the floating origin, driving the run with the stage clock (a resumed saved game's too), giving
+// the gap at a checkpoint; a damaged file is refused with one line and the stage runs without a
+// ghost.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -103,6 +104,15 @@ TEST_F(StageFlow, GhostCarDrivesTheKeptRunSeeThroughAndFollowsTheOrigin)
     const core::vector3df cp = bigWorld->checkpoints[0];
     bigWorld->UpdateRules(cp.X, cp.Z);
     EXPECT_TRUE(HistoryHas(L"Gap to your best run: -00:02"));
+
+    // Saved at 00:03 and resumed: the ghost stands where the run was at 3 s (its finish), not
+    // at its start.
+    ASSERT_TRUE(SaveGame(savePath.c_str()));
+    ASSERT_TRUE(LoadGame(savePath.c_str()));
+    ASSERT_NE(SessionGhost(), nullptr);
+    EXPECT_EQ(bigWorld->currentTime, 3u);
+    UpdateBestRunSession(GameTimerNow());
+    EXPECT_TRUE(Absolute(SessionGhost()->Root()).equals(start + core::vector3df(20, 0, 0), 0.02f));
 
     // A damaged file: one line naming it, the stage runs on without a ghost.
     std::ofstream(path, std::ios::trunc) << "maront best run 1\nstage: 1\nvehicle: " << key.vehicle << "\ntime: -4\n";
