@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The ghost car on the first stage. A first start without a best run gives the car's place
 # (from the state the game saves when its window loses the focus); a fixture then writes a best
-# run of stage 1 for the rally car that stands 25 ahead of that place, and the same start again
+# run of stage 1 for the rally car that stands 12 ahead of that place, and the same start again
 # shows a see-through car there, which the first start does not. Both starts close with exit
 # code 0, and the kept file is read without a refusal.
 set -euo pipefail
@@ -40,7 +40,7 @@ INNER
   rm -f "$work/game/savegames/tmp_state.txt"
 }
 
-# The fixture: a best run of stage 1 for the rally car, standing still 25 ahead (+z, the way the
+# The fixture: a best run of stage 1 for the rally car, standing still 12 ahead (+z, the way the
 # car faces at the start) of the saved place, its tyres at rest, for 60 s.
 write_best_run() {
   local state="$1" out="$2"
@@ -53,7 +53,7 @@ write_best_run() {
     print "tyre: -1.2000 0.3000 -0.7120 0"; print "tyre: -1.2000 0.3000 0.7120 0"
     print "samples: 600"
     for (i = 0; i < 600; ++i)
-      printf "a %d %d %d %d %d %d 0 0 0 0 0 0 0 0\n", x * 100, (y - 1.7) * 100, (z + 25) * 100,
+      printf "a %d %d %d %d %d %d 0 0 0 0 0 0 0 0\n", x * 100, (y - 1.7) * 100, (z + 12) * 100,
         int((rx + 360) * 10) % 3600, int((ry + 360) * 10) % 3600, int((rz + 360) * 10) % 3600
     print "end"
   }' > "$out"
@@ -68,12 +68,12 @@ if grep "best run .* refused" "$work/ghost.log"; then fail "ghost: the fixture's
 
 [ -n "${MARONT_E2E_KEEP:-}" ] && mkdir -p "$MARONT_E2E_KEEP" && cp "$work"/*.png "$MARONT_E2E_KEEP"/ || true
 
-# The ghost stands on the road ahead of the player's car, below the start gate: that region
-# differs between the two starts, while the road between the two cars hardly does (the trees
-# beside the road are planted anew at each start, so they are left out).
-ahead=$(pixels_differ "$work" plain ghost 110x50+335+165)
-road=$(pixels_differ "$work" plain ghost 300x60+250+225)
-echo "pixels that differ: ahead of the car $ahead, on the road before it $road"
-[ "${ahead%.*}" -gt 300 ] || fail "no ghost car ahead of the player's car ($ahead pixels differ)"
+# The ghost stands on the road ahead of the player's car, below the horizon (80 x 30 at 350, 182
+# of the 800 x 600 window): that region differs between the two starts, while the road beside
+# the car hardly does (the trees are planted anew at each start, so the horizon is left out).
+ahead=$(pixels_differ "$work" plain ghost 80x30+350+182)
+road=$(pixels_differ "$work" plain ghost 150x60+60+330)
+echo "pixels that differ: ahead of the car $ahead, on the road beside it $road"
+[ "${ahead%.*}" -gt 600 ] || fail "no ghost car ahead of the player's car ($ahead pixels differ)"
 [ "${road%.*}" -lt 100 ] || fail "the two starts differ on the road too ($road pixels)"
 echo "PASS: the best run's ghost car stands ahead of the player's car"
