@@ -37,7 +37,6 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "ui/MenuReceiver.h"
-#include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "world/BigTerrain.h"
 #include "world/OffsetManager.h"
@@ -241,11 +240,7 @@ void PrintGhostCost(int frames)
 {
     if (!car || !bigWorld)
         return;
-    SBestRunKey key;
-    key.stage = loadedStage + 1;
-    key.vehicle = BestRunVehicleName(vehiclePool->GetTypeName(carType).c_str());
-    key.tyres = car->tyres.size();
-    key.checkpoints = bigWorld->cpTimed.size();
+    const SBestRunKey key = StageBestRunKey(loadedStage, carType, *car);
     CRunRecorder recorder;
     recorder.Begin(key);
     SCarSnapshot s = CarSnapshot(*car);

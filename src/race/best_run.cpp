@@ -536,9 +536,6 @@ bool ReadDelta(const char* d, u32 tyres, s32 p[3], u16 q[3], s8* tv)
 bool ReadSamples(CRunReader& r, u32 samples, CBestRun& out)
 {
     const u32 tyres = out.key.tyres;
-    out.pos.reserve(3 * samples);
-    out.rot.reserve(3 * samples);
-    out.tyreValues.reserve(2 * tyres * samples);
     s32 p[3] = {};
     u16 q[3] = {};
     std::vector<s8> tv(2 * tyres);

@@ -125,6 +125,16 @@ SBestRunSession session;
 
 }  // namespace
 
+SBestRunKey StageBestRunKey(int stageIndex, int vehicleType, const NewtonRaceCar& c)
+{
+    SBestRunKey key;
+    key.stage = stageIndex + 1;
+    key.vehicle = BestRunVehicleName(vehiclePool ? vehiclePool->GetTypeName(vehicleType).c_str() : L"");
+    key.tyres = c.tyres.size();
+    key.checkpoints = bigWorld ? bigWorld->cpTimed.size() : 0;
+    return key;
+}
+
 SCarSnapshot CarSnapshot(NewtonRaceCar& c)
 {
     SCarSnapshot s;
@@ -145,11 +155,7 @@ void BeginBestRunSession(int stageIndex, int vehicleType, NewtonRaceCar* playerC
     EndBestRunSession();
     if (!bigWorld || !playerCar || !vehiclePool)
         return;
-    SBestRunKey key;
-    key.stage = stageIndex + 1;
-    key.vehicle = BestRunVehicleName(vehiclePool->GetTypeName(vehicleType).c_str());
-    key.tyres = playerCar->tyres.size();
-    key.checkpoints = bigWorld->cpTimed.size();
+    const SBestRunKey key = StageBestRunKey(stageIndex, vehicleType, *playerCar);
     session.keeper.Begin(key, BestRunPath(key.stage, key.vehicle));
     session.active = true;
     session.lastJumps = playerCar->poseJumps;

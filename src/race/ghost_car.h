@@ -61,6 +61,8 @@ irr::core::stringw BestRunCheckpointText(irr::u32 index, irr::u32 seconds);
 irr::core::stringw BestRunFinishText(irr::u32 seconds, const irr::core::array<irr::u32>& cpTimed);
 //! The options window's switch: shows or hides the ghost of the running stage.
 void ShowGhostCar(bool visible);
+//! What a best run of the running stage (index from 0) with the car of the vehicle type must match.
+SBestRunKey StageBestRunKey(int stageIndex, int vehicleType, const NewtonRaceCar& car);
 //! What the recorder reads of a car now.
 SCarSnapshot CarSnapshot(NewtonRaceCar& car);
 //! The session's ghost, or null (tests and the frame benchmark).

@@ -12,7 +12,6 @@
 #include "race/node_lists.h"
 #include "race_fixture.h"
 #include "shell/settings.h"
-#include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
 
 namespace race_test
@@ -38,11 +37,8 @@ TEST_F(StageFlow, GhostCarDrivesTheKeptRunSeeThroughAndFollowsTheOrigin)
     EXPECT_EQ(SessionGhost(), nullptr) << "no best run is kept yet";
 
     // A kept run: at the car's place, then 20 further along x from 0.5 s on; 5 s at checkpoint 1.
-    SBestRunKey key;
-    key.stage = 1;
-    key.vehicle = BestRunVehicleName(vehiclePool->GetTypeName(carType).c_str());
-    key.tyres = car->tyres.size();
-    key.checkpoints = bigWorld->cpTimed.size();
+    const SBestRunKey key = StageBestRunKey(0, carType, *car);
+    EXPECT_EQ(key.vehicle, "Rally_Car");
     CRunRecorder recorder;
     recorder.Begin(key);
     SCarSnapshot s = CarSnapshot(*car);
