@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "effects/shaders.h"
+#include "race/best_run.h"
 #include "race/gameplay.h"
+#include "race/ghost_car.h"
 #include "shell/base/fatal_error.h"
 #include "shell/frame_loop.h"
 #include "shell/base/globals.h"
@@ -38,6 +40,7 @@
 #include "ui/MenuReceiver.h"
 #include "vehicle/NewtonRaceCar.h"
 #include "world/BigTerrain.h"
+#include "world/OffsetManager.h"
 
 using namespace irr;
 
@@ -252,6 +255,72 @@ void PrintCheckpointSaveCost(double frameMs)
                 frameMs > 0 ? 100.0 * ours / frameMs : 0.0);
 }
 
+// ---- the ghost car's cost -----------------------------------------------------------------
+
+//! Milliseconds per game frame (compensation off) over the frames.
+double TimeFrames(int frames)
+{
+    glFinish();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i)
+    {
+        shell.device->run();
+        RunFramePass(shell, loopState);
+    }
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+}
+
+//! A best run of the running stage and car, the ghost standing 25 ahead of the car, kept in its
+//! file; the stage then starts again with it and its clock running, so that the player's run is
+//! recorded too. Frames with the ghost off and on take turns; prints the medians.
+void PrintGhostCost(int frames)
+{
+    if (!car || !bigWorld)
+        return;
+    const SBestRunKey key = StageBestRunKey(loadedStage, carType, *car);
+    CRunRecorder recorder;
+    recorder.Begin(key);
+    SCarSnapshot s = CarSnapshot(*car);
+    s.origin += core::vector3df(0, 0, 25);
+    recorder.Record(0, s, false);
+    recorder.Run().time = 60;
+    const std::string path = BestRunPath(key.stage, key.vehicle);
+    if (!SaveBestRun(path.c_str(), recorder.Run()))
+        return;
+    RestartStage();
+    cameraJump = true;
+    fps_compensation = false;
+    if (!Settle(20) || !SessionGhost())
+        return;
+    bigWorld->raceStarted = true;
+    bigWorld->lastClockSecond = shell.device->getTimer()->getTime() / 1000;
+    // Short turns in alternating order (off on on off ...), for a machine that may be shared.
+    std::vector<double> times[2];
+    for (int rep = 0; rep < 24; ++rep)
+    {
+        const bool shown = (rep % 4 == 1) || (rep % 4 == 2);
+        ghost_car = shown;
+        ShowGhostCar(shown);
+        times[shown].push_back(TimeFrames(frames));
+    }
+    for (std::vector<double>& t : times)
+        std::sort(t.begin(), t.end());
+    const double off = times[0][times[0].size() / 2], on = times[1][times[1].size() / 2];
+    // The frame's own call alone: recording the car and posing the ghost.
+    ghost_car = true;
+    ShowGhostCar(true);
+    const int calls = 5000;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < calls; ++i)
+        UpdateBestRunSession(currentTick + static_cast<u32>(i % 1000));
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
+    std::printf("bench_frame: ghost car (recording on in both, %d turns of %d frames, medians): off %.2f ms, on %.2f ms "
+                "per frame, on / off ratio %.3f; recording and posing alone %.2f us per frame\n",
+                12, frames, off, on, off > 0 ? on / off : 0.0, us);
+    std::remove(path.c_str());
+}
+
 //! The benchmark must end when the game cannot start (no device under a busy display): the
 //! error is printed here, not shown in a box that nobody closes.
 void PrintFatalError(const char* title, const char* text)
@@ -285,6 +354,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks();
     PrintCheckpointSaveCost(PrintFrameParts(300));
+    PrintGhostCost(25);
 
     const double gameOn = Median(fps["game, fps_compensation on"]);
     const double gameOff = Median(fps["game, fps_compensation off"]);

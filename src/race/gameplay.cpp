@@ -10,6 +10,7 @@
 #include "effects/shaders.h"
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
+#include "race/ghost_car.h"
 #include "shell/base/clocks.h"
 #include "shell/base/globals.h"
 #include "shell/base/messages.h"
@@ -526,6 +527,7 @@ void StartCheckedStage(int index, SGameState* state)
     TakePlayerCar(spawn, state);
     ShowLoadingProgress(99);
     ArmRaceEngine(index, state);
+    BeginBestRunSession(index, carType, car, gameSmgr);
     ShowRaceHud();
     StartStageClocks(index, state);
 }
@@ -582,6 +584,7 @@ void RestartStage()
 
 void EndGame()
 {
+    EndBestRunSession();
     puts("delete race engine");
     if (raceEngine)
     {

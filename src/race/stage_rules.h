@@ -13,6 +13,7 @@
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
+#include "race/ghost_car.h"
 #include "race/lists/time_text.h"
 #include "shell/base/messages.h"
 
@@ -66,6 +67,7 @@ void ApplyStageRules(S& s, float x, float z, irr::u32 nowMs)
             text += s.cpsLeft;
             text += L" checkpoint(s) remaining.\n";
         }
+        text += BestRunCheckpointText(i, t);
         ShowMessage(text.c_str(), 5, false, true);
         HidePassedGate(s, GATE_CHECKPOINT, i);
     }
@@ -115,6 +117,7 @@ void ApplyStageRules(S& s, float x, float z, irr::u32 nowMs)
     }
     text += L". Your current position is ";
     text += position;
+    text += BestRunFinishText(t, s.cpTimed);
     text += L"\n\nYou can drive further or check the positions in the Standings.";
     ShowMessage(text.c_str(), nextExists ? 10 : 40, false, true);
 }

@@ -7,6 +7,7 @@
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
+#include "race/ghost_car.h"
 #include "race/itiner_hud.h"
 #include "shell/car_access.h"
 #include "shell/base/clocks.h"
@@ -254,6 +255,10 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
     {
         lastPhysicsTime = currentTick;
     }
+
+    // The best run: the player's car recorded, the ghost posed at the stage clock.
+    if (openWindowDepth == 0)
+        UpdateBestRunSession(currentTick);
 
     // 20. Pacing sleep.
     if (PacingSleepApplies(pacingSleep))

@@ -97,6 +97,7 @@ enum EMenuId
     MENU_ID_STANDINGS_TABS = 187,
     MENU_ID_MESSAGES_LIST = 188,
     MENU_ID_MESSAGES_AREA = 189,
+    MENU_ID_GHOST_CAR = 190,
 };
 
 //! Index of each window in the window tables (`returnTo`).

@@ -7,6 +7,7 @@
 #include "race/RaceEngine.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
+#include "race/ghost_car.h"
 #include "shell/base/globals.h"
 #include "shell/base/messages.h"
 #include "shell/base/settings.h"
@@ -151,6 +152,11 @@ bool eventreceiver_menu::OnOptionCheckBox(s32 id, gui::IGUICheckBox* box)
                  ShowRivalNames();
          }},
         {MENU_ID_DAMAGE, [](eventreceiver_menu&, bool v) { use_damage = v; }},
+        {MENU_ID_GHOST_CAR,
+         [](eventreceiver_menu&, bool v) {
+             ghost_car = v;
+             ShowGhostCar(v);
+         }},
         {MENU_ID_FPS_CORRECTION, [](eventreceiver_menu&, bool v) { fps_compensation = v; }},
         {MENU_ID_FULL_SCREEN, [](eventreceiver_menu&, bool v) { full_screen = v; }},
         {MENU_ID_VSYNC, [](eventreceiver_menu&, bool v) { vsync = v; }},

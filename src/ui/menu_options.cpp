@@ -206,6 +206,7 @@ s32 eventreceiver_menu::AddGameOptions(gui::IGUITab* tab, s32 w)
     r.Check(c + 100, L"Show names", MENU_ID_SHOW_NAMES, show_names, L"Hello75");
     r.Check(c + 120, L"Damage", MENU_ID_DAMAGE, use_damage, L"Hello78");
     r.Check(c + 140, L"FPS correction", MENU_ID_FPS_CORRECTION, fps_compensation, L"Hello79");
+    r.Check(c + 160, L"Ghost car", MENU_ID_GHOST_CAR, ghost_car, L"Hello80");
     gravityText = r.ScrollRow(c + 180, L"Gravity", MENU_ID_GRAVITY, 150, 1, 5, static_cast<s32>(gravity) + 100,
                               Number(static_cast<s32>(gravity)));
     r.Wide(c + 220, L"Car settings (will be saved at save game)");

@@ -221,6 +221,7 @@ public:
     irr::core::matrix4 viewTargets[VIEW_POINT_COUNT];
     irr::core::matrix4 viewPositions[VIEW_POINT_COUNT];
     irr::core::array<RaceCarTire*> tyres;
+    irr::u32 poseJumps = 0;  //!< counts the resets and repairs: where the car's pose jumped
 
 private:
     friend class RaceCarTestView;  //!< the car tests' view (tests/race_car_view.h)

@@ -68,6 +68,7 @@ void NewtonRaceCar::Reset(const core::vector3df& position)
     m.setRotationDegrees(core::vector3df(0.0f, GetHeading(), 0.0f));
     m.setTranslation(position);
     SetMatrix(m);
+    ++poseJumps;
 }
 
 void NewtonRaceCar::ApplyDamage(const core::vector3df& point, const core::vector3df& normal,
@@ -198,4 +199,5 @@ void NewtonRaceCar::Repair()
         }
     }
     engineHealth = 1.0f;
+    ++poseJumps;
 }

@@ -100,6 +100,7 @@ using irr::video::E_DRIVER_TYPE;
     X(FLAG, fps_compensation, true, KeepInt, false)                      \
     X(FLAG, trace_net, true, KeepInt, false)                             \
     X(FLAG, smokes, true, KeepInt, false)                                \
+    X(FLAG, ghost_car, true, KeepInt, false)                             \
     X(DRIVER, driver_type, irr::video::EDT_OPENGL, KeepInt, false)
 
 // ---- the globals --------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 constexpr int SETTINGS_TEXT_SIZE = 256;
 
 //! Number of keys, and of lines in the file WriteSettings writes.
-constexpr int SETTINGS_KEY_COUNT = 82;
+constexpr int SETTINGS_KEY_COUNT = 83;
 
 extern float camera_speed;
 extern float joy_dead_zone;
@@ -96,6 +96,7 @@ extern bool high_precision_fpu;
 extern bool this_will_display;
 extern bool joy_steer_linear;
 extern bool draw_hud;
+extern bool ghost_car;  //!< draw the best run's ghost car and give the gaps to it
 extern bool show_names;
 extern bool editor_mode;
 extern bool follow_tavel;

@@ -10,6 +10,7 @@
 #include "../../vehicle_fixture.h"
 
 #include "race/RaceEngine.h"
+#include "race/best_run.h"
 #include "race/competitors.h"
 #include "race/gameplay.h"
 #include "shell/base/messages.h"
@@ -59,12 +60,14 @@ protected:
         globalTime = 0;
         carType = 0;
         savePath = (tempDir / "save1.txt").string();
+        bestRunFolder = (tempDir / "savegames").string();
     }
     void TearDown() override
     {
         WaitForBackgroundSave();
         std::filesystem::current_path(MARONT_SOURCE_DIR);
         EndGame();
+        bestRunFolder = "savegames";
         ReleaseMessageText();
         messageHistory.clear();
         ReleaseGameplay();

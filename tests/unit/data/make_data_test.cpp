@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/base/settings.h"
+
 using namespace irr;
 namespace fs = std::filesystem;
 
@@ -268,7 +270,7 @@ TEST(CommittedSettings, HoldsEveryKeyOnceInTheWritersFormat) {
     EXPECT_TRUE(keys.insert(line.substr(0, colon)).second) << "repeated key: " << line;
     last = line;
   }
-  EXPECT_EQ(lines, 82);
+  EXPECT_EQ(lines, SETTINGS_KEY_COUNT);
   EXPECT_EQ(last, "driver_type: opengl");
   EXPECT_TRUE(keys.count("resolution") && keys.count("full_screen") && keys.count("use_damage"));
 }

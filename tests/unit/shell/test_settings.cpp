@@ -104,6 +104,7 @@ const char* const DEFAULT_FILE =
     "fps_compensation: yes\n"
     "trace_net: yes\n"
     "smokes: yes\n"
+    "ghost_car: yes\n"
     "driver_type: opengl\n";
 
 std::string ReadWhole(const std::string& path)
