@@ -8,8 +8,10 @@
 namespace
 {
 const float kTwoPi = 6.2832f;
-//! Below this speed along the chassis a tyre that is not driven holds by its grip.
+//! Below this speed along the chassis the tyres of a car that is not driven hold by their grip.
 const float kHoldSpeed = 0.5f;
+//! Below this drive torque a tyre counts as not driven.
+const float kNoTorque = 0.001f;
 
 JointVector Zero0() { return JointVector(0, 0, 0, 0); }
 JointVector Zero1() { return JointVector(0, 0, 0, 1); }
@@ -74,7 +76,7 @@ CustomDGRayCastCar::CustomDGRayCastCar(int maxTireCount, const JointMatrix& chas
       m_maxBrakeForce(350.0f), m_engineSteerDiv(100.0f), m_maxTorque(6000.0f),
       m_torqueRate(500.0f), m_steerForceCap(2.0f), m_chassisRotationLimit(0.98f),
       m_rollingDamping(0.9975f), m_chassisOmega(Zero0()), m_chassisVelocity(Zero0()),
-      m_reversing(0), m_airborne(0), m_localFrame(GetIdentityMatrix()), m_mass(0.0f),
+      m_reversing(0), m_airborne(0), m_driven(false), m_localFrame(GetIdentityMatrix()), m_mass(0.0f),
       m_forwardSpeed(0.0f), m_tireCount(0), m_tireCapacity(maxTireCount > 0 ? maxTireCount : 0),
       m_tires(nullptr), m_angularDampingFactor(1.0f), m_chassisRotationRate(0.005f)
 {
@@ -363,11 +365,12 @@ void CustomDGRayCastCar::AddTireFrictionRows(RayCastTire& t, const JointMatrix& 
         NewtonUserJointSetRowMaximumFriction(m_joint, limit);
         NewtonUserJointSetRowMinimumFriction(m_joint, -limit);
     }
-    else if (std::fabs(t.driveTorque) < 0.001f &&
-             std::fabs(t.pointVelocity % chassis.front) < kHoldSpeed)
+    else if (!m_driven && std::fabs(t.pointVelocity % chassis.front) < kHoldSpeed)
     {
-        // A tyre that is not driven and barely rolls holds by its static grip along the
-        // chassis, so a car left standing on a slope stays where it is.
+        // The tyres of a car that no tyre drives hold by their static grip along the chassis
+        // while they barely roll, so a car left standing on a slope stays where it is. The hold
+        // is the whole car's: under drive none holds, or the undriven pair of a car that drives
+        // one pair would hold it back with its full grip.
         NewtonUserJointAddLinearRow(m_joint, t.tireCentre.Ptr(), t.tireCentre.Ptr(),
                                     chassis.front.Ptr());
         NewtonUserJointSetRowMaximumFriction(m_joint, grip);
@@ -437,6 +440,11 @@ void CustomDGRayCastCar::SubmitConstraints(float dt, int threadIndex)
     JointVector up = k.up;
     up.w = 0.0f;
     const bool castable = Finite(k);
+
+    m_driven = false;
+    for (int i = 0; i < m_tireCount; ++i)
+        if (std::fabs(m_tires[i].driveTorque) >= kNoTorque)
+            m_driven = true;
 
     bool allAirborne = true;
     for (int i = 0; i < m_tireCount; ++i)
