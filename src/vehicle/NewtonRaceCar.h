@@ -85,6 +85,10 @@ public:
         void Activate(bool registerOffset);
         //! Turns an attached tyre into a loose body moving with the car's velocity.
         void Detach(const irr::core::vector3df& velocity, NewtonWorld* world);
+        //! Where a tyre of radius r and width w in frame starts once loose from owner: clear of
+        //! the car's box and standing above the ground, whatever the car's pose.
+        static irr::core::vector3df ClearStart(const NewtonRaceCar& owner, const irr::core::matrix4& frame,
+                                               float r, float w, NewtonWorld* world);
         //! Puts the tyre pose on the node.
         void PlaceNode();
 
