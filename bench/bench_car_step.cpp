@@ -10,6 +10,9 @@
 // prints microseconds per step of both sides and their ratio for N = 1, 10 and 40. Every 600
 // steps all cars are put back at their starts at rest, so both sides keep driving on the field
 // at the same mix of speeds.
+//
+// A dent of either sample type is timed against the same dent followed by a whole-mesh flat
+// normal recalculation (which dents did before they recalculated only the dented faces).
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
@@ -237,6 +240,43 @@ void BM_BareJoints(benchmark::State& state)
 BENCHMARK(BM_BareJoints)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cars)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
+//! One dent on the nose of a car of the type (0 rally car, 1 truck) at speed 30, the car
+//! repaired (untimed) every 50 dents; with `whole`, followed by a whole-mesh flat normal
+//! recalculation, the cost a dent had when it recalculated every normal.
+void Dents(benchmark::State& state, bool whole)
+{
+    Scene s;
+    s.MakePool(1);
+    NewtonRaceCar* c = s.pool->TakeCar(static_cast<int>(state.range(0)));
+    c->Activate(Scene::StartOf(0), core::vector3df(0, 0, 0), "", "", "", 1.0f, nullptr, nullptr, -100.0f,
+                false, 0, 0.5f, 0.28572f, 0.33334f, 0.33334f);
+    scene::IMeshManipulator* manipulator = s.device->getSceneManager()->getMeshManipulator();
+    scene::IMesh* mesh = c->node->getMesh()->getMesh(0);
+    const core::vector3df nose = c->node->getPosition() + core::vector3df(2.1f, 0.45f, 0);
+    int dents = 0;
+    u32 vertices = 0;
+    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+        vertices += mesh->getMeshBuffer(b)->getVertexCount();
+    for (auto _ : state)
+    {
+        c->ApplyDamage(nose, core::vector3df(-3, 0, 0), 30.0f, 1.0f, 1.0f);
+        if (whole)
+            manipulator->recalculateNormals(mesh, false, false);
+        if (++dents % 50 == 0)
+        {
+            state.PauseTiming();
+            c->Repair();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["vertices"] = vertices;
+    s.pool->ReturnCar(c);
+}
+void BM_Dent(benchmark::State& state) { Dents(state, false); }
+void BM_DentWholeMeshNormals(benchmark::State& state) { Dents(state, true); }
+BENCHMARK(BM_Dent)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DentWholeMeshNormals)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -251,6 +291,15 @@ int main(int argc, char** argv)
         const std::string a = "BM_Cars/" + std::to_string(n), b = "BM_BareJoints/" + std::to_string(n);
         if (usPerStep.count(a) && usPerStep.count(b) && usPerStep[b] > 0)
             std::printf("  %2d cars: %9.1f  bare %9.1f  ratio %.2f\n", n, usPerStep[a], usPerStep[b],
+                        usPerStep[a] / usPerStep[b]);
+    }
+    std::printf("\none dent, microseconds: ours against a whole-mesh normal recalculation\n");
+    const char* const types[2] = {"rally car", "truck"};
+    for (int t : {0, 1})
+    {
+        const std::string a = "BM_Dent/" + std::to_string(t), b = "BM_DentWholeMeshNormals/" + std::to_string(t);
+        if (usPerStep.count(a) && usPerStep.count(b) && usPerStep[b] > 0)
+            std::printf("  %-9s: %7.2f  whole %7.2f  ratio %.2f\n", types[t], usPerStep[a], usPerStep[b],
                         usPerStep[a] / usPerStep[b]);
     }
     benchmark::Shutdown();

@@ -22,8 +22,10 @@
 #include <irrlicht.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "Newton.h"
+#include "vehicle/mesh_normals.h"
 
 class CustomDGRayCastCar;
 #include "shell/game_sound.h"
@@ -292,6 +294,8 @@ private:
     bool usable = false;                          //!< the whole car file was read
     irr::scene::SAnimatedMesh* ownMesh = nullptr; //!< this car's copy of the mesh (dents)
     irr::u32 savedVertexCount = 0;                //!< vertices in savedVertices
+    std::vector<VertexTriangles> dentTables;      //!< corner tables of ownMesh's buffers (first dent)
+    std::vector<irr::u32> dentMoved;              //!< scratch: the vertices one dent moved in a buffer
 
     bool ReadCar(FILE* file, const char* carFile, NewtonCollision*& hull, NewtonCollision*& box,
                  irr::video::S3DVertex*& shared, bool& tyresRead);

@@ -7,6 +7,7 @@
 #include "vehicle/NewtonRaceCar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "shell/settings.h"
 #include "vehicle/CustomDGRayCastCar.h"
@@ -96,31 +97,42 @@ void NewtonRaceCar::ApplyDamage(const core::vector3df& point, const core::vector
     R.rotateVect(dm);
 
     scene::IMesh* mesh = DentMesh();
+    if (mesh && dentTables.size() != mesh->getMeshBufferCount())
+    {
+        dentTables.clear();
+        for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+            dentTables.emplace_back(mesh->getMeshBuffer(b));
+    }
     for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
     {
         scene::IMeshBuffer* mb = mesh->getMeshBuffer(b);
         if (mb->getVertexType() != video::EVT_STANDARD)
             continue;
         video::S3DVertex* v = static_cast<video::S3DVertex*>(mb->getVertices());
-        bool dented = false;
-        for (u32 i = 0; i < mb->getVertexCount(); ++i)
+        dentMoved.clear();
+        const u32 count = mb->getVertexCount();
+        for (u32 i = 0; i < count; ++i)
         {
-            const float r = v[i].Pos.getDistanceFrom(c);
+            const float r2 = v[i].Pos.getDistanceFromSQ(c);
+            if (!(r2 < L * L))
+                continue;
+            const float r = std::sqrt(r2);
             if (r >= L)
                 continue;
             core::vector3df delta = dm * ((L - r) * 1.5f * kD);
             if (delta.getLength() > 0.25f)
                 delta.setLength(0.25f);
             v[i].Pos += delta;
-            dented = true;
+            dentMoved.push_back(i);
         }
+        if (dentMoved.empty())
+            continue;
         // The dented faces turn to the light as they now lie, so the dent shows in the shading
         // and not only in the outline (repair restores the saved normals with the positions).
-        if (dented && smgr)
-            smgr->getMeshManipulator()->recalculateNormals(mb, false, false);
+        // Only the faces at the dent change: their corners alone are given new normals.
+        dentTables[b].RecalculateNear(mb, dentMoved);
         mb->setDirty(scene::EBT_VERTEX);
     }
-
     engineHealth = core::max_(engineHealth - speed / 500.0f * kE, 0.0f);
     for (u32 i = 0; i < tyres.size(); ++i)
     {
@@ -135,8 +147,6 @@ void NewtonRaceCar::ApplyDamage(const core::vector3df& point, const core::vector
         if (t->health < 0.0f)
             DropTire(i);
     }
-    if (mesh)
-        mesh->setDirty(scene::EBT_VERTEX);
 }
 
 void NewtonRaceCar::DropTire(unsigned i)
