@@ -85,7 +85,10 @@ struct OurWorld
         m.position = JointVector(-0.5f * kCell * (kSize - 1), 0, -0.5f * kCell * (kSize - 1), 1);
         NewtonBodySetMatrix(ground, m.Ptr());
 
+        // The chassis as on the baseline: a 4 x 1 x 2 box of the box's own inertia.
         NewtonCollision* box = NewtonCreateBox(world, 4, 1, 2, 0, nullptr);
+        float inertia[3], origin[3];
+        NewtonConvexCollisionCalculateInertialMatrix(box, inertia, origin);
         for (int i = 0; i < n; ++i)
         {
             NewtonBody* b = NewtonCreateBody(world, box);
@@ -93,7 +96,7 @@ struct OurWorld
             StartOf(i, p.position.x, p.position.z);
             p.position.y = 14.0f;
             NewtonBodySetMatrix(b, p.Ptr());
-            NewtonBodySetMassMatrix(b, kMass, 0, 0, 0);
+            NewtonBodySetMassMatrix(b, kMass, kMass * inertia[0], kMass * inertia[1], kMass * inertia[2]);
             NewtonBodySetForceAndTorqueCallback(b, Gravity);
             NewtonBodySetAutoSleep(b, 0);
             auto* car = new CustomDGRayCastCar(4, GetIdentityMatrix(), b);
