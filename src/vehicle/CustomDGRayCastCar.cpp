@@ -282,15 +282,32 @@ JointMatrix CustomDGRayCastCar::GetSuspensionMatrix(const RayCastTire& t, float 
                        t.attachmentPoint - m_localFrame.up.Scale(e));
 }
 
+JointMatrix CustomDGRayCastCar::GetChassisMatrix() const
+{
+    JointMatrix body = GetIdentityMatrix();
+    if (m_body0)
+        NewtonBodyGetMatrix(m_body0, body.Ptr());
+    return m_localFrame * body;
+}
+
 JointMatrix CustomDGRayCastCar::GetTireMatrix(int index) const
+{
+    return GetTireMatrix(index, GetChassisMatrix());
+}
+
+JointMatrix CustomDGRayCastCar::GetTireMatrix(int index, const JointMatrix& chassis) const
 {
     if (!ValidIndex(index))
         return GetIdentityMatrix();
     const RayCastTire& t = m_tires[index];
-    JointMatrix body = GetIdentityMatrix();
-    if (m_body0)
-        NewtonBodyGetMatrix(m_body0, body.Ptr());
-    return RotationX(t.spinAngle) * GetSuspensionMatrix(t, t.currentLength) * m_localFrame * body;
+    // The spin about the axle (the suspension frame's first axis) turns the other two axes.
+    JointMatrix m = GetSuspensionMatrix(t, t.currentLength) * chassis;
+    const float c = static_cast<float>(std::cos(static_cast<double>(t.spinAngle)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(t.spinAngle)));
+    const JointVector up = m.up, right = m.right;
+    m.up = up.Scale(c) + right.Scale(s);
+    m.right = right.Scale(c) - up.Scale(s);
+    return m;
 }
 
 void CustomDGRayCastCar::GetInfo(NewtonJointRecord*) const {}

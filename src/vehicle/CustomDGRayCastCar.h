@@ -110,6 +110,10 @@ public:
     int IsTireAirborne(int index) const;
     //! World matrix of the tyre for drawing (spin, steer and suspension included).
     JointMatrix GetTireMatrix(int index) const;
+    //! The same on the chassis frame in the world (GetChassisMatrix), for posing every tyre.
+    JointMatrix GetTireMatrix(int index, const JointMatrix& chassis) const;
+    //! The chassis frame in the world: the joint's local frame on the body's matrix.
+    JointMatrix GetChassisMatrix() const;
 
     //! The per-step work (from NewtonUpdate).
     void SubmitConstraints(float timestep, int threadIndex) override;

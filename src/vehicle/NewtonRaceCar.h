@@ -31,6 +31,9 @@ class CustomDGRayCastCar;
 #include "shell/game_sound.h"
 struct OffsetObject;
 
+//! The Euler angles in degrees (as the engine's matrix gives them) of a rotation without scale.
+irr::core::vector3df RigidRotationDegrees(const irr::core::matrix4& m);
+
 //! Smoke puff slots per car.
 constexpr int SMOKE_SLOT_COUNT = 50;
 //! Highest dirt level (dirtTextures has one texture per level 0..14).
@@ -244,6 +247,9 @@ private:
     NewtonBody* body = nullptr;
     CustomDGRayCastCar* joint = nullptr;
     SmokePuff** smokeSlots = nullptr;
+    //! Bit j set while slot j holds a growing puff (neither empty nor free).
+    unsigned long long smokeBusy = 0;
+    static_assert(SMOKE_SLOT_COUNT <= 64, "one bit a smoke slot");
     irr::core::matrix4 carMatrix;
     irr::core::matrix4 baseMatrix;
     irr::scene::IShadowVolumeSceneNode* shadowNode = nullptr;

@@ -35,6 +35,34 @@ float HeadingOf(const core::matrix4& carMatrix, const core::matrix4& base, bool&
 }
 }  // namespace
 
+core::vector3df RigidRotationDegrees(const core::matrix4& m)
+{
+    // The engine's Euler angles of a matrix, for one without scale: in single precision and
+    // without taking the scale out first, which the car's and tyres' matrices never carry.
+    const float Y = -std::asin(core::clamp(m[2], -1.0f, 1.0f));
+    const float C = std::cos(Y);
+    float X, Z;
+    if (!core::iszero(C))
+    {
+        const float invC = 1.0f / C;
+        X = std::atan2(m[6] * invC, m[10] * invC);
+        Z = std::atan2(m[1] * invC, m[0] * invC);
+    }
+    else
+    {
+        X = 0.0f;
+        Z = std::atan2(-m[4], m[5]);
+    }
+    core::vector3df d(X * core::RADTODEG, Y * core::RADTODEG, Z * core::RADTODEG);
+    if (d.X < 0.0f)
+        d.X += 360.0f;
+    if (d.Y < 0.0f)
+        d.Y += 360.0f;
+    if (d.Z < 0.0f)
+        d.Z += 360.0f;
+    return d;
+}
+
 scene::IMesh* NewtonRaceCar::DentMesh() const
 {
     return ownMesh ? ownMesh->getMesh(0) : nullptr;
@@ -59,7 +87,7 @@ void NewtonRaceCar::UpdateNodeTransform(const core::matrix4& m)
     if (node)
     {
         node->setPosition(carMatrix.getTranslation());
-        node->setRotation(carMatrix.getRotationDegrees());
+        node->setRotation(RigidRotationDegrees(carMatrix));
     }
 }
 

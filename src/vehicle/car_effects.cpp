@@ -132,29 +132,31 @@ void NewtonRaceCar::UpdateSmokes()
 {
     if (!smokeSlots)
         return;
-    for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
-        if (smokeSlots[i])
-            smokeSlots[i]->Update();
+    // Only the growing puffs change: the busy bits name them.
+    for (unsigned long long busy = smokeBusy; busy; busy &= busy - 1)
+    {
+        const int i = __builtin_ctzll(busy);
+        smokeSlots[i]->Update();
+        if (smokeSlots[i]->age < 0)
+            smokeBusy &= ~(1ull << i);
+    }
 }
 
 bool NewtonRaceCar::RaisePuff(const core::vector3df& position, float tyreRadius)
 {
     if (!smokeSlots)
         return false;
-    for (int j = 0; j < SMOKE_SLOT_COUNT; ++j)
-    {
-        if (!smokeSlots[j])
-        {
-            smokeSlots[j] = new SmokePuff(smgr, GetSpeed(), position, tyreRadius, waterLevel);
-            return true;
-        }
-        if (smokeSlots[j]->age == -1)
-        {
-            smokeSlots[j]->Restart(GetSpeed(), position, tyreRadius, waterLevel);
-            return true;
-        }
-    }
-    return false;
+    // The first slot that is empty or free: the lowest clear busy bit.
+    const unsigned long long open = ~smokeBusy & ((1ull << SMOKE_SLOT_COUNT) - 1);
+    if (!open)
+        return false;
+    const int j = __builtin_ctzll(open);
+    if (!smokeSlots[j])
+        smokeSlots[j] = new SmokePuff(smgr, GetSpeed(), position, tyreRadius, waterLevel);
+    else
+        smokeSlots[j]->Restart(GetSpeed(), position, tyreRadius, waterLevel);
+    smokeBusy |= 1ull << j;
+    return true;
 }
 
 // ---- dirt and lights -------------------------------------------------------------------------
