@@ -71,6 +71,7 @@ struct SmokePuff
     void Update();
 
     irr::scene::IBillboardSceneNode* node = nullptr;
+    irr::video::SMaterial* fade = nullptr;  //!< the node's material, whose second parameter fades it
     float size = 0.0f;  //!< final size factor: the car's speed when raised
     int age = -1;       //!< 0..16 live, -1 free
 };

@@ -94,7 +94,8 @@ SmokePuff::SmokePuff(scene::ISceneManager* smgr, float size_, const core::vector
         node->getMaterial(i).MaterialType = static_cast<video::E_MATERIAL_TYPE>(smokeMaterial);
         node->getMaterial(i).Lighting = shaders ? false : light;
     }
-    node->getMaterial(0).MaterialTypeParam2 = 1.0f;
+    fade = &node->getMaterial(0);
+    fade->MaterialTypeParam2 = 1.0f;
     SetPuffTexture(node, PuffTexture(p, tyreRadius, waterLevel));
 }
 
@@ -103,7 +104,7 @@ void SmokePuff::Restart(float size_, const core::vector3df& p, float tyreRadius,
     const core::vector3df d = PuffOffset();
     size = core::abs_(size_);
     age = 0;
-    node->getMaterial(0).MaterialTypeParam2 = 1.0f;
+    fade->MaterialTypeParam2 = 1.0f;
     node->setSize(core::dimension2df(0.2f, 0.2f));
     node->setPosition(p + d);
     node->setVisible(true);
@@ -125,7 +126,7 @@ void SmokePuff::Update()
     // The engine turns a size of 0 into 1: the first frame's puff is kept just above 0 instead.
     const float edge = core::max_(size / 100.0f * static_cast<float>(a), 0.001f);
     node->setSize(core::dimension2df(edge, edge));
-    node->getMaterial(0).MaterialTypeParam2 = 1.0f - static_cast<float>(a + 1) * 0.0625f;
+    fade->MaterialTypeParam2 = 1.0f - static_cast<float>(a + 1) * 0.0625f;
 }
 
 void NewtonRaceCar::UpdateSmokes()
