@@ -67,11 +67,91 @@ inline btScalar Cross2(btScalar ax, btScalar ay, btScalar bx, btScalar by) {
   return ax * by - ay * bx;
 }
 
+//! A terrain triangle seen along the sweep: corners across (u, v) and along (g) it, edge
+//! directions, orientation, 1 / twice its area, and the tolerance of its inside test.
+struct TriangleView {
+  btScalar tu[3], tv[3], tg[3];
+  btScalar qu[3], qv[3];
+  btScalar orient, inv, eps;
+};
+
+//! The leading (surface 0: least t) or trailing (1: greatest t) contact of the polytope's
+//! surface with the triangle; false when they do not meet.
+bool SurfacePass(const SweepFrame& s, const TriangleView& T, int surface, btScalar& best,
+                 btScalar& bu, btScalar& bv, btScalar& bg) {
+  const btScalar *tu = T.tu, *tv = T.tv, *tg = T.tg, *qu = T.qu, *qv = T.qv;
+  const btScalar orient = T.orient, inv = T.inv, eps = T.eps;
+  const bool lead = surface == 0;
+  bool any = false;
+  auto take = [&](btScalar t, btScalar u, btScalar v, btScalar g) {
+    if (!any || (lead ? t < best : t > best)) {
+      best = t;
+      bu = u;
+      bv = v;
+      bg = g;
+    }
+    any = true;
+  };
+  // Side of every corner against every edge (positive: inside for either orientation), and
+  // the signs as bits: bit j set when the corner is strictly inside edge j.
+  btScalar side[3][64];
+  unsigned positive[64];
+  const int nv = s.f->nv[surface];
+  for (int m = 0; m < nv; ++m) {
+    const int i = s.f->vert[surface][m];
+    bool inside = true;
+    unsigned bits = 0;
+    for (int j = 0; j < 3; ++j) {
+      const btScalar d = orient * Cross2(qu[j], qv[j], s.cu[i] - tu[j], s.cv[i] - tv[j]);
+      side[j][i] = d;
+      inside = inside && d >= -eps;
+      bits |= unsigned(d > 0) << j;
+    }
+    positive[i] = bits;
+    if (!inside) continue;
+    // Corner over the triangle: depth of the triangle there from barycentric weights.
+    const btScalar du = s.cu[i] - tu[0], dv = s.cv[i] - tv[0];
+    const btScalar w1 = Cross2(du, dv, qu[2] * -1, qv[2] * -1) * inv;
+    const btScalar w2 = Cross2(qu[0], qv[0], du, dv) * inv;
+    const btScalar g = tg[0] + w1 * (tg[1] - tg[0]) + w2 * (tg[2] - tg[0]);
+    take((g - s.cd[i]) / s.len, s.cu[i], s.cv[i], g);
+  }
+  // Corners of the triangle under the polytope.
+  for (int j = 0; j < 3; ++j) {
+    btScalar lo, hi;
+    if (!s.DepthRange(tu[j], tv[j], lo, hi)) continue;
+    take((tg[j] - (lead ? hi : lo)) / s.len, tu[j], tv[j], tg[j]);
+  }
+  // Edges of the polytope across edges of the triangle.
+  const int ne = s.f->ne[surface];
+  for (int m = 0; m < ne; ++m) {
+    const int a = s.f->ea[surface][m], b = s.f->eb[surface][m];
+    const unsigned crossing = positive[a] ^ positive[b];
+    if (!crossing) continue;  // on the same side of every edge: crosses none
+    for (int j = 0; j < 3; ++j) {
+      if (!(crossing & (1u << j))) continue;
+      const btScalar sa = side[j][a], sb = side[j][b];
+      const int k = j == 2 ? 0 : j + 1;
+      const btScalar ru = s.cu[b] - s.cu[a], rv = s.cv[b] - s.cv[a];
+      const btScalar ta = Cross2(ru, rv, tu[j] - s.cu[a], tv[j] - s.cv[a]);
+      const btScalar tb = Cross2(ru, rv, tu[k] - s.cu[a], tv[k] - s.cv[a]);
+      if ((ta > 0) == (tb > 0)) continue;
+      const btScalar sp = sa / (sa - sb);
+      const btScalar tp = ta / (ta - tb);
+      const btScalar d = s.cd[a] + sp * (s.cd[b] - s.cd[a]);
+      const btScalar g = tg[j] + tp * (tg[k] - tg[j]);
+      take((g - d) / s.len, s.cu[a] + sp * ru, s.cv[a] + sp * rv, g);
+    }
+  }
+  return any;
+}
+
 //! One terrain triangle (local corners) against the sweep: the overlap interval's start when it
 //! meets [0, 1]. Returns false when the triangle is not hit within the sweep.
 bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, btScalar& hu,
                    btScalar& hv, btScalar& hg) {
-  btScalar tu[3], tv[3], tg[3];
+  TriangleView T;
+  btScalar *tu = T.tu, *tv = T.tv, *tg = T.tg, *qu = T.qu, *qv = T.qv;
   for (int i = 0; i < 3; ++i) {
     tu[i] = tri[i].dot(s.e1);
     tv[i] = tri[i].dot(s.e2);
@@ -85,88 +165,22 @@ bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, bt
     return false;
   btScalar area = Cross2(tu[1] - tu[0], tv[1] - tv[0], tu[2] - tu[0], tv[2] - tv[0]);
   if (std::fabs(area) < 1e-10f) return false;  // edge-on: its neighbours take the contact
-  const btScalar orient = area > 0 ? 1.0f : -1.0f;
-  const btScalar inv = 1.0f / area;
-  const btScalar eps = 1e-6f * std::fabs(area);
+  T.orient = area > 0 ? 1.0f : -1.0f;
+  T.inv = 1.0f / area;
+  T.eps = 1e-6f * std::fabs(area);
   // Edge j runs from corner j to corner j + 1; qu, qv its direction.
-  btScalar qu[3], qv[3];
   for (int j = 0; j < 3; ++j) {
     const int k = j == 2 ? 0 : j + 1;
     qu[j] = tu[k] - tu[j];
     qv[j] = tv[k] - tv[j];
   }
 
-  auto pass = [&](int surface, btScalar& best, btScalar& bu, btScalar& bv, btScalar& bg) {
-    const bool lead = surface == 0;
-    bool any = false;
-    auto take = [&](btScalar t, btScalar u, btScalar v, btScalar g) {
-      if (!any || (lead ? t < best : t > best)) {
-        best = t;
-        bu = u;
-        bv = v;
-        bg = g;
-      }
-      any = true;
-    };
-    // Side of every corner against every edge (positive: inside for either orientation), and
-    // the signs as bits: bit j set when the corner is strictly inside edge j.
-    btScalar side[3][64];
-    unsigned positive[64];
-    const int nv = s.f->nv[surface];
-    for (int m = 0; m < nv; ++m) {
-      const int i = s.f->vert[surface][m];
-      bool inside = true;
-      unsigned bits = 0;
-      for (int j = 0; j < 3; ++j) {
-        const btScalar d = orient * Cross2(qu[j], qv[j], s.cu[i] - tu[j], s.cv[i] - tv[j]);
-        side[j][i] = d;
-        inside = inside && d >= -eps;
-        bits |= unsigned(d > 0) << j;
-      }
-      positive[i] = bits;
-      if (!inside) continue;
-      // Corner over the triangle: depth of the triangle there from barycentric weights.
-      const btScalar du = s.cu[i] - tu[0], dv = s.cv[i] - tv[0];
-      const btScalar w1 = Cross2(du, dv, qu[2] * -1, qv[2] * -1) * inv;
-      const btScalar w2 = Cross2(qu[0], qv[0], du, dv) * inv;
-      const btScalar g = tg[0] + w1 * (tg[1] - tg[0]) + w2 * (tg[2] - tg[0]);
-      take((g - s.cd[i]) / s.len, s.cu[i], s.cv[i], g);
-    }
-    // Corners of the triangle under the polytope.
-    for (int j = 0; j < 3; ++j) {
-      btScalar lo, hi;
-      if (!s.DepthRange(tu[j], tv[j], lo, hi)) continue;
-      take((tg[j] - (lead ? hi : lo)) / s.len, tu[j], tv[j], tg[j]);
-    }
-    // Edges of the polytope across edges of the triangle.
-    const int ne = s.f->ne[surface];
-    for (int m = 0; m < ne; ++m) {
-      const int a = s.f->ea[surface][m], b = s.f->eb[surface][m];
-      const unsigned crossing = positive[a] ^ positive[b];
-      if (!crossing) continue;  // on the same side of every edge: crosses none
-      for (int j = 0; j < 3; ++j) {
-        if (!(crossing & (1u << j))) continue;
-        const btScalar sa = side[j][a], sb = side[j][b];
-        const int k = j == 2 ? 0 : j + 1;
-        const btScalar ru = s.cu[b] - s.cu[a], rv = s.cv[b] - s.cv[a];
-        const btScalar ta = Cross2(ru, rv, tu[j] - s.cu[a], tv[j] - s.cv[a]);
-        const btScalar tb = Cross2(ru, rv, tu[k] - s.cu[a], tv[k] - s.cv[a]);
-        if ((ta > 0) == (tb > 0)) continue;
-        const btScalar sp = sa / (sa - sb);
-        const btScalar tp = ta / (ta - tb);
-        const btScalar d = s.cd[a] + sp * (s.cd[b] - s.cd[a]);
-        const btScalar g = tg[j] + tp * (tg[k] - tg[j]);
-        take((g - d) / s.len, s.cu[a] + sp * ru, s.cv[a] + sp * rv, g);
-      }
-    }
-    return any;
-  };
 
   btScalar t0, u0, v0, g0;
-  if (!pass(0, t0, u0, v0, g0) || t0 > 1) return false;
+  if (!SurfacePass(s, T, 0, t0, u0, v0, g0) || t0 > 1) return false;
   if (t0 < 0) {
     btScalar t1, u1, v1, g1;
-    if (!pass(1, t1, u1, v1, g1) || t1 < 0) return false;  // already passed it
+    if (!SurfacePass(s, T, 1, t1, u1, v1, g1) || t1 < 0) return false;  // already passed it
     t0 = 0;
   }
   tHit = t0;
