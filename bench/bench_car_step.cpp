@@ -7,9 +7,13 @@
 // frame: nodes, tyre poses and friction, sound steps, smoke). Bare joints: the same bodies
 // (hull, mass, centre of mass) with a CustomDGRayCastCar and the same tyres, a plain gravity
 // callback and no transform callback, given constant torque and steer each step. The summary
-// prints microseconds per step of both sides and their ratio for N = 1, 10 and 40. Every 600
-// steps all cars are put back at their starts at rest, so both sides keep driving on the field
-// at the same mix of speeds.
+// prints microseconds per step of both sides and their ratio for N = 1, 10 and 40 (with
+// --benchmark_repetitions, each side's least time). Every 600 steps all cars are put back at
+// their starts at rest, just above the field (no start is a hard landing that dents a car or
+// throws a tyre), so both sides keep driving on the field.
+//
+// A dent of either sample type is timed against the same dent followed by a whole-mesh flat
+// normal recalculation (which dents did before they recalculated only the dented faces).
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
@@ -60,7 +64,7 @@ struct Scene
         for (int z = 0; z < 129; ++z)
             for (int x = 0; x < 129; ++x)
                 h[z * 129 + x] = static_cast<unsigned short>(
-                    std::lround((20.0f + 3.0f * std::sin(x * 0.11f) * std::cos(z * 0.07f)) / 0.05f));
+                    std::lround(FieldHeight(x, z) / 0.05f));
         std::vector<char> attributes(129 * 129, 0);
         NewtonCollision* field = NewtonCreateHeightFieldCollision(world, 129, 129, 0, h.data(), attributes.data(),
                                                                   20.0f, 0.05f, terrainMaterialGroupID);
@@ -93,7 +97,23 @@ struct Scene
                                 list.c_str());
         std::filesystem::remove(list);
     }
-    static core::vector3df StartOf(int i) { return core::vector3df(-600.0f + 120.0f * (i % 10), 40.0f, -600.0f + 120.0f * (i / 10)); }
+    //! The field's height at x, z (between its samples, as the field interpolates them).
+    static float Ground(float x, float z)
+    {
+        const float gx = (x + 1280.0f) / 20.0f, gz = (z + 1280.0f) / 20.0f;
+        const int x0 = static_cast<int>(gx), z0 = static_cast<int>(gz);
+        auto h = [](int a, int b) { return std::lround(FieldHeight(a, b) / 0.05f) * 0.05f; };
+        const float u = gx - x0, v = gz - z0;
+        return (1 - u) * (1 - v) * h(x0, z0) + u * (1 - v) * h(x0 + 1, z0) + (1 - u) * v * h(x0, z0 + 1) +
+               u * v * h(x0 + 1, z0 + 1);
+    }
+    static float FieldHeight(int x, int z) { return 20.0f + 3.0f * std::sin(x * 0.11f) * std::cos(z * 0.07f); }
+    //! Start of car i: set down just above the field, so that no start is a hard landing.
+    static core::vector3df StartOf(int i)
+    {
+        const float x = -600.0f + 120.0f * (i % 10), z = -600.0f + 120.0f * (i / 10);
+        return core::vector3df(x, Ground(x, z) + 2.0f, z);
+    }
 };
 
 void Gravity(const NewtonBody* body, float, int)
@@ -237,20 +257,90 @@ void BM_BareJoints(benchmark::State& state)
 BENCHMARK(BM_BareJoints)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cars)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
+//! One dent on the nose of a car of the type (0 rally car, 1 truck) at speed 30, the car
+//! repaired (untimed) every 50 dents; with `whole`, followed by a whole-mesh flat normal
+//! recalculation, the cost a dent had when it recalculated every normal.
+void Dents(benchmark::State& state, bool whole)
+{
+    Scene s;
+    s.MakePool(1);
+    NewtonRaceCar* c = s.pool->TakeCar(static_cast<int>(state.range(0)));
+    c->Activate(Scene::StartOf(0), core::vector3df(0, 0, 0), "", "", "", 1.0f, nullptr, nullptr, -100.0f,
+                false, 0, 0.5f, 0.28572f, 0.33334f, 0.33334f);
+    scene::IMeshManipulator* manipulator = s.device->getSceneManager()->getMeshManipulator();
+    scene::IMesh* mesh = c->node->getMesh()->getMesh(0);
+    const core::vector3df nose = c->node->getPosition() + core::vector3df(2.1f, 0.45f, 0);
+    int dents = 0;
+    u32 vertices = 0;
+    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+        vertices += mesh->getMeshBuffer(b)->getVertexCount();
+    for (auto _ : state)
+    {
+        c->ApplyDamage(nose, core::vector3df(-3, 0, 0), 30.0f, 1.0f, 1.0f);
+        if (whole)
+            manipulator->recalculateNormals(mesh, false, false);
+        if (++dents % 50 == 0)
+        {
+            state.PauseTiming();
+            c->Repair();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["vertices"] = vertices;
+    s.pool->ReturnCar(c);
+}
+void BM_Dent(benchmark::State& state) { Dents(state, false); }
+void BM_DentWholeMeshNormals(benchmark::State& state) { Dents(state, true); }
+BENCHMARK(BM_Dent)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DentWholeMeshNormals)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+
+//! The collector keeping each benchmark's least time over its repetitions: on a shared
+//! machine the least is the run that others disturbed least.
+class LeastTimeCollector : public CRealTimeCollector
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+        {
+            if (r.run_type != Run::RT_Iteration || r.iterations == 0)
+                continue;
+            const double t = r.GetAdjustedRealTime();
+            auto it = least.find(r.benchmark_name());
+            if (it == least.end() || t < it->second)
+                least[r.benchmark_name()] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+        times = least;
+    }
+
+private:
+    std::map<std::string, double> least;
+};
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRealTimeCollector reporter;
+    LeastTimeCollector reporter;
     std::map<std::string, double>& usPerStep = reporter.times;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nwhole cars against bare joints, microseconds per physics step:\n");
+    std::printf("\nwhole cars against bare joints, microseconds per physics step (least of the repetitions):\n");
     for (int n : {1, 10, 40})
     {
         const std::string a = "BM_Cars/" + std::to_string(n), b = "BM_BareJoints/" + std::to_string(n);
         if (usPerStep.count(a) && usPerStep.count(b) && usPerStep[b] > 0)
             std::printf("  %2d cars: %9.1f  bare %9.1f  ratio %.2f\n", n, usPerStep[a], usPerStep[b],
+                        usPerStep[a] / usPerStep[b]);
+    }
+    std::printf("\none dent, microseconds: ours against a whole-mesh normal recalculation\n");
+    const char* const types[2] = {"rally car", "truck"};
+    for (int t : {0, 1})
+    {
+        const std::string a = "BM_Dent/" + std::to_string(t), b = "BM_DentWholeMeshNormals/" + std::to_string(t);
+        if (usPerStep.count(a) && usPerStep.count(b) && usPerStep[b] > 0)
+            std::printf("  %-9s: %7.2f  whole %7.2f  ratio %.2f\n", types[t], usPerStep[a], usPerStep[b],
                         usPerStep[a] / usPerStep[b]);
     }
     benchmark::Shutdown();

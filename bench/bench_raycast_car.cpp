@@ -4,7 +4,9 @@
 // Both sides step N cars (1, 10, 40) with four tyres each, driving under throttle over the same
 // gently rolling 129 x 129 height field: ours through the physics layer (NewtonUpdate with the
 // joint's tyre sweeps and rows), the baseline through a plain Bullet world with btRaycastVehicle
-// (one ray per wheel). Every 300 steps the cars are put back at their starts, so they always
+// (one ray per wheel). The chassis is the same 4 x 1 x 2 box of mass 1000 and the box's own
+// inertia on both sides, the tyres the same radius, suspension length, places and friction, the
+// step the same 15 ms. With --benchmark_repetitions the summary takes each side's least time. Every 300 steps the cars are put back at their starts, so they always
 // drive on the field. The summary prints the microseconds per car per step and their ratio, and
 // each run reports the share of wheels on the ground. Three single casts of one tyre onto the
 // field show where the cost goes: this layer's sweep, Bullet's convexSweepTest, a Bullet ray.
@@ -85,7 +87,10 @@ struct OurWorld
         m.position = JointVector(-0.5f * kCell * (kSize - 1), 0, -0.5f * kCell * (kSize - 1), 1);
         NewtonBodySetMatrix(ground, m.Ptr());
 
+        // The chassis as on the baseline: a 4 x 1 x 2 box of the box's own inertia.
         NewtonCollision* box = NewtonCreateBox(world, 4, 1, 2, 0, nullptr);
+        float inertia[3], origin[3];
+        NewtonConvexCollisionCalculateInertialMatrix(box, inertia, origin);
         for (int i = 0; i < n; ++i)
         {
             NewtonBody* b = NewtonCreateBody(world, box);
@@ -93,7 +98,7 @@ struct OurWorld
             StartOf(i, p.position.x, p.position.z);
             p.position.y = 14.0f;
             NewtonBodySetMatrix(b, p.Ptr());
-            NewtonBodySetMassMatrix(b, kMass, 0, 0, 0);
+            NewtonBodySetMassMatrix(b, kMass, kMass * inertia[0], kMass * inertia[1], kMass * inertia[2]);
             NewtonBodySetForceAndTorqueCallback(b, Gravity);
             NewtonBodySetAutoSleep(b, 0);
             auto* car = new CustomDGRayCastCar(4, GetIdentityMatrix(), b);
@@ -388,8 +393,11 @@ public:
                 continue;
             const std::string base = name.substr(0, slash);
             const int n = std::stoi(name.substr(slash + 1));
+            // The least over the repetitions: the run that others on the machine disturbed least.
             const double seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
-            costs[base][n] = seconds * 1e6 / n;
+            const double cost = seconds * 1e6 / n;
+            if (!costs[base].count(n) || cost < costs[base][n])
+                costs[base][n] = cost;
         }
     }
     void Finalize() override

@@ -13,8 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
+
+//! Faces with |n . D| below this lie along the sweep to within the rounding of D (a sweep
+//! direction made from points some hundreds of units out carries errors of about 1e-5).
+const btScalar kAlong = 1e-4f;
 
 struct CastHit {
   btScalar param = 2;  //!< fraction of the sweep, 2 while nothing was hit
@@ -31,24 +36,26 @@ struct SweepFrame {
   int n = 0;                 //!< corner count
   btScalar cu[64], cv[64], cd[64];  //!< corner coordinates across and depth along the sweep
   btScalar fu0, fu1, fv0, fv1;      //!< footprint box across the sweep
+  btScalar deepest;                 //!< the largest corner depth along the sweep
   int planes = 0;
   btScalar pu[64], pv[64], pa[64], pd[64];  //!< plane n . e1, n . e2, n . dir, offset
-  //! Features of the leading (0) and trailing (1) surface: corners, and edges as corner pairs.
-  int nv[2], ne[2];
-  int vert[2][64];
-  int ea[2][128], eb[2][128];
+  //! Features of the leading and trailing surfaces (kept with the shape for the next sweep).
+  const NewtonCollision::CastSides* f = nullptr;
+
+  btScalar pinv[64];                         //!< 1 / pa, 0 for a plane along the sweep
 
   //! Depth range of the polytope at (u, v); false when (u, v) is outside its footprint.
   bool DepthRange(btScalar u, btScalar v, btScalar& lo, btScalar& hi) const {
+    if (u < fu0 || u > fu1 || v < fv0 || v > fv1) return false;  // outside the footprint's box
     lo = -1e30f;
     hi = 1e30f;
     for (int k = 0; k < planes; ++k) {
       const btScalar b = pd[k] - pu[k] * u - pv[k] * v;
       const btScalar a = pa[k];
       if (a > 1e-7f)
-        hi = std::min(hi, b / a);
+        hi = std::min(hi, b * pinv[k]);
       else if (a < -1e-7f)
-        lo = std::max(lo, b / a);
+        lo = std::max(lo, b * pinv[k]);
       else if (b < 0)
         return false;
     }
@@ -60,11 +67,91 @@ inline btScalar Cross2(btScalar ax, btScalar ay, btScalar bx, btScalar by) {
   return ax * by - ay * bx;
 }
 
+//! A terrain triangle seen along the sweep: corners across (u, v) and along (g) it, edge
+//! directions, orientation, 1 / twice its area, and the tolerance of its inside test.
+struct TriangleView {
+  btScalar tu[3], tv[3], tg[3];
+  btScalar qu[3], qv[3];
+  btScalar orient, inv, eps;
+};
+
+//! The leading (surface 0: least t) or trailing (1: greatest t) contact of the polytope's
+//! surface with the triangle; false when they do not meet.
+bool SurfacePass(const SweepFrame& s, const TriangleView& T, int surface, btScalar& best,
+                 btScalar& bu, btScalar& bv, btScalar& bg) {
+  const btScalar *tu = T.tu, *tv = T.tv, *tg = T.tg, *qu = T.qu, *qv = T.qv;
+  const btScalar orient = T.orient, inv = T.inv, eps = T.eps;
+  const bool lead = surface == 0;
+  bool any = false;
+  auto take = [&](btScalar t, btScalar u, btScalar v, btScalar g) {
+    if (!any || (lead ? t < best : t > best)) {
+      best = t;
+      bu = u;
+      bv = v;
+      bg = g;
+    }
+    any = true;
+  };
+  // Side of every corner against every edge (positive: inside for either orientation), and
+  // the signs as bits: bit j set when the corner is strictly inside edge j.
+  btScalar side[3][64];
+  unsigned positive[64];
+  const int nv = s.f->nv[surface];
+  for (int m = 0; m < nv; ++m) {
+    const int i = s.f->vert[surface][m];
+    bool inside = true;
+    unsigned bits = 0;
+    for (int j = 0; j < 3; ++j) {
+      const btScalar d = orient * Cross2(qu[j], qv[j], s.cu[i] - tu[j], s.cv[i] - tv[j]);
+      side[j][i] = d;
+      inside = inside && d >= -eps;
+      bits |= unsigned(d > 0) << j;
+    }
+    positive[i] = bits;
+    if (!inside) continue;
+    // Corner over the triangle: depth of the triangle there from barycentric weights.
+    const btScalar du = s.cu[i] - tu[0], dv = s.cv[i] - tv[0];
+    const btScalar w1 = Cross2(du, dv, qu[2] * -1, qv[2] * -1) * inv;
+    const btScalar w2 = Cross2(qu[0], qv[0], du, dv) * inv;
+    const btScalar g = tg[0] + w1 * (tg[1] - tg[0]) + w2 * (tg[2] - tg[0]);
+    take((g - s.cd[i]) / s.len, s.cu[i], s.cv[i], g);
+  }
+  // Corners of the triangle under the polytope.
+  for (int j = 0; j < 3; ++j) {
+    btScalar lo, hi;
+    if (!s.DepthRange(tu[j], tv[j], lo, hi)) continue;
+    take((tg[j] - (lead ? hi : lo)) / s.len, tu[j], tv[j], tg[j]);
+  }
+  // Edges of the polytope across edges of the triangle.
+  const int ne = s.f->ne[surface];
+  for (int m = 0; m < ne; ++m) {
+    const int a = s.f->ea[surface][m], b = s.f->eb[surface][m];
+    const unsigned crossing = positive[a] ^ positive[b];
+    if (!crossing) continue;  // on the same side of every edge: crosses none
+    for (int j = 0; j < 3; ++j) {
+      if (!(crossing & (1u << j))) continue;
+      const btScalar sa = side[j][a], sb = side[j][b];
+      const int k = j == 2 ? 0 : j + 1;
+      const btScalar ru = s.cu[b] - s.cu[a], rv = s.cv[b] - s.cv[a];
+      const btScalar ta = Cross2(ru, rv, tu[j] - s.cu[a], tv[j] - s.cv[a]);
+      const btScalar tb = Cross2(ru, rv, tu[k] - s.cu[a], tv[k] - s.cv[a]);
+      if ((ta > 0) == (tb > 0)) continue;
+      const btScalar sp = sa / (sa - sb);
+      const btScalar tp = ta / (ta - tb);
+      const btScalar d = s.cd[a] + sp * (s.cd[b] - s.cd[a]);
+      const btScalar g = tg[j] + tp * (tg[k] - tg[j]);
+      take((g - d) / s.len, s.cu[a] + sp * ru, s.cv[a] + sp * rv, g);
+    }
+  }
+  return any;
+}
+
 //! One terrain triangle (local corners) against the sweep: the overlap interval's start when it
 //! meets [0, 1]. Returns false when the triangle is not hit within the sweep.
 bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, btScalar& hu,
                    btScalar& hv, btScalar& hg) {
-  btScalar tu[3], tv[3], tg[3];
+  TriangleView T;
+  btScalar *tu = T.tu, *tv = T.tv, *tg = T.tg, *qu = T.qu, *qv = T.qv;
   for (int i = 0; i < 3; ++i) {
     tu[i] = tri[i].dot(s.e1);
     tv[i] = tri[i].dot(s.e2);
@@ -78,80 +165,22 @@ bool SweepTriangle(const SweepFrame& s, const btVector3* tri, btScalar& tHit, bt
     return false;
   btScalar area = Cross2(tu[1] - tu[0], tv[1] - tv[0], tu[2] - tu[0], tv[2] - tv[0]);
   if (std::fabs(area) < 1e-10f) return false;  // edge-on: its neighbours take the contact
-  const btScalar orient = area > 0 ? 1.0f : -1.0f;
-  const btScalar inv = 1.0f / area;
-  const btScalar eps = 1e-6f * std::fabs(area);
+  T.orient = area > 0 ? 1.0f : -1.0f;
+  T.inv = 1.0f / area;
+  T.eps = 1e-6f * std::fabs(area);
   // Edge j runs from corner j to corner j + 1; qu, qv its direction.
-  btScalar qu[3], qv[3];
   for (int j = 0; j < 3; ++j) {
     const int k = j == 2 ? 0 : j + 1;
     qu[j] = tu[k] - tu[j];
     qv[j] = tv[k] - tv[j];
   }
 
-  auto pass = [&](int surface, btScalar& best, btScalar& bu, btScalar& bv, btScalar& bg) {
-    const bool lead = surface == 0;
-    bool any = false;
-    auto take = [&](btScalar t, btScalar u, btScalar v, btScalar g) {
-      if (!any || (lead ? t < best : t > best)) {
-        best = t;
-        bu = u;
-        bv = v;
-        bg = g;
-      }
-      any = true;
-    };
-    // Side of every corner against every edge (positive: inside for either orientation).
-    static thread_local btScalar side[3][64];
-    const int nv = s.nv[surface];
-    for (int m = 0; m < nv; ++m) {
-      const int i = s.vert[surface][m];
-      bool inside = true;
-      for (int j = 0; j < 3; ++j) {
-        side[j][i] = orient * Cross2(qu[j], qv[j], s.cu[i] - tu[j], s.cv[i] - tv[j]);
-        inside = inside && side[j][i] >= -eps;
-      }
-      if (!inside) continue;
-      // Corner over the triangle: depth of the triangle there from barycentric weights.
-      const btScalar du = s.cu[i] - tu[0], dv = s.cv[i] - tv[0];
-      const btScalar w1 = Cross2(du, dv, qu[2] * -1, qv[2] * -1) * inv;
-      const btScalar w2 = Cross2(qu[0], qv[0], du, dv) * inv;
-      const btScalar g = tg[0] + w1 * (tg[1] - tg[0]) + w2 * (tg[2] - tg[0]);
-      take((g - s.cd[i]) / s.len, s.cu[i], s.cv[i], g);
-    }
-    // Corners of the triangle under the polytope.
-    for (int j = 0; j < 3; ++j) {
-      btScalar lo, hi;
-      if (!s.DepthRange(tu[j], tv[j], lo, hi)) continue;
-      take((tg[j] - (lead ? hi : lo)) / s.len, tu[j], tv[j], tg[j]);
-    }
-    // Edges of the polytope across edges of the triangle.
-    const int ne = s.ne[surface];
-    for (int m = 0; m < ne; ++m) {
-      const int a = s.ea[surface][m], b = s.eb[surface][m];
-      for (int j = 0; j < 3; ++j) {
-        const btScalar sa = side[j][a], sb = side[j][b];
-        if ((sa > 0) == (sb > 0)) continue;
-        const int k = j == 2 ? 0 : j + 1;
-        const btScalar ru = s.cu[b] - s.cu[a], rv = s.cv[b] - s.cv[a];
-        const btScalar ta = Cross2(ru, rv, tu[j] - s.cu[a], tv[j] - s.cv[a]);
-        const btScalar tb = Cross2(ru, rv, tu[k] - s.cu[a], tv[k] - s.cv[a]);
-        if ((ta > 0) == (tb > 0)) continue;
-        const btScalar sp = sa / (sa - sb);
-        const btScalar tp = ta / (ta - tb);
-        const btScalar d = s.cd[a] + sp * (s.cd[b] - s.cd[a]);
-        const btScalar g = tg[j] + tp * (tg[k] - tg[j]);
-        take((g - d) / s.len, s.cu[a] + sp * ru, s.cv[a] + sp * rv, g);
-      }
-    }
-    return any;
-  };
 
   btScalar t0, u0, v0, g0;
-  if (!pass(0, t0, u0, v0, g0) || t0 > 1) return false;
+  if (!SurfacePass(s, T, 0, t0, u0, v0, g0) || t0 > 1) return false;
   if (t0 < 0) {
     btScalar t1, u1, v1, g1;
-    if (!pass(1, t1, u1, v1, g1) || t1 < 0) return false;  // already passed it
+    if (!SurfacePass(s, T, 1, t1, u1, v1, g1) || t1 < 0) return false;  // already passed it
     t0 = 0;
   }
   tHit = t0;
@@ -181,21 +210,36 @@ void PrepareSweep(SweepFrame& s, const NewtonCollision* shape, const btTransform
   hi = btVector3(-1e30f, -1e30f, -1e30f);
   s.fu0 = s.fv0 = 1e30f;
   s.fu1 = s.fv1 = -1e30f;
+  s.deepest = -1e30f;
+  // The sweep's axes taken into the shape's own frame: each corner's coordinates are then three
+  // dot products with its own point.
+  const btMatrix3x3& basis = place.getBasis();
+  const btVector3 a1 = basis.transpose() * s.e1, a2 = basis.transpose() * s.e2,
+                  a3 = basis.transpose() * s.dir;
+  const btVector3& o = place.getOrigin();
+  const btScalar o1 = o.dot(s.e1), o2 = o.dot(s.e2), o3 = o.dot(s.dir);
   for (int i = 0; i < s.n; ++i) {
-    const btVector3 p = place * shape->castPoints[i];
-    s.cu[i] = p.dot(s.e1);
-    s.cv[i] = p.dot(s.e2);
-    s.cd[i] = p.dot(s.dir);
+    const btVector3& q = shape->castPoints[i];
+    s.cu[i] = q.dot(a1) + o1;
+    s.cv[i] = q.dot(a2) + o2;
+    s.cd[i] = q.dot(a3) + o3;
     s.fu0 = std::min(s.fu0, s.cu[i]);
     s.fu1 = std::max(s.fu1, s.cu[i]);
     s.fv0 = std::min(s.fv0, s.cv[i]);
     s.fv1 = std::max(s.fv1, s.cv[i]);
-    lo.setMin(p);
-    hi.setMax(p);
+    s.deepest = std::max(s.deepest, s.cd[i]);
   }
+  // The polytope's box in this frame: its own box turned and placed.
+  const btVector3 centre = 0.5f * (shape->castLo + shape->castHi), half = 0.5f * (shape->castHi - shape->castLo);
+  const btVector3 c = place * centre;
+  const btVector3 reach(basis[0].absolute().dot(half), basis[1].absolute().dot(half),
+                        basis[2].absolute().dot(half));
+  lo = c - reach;
+  hi = c + reach;
   lo.setMin(lo + dl);
   hi.setMax(hi + dl);
-  unsigned char faceSide[64];  // 1 leading, 2 trailing, 0 along the sweep
+  unsigned faceSide[65];  // 1 leading, 2 trailing, 0 along the sweep
+  uint64_t leading = 0, trailing = 0;
   for (int k = 0; k < s.planes; ++k) {
     const btVector4& pl = shape->castPlanes[k];
     const btVector3 n = place.getBasis() * btVector3(pl.x(), pl.y(), pl.z());
@@ -203,27 +247,48 @@ void PrepareSweep(SweepFrame& s, const NewtonCollision* shape, const btTransform
     s.pv[k] = n.dot(s.e2);
     s.pa[k] = n.dot(s.dir);
     s.pd[k] = pl.w() + n.dot(place.getOrigin());
-    faceSide[k] = s.pa[k] > 1e-6f ? 1 : (s.pa[k] < -1e-6f ? 2 : 0);
+    s.pinv[k] = std::fabs(s.pa[k]) > 1e-7f ? 1.0f / s.pa[k] : 0.0f;
+    // A face within a hair of lying along the sweep (a tyre's side, swept down its suspension)
+    // belongs to neither surface: its edges with the faces that do lie on the outline, and
+    // whether it leads or trails would otherwise turn on the rounding of the sweep's direction.
+    faceSide[k] = s.pa[k] > kAlong ? 1 : (s.pa[k] < -kAlong ? 2 : 0);
+    leading |= uint64_t(faceSide[k] & 1) << k;
+    trailing |= uint64_t(faceSide[k] >> 1) << k;
   }
-  unsigned char vertSide[64] = {0};
-  s.ne[0] = s.ne[1] = 0;
+  // The surfaces' corners and edges follow from the faces' sides alone: a sweep whose faces
+  // lie as the last one's (a tyre swept down its suspension, step after step) takes its lists.
+  NewtonCollision::CastSides& f = shape->castSides;
+  s.f = &f;
+  if (f.valid && f.leading == leading && f.trailing == trailing) return;
+  f.valid = true;
+  f.leading = leading;
+  f.trailing = trailing;
+  // Edges and corners of each surface, appended without branches (an entry is always written
+  // and kept only when it belongs).
+  unsigned vertSide[64] = {0};
+  int ne0 = 0, ne1 = 0;
+  faceSide[s.planes] = 0;  // the side of a missing face
   for (const NewtonCollision::CastEdge& ce : shape->castEdges) {
-    unsigned char sides = 0;
-    if (ce.f0 >= 0 && ce.f0 < s.planes) sides |= faceSide[ce.f0];
-    if (ce.f1 >= 0 && ce.f1 < s.planes) sides |= faceSide[ce.f1];
-    for (int surface = 0; surface < 2; ++surface) {
-      if (!(sides & (1 << surface))) continue;
-      s.ea[surface][s.ne[surface]] = ce.v0;
-      s.eb[surface][s.ne[surface]++] = ce.v1;
-    }
+    const int f0 = ce.f0 >= 0 && ce.f0 < s.planes ? ce.f0 : s.planes;
+    const int f1 = ce.f1 >= 0 && ce.f1 < s.planes ? ce.f1 : s.planes;
+    const unsigned sides = faceSide[f0] | faceSide[f1];
+    f.ea[0][ne0] = f.ea[1][ne1] = ce.v0;
+    f.eb[0][ne0] = f.eb[1][ne1] = ce.v1;
+    ne0 += int(sides & 1);
+    ne1 += int(sides >> 1);
     vertSide[ce.v0] |= sides;
     vertSide[ce.v1] |= sides;
   }
-  s.nv[0] = s.nv[1] = 0;
-  for (int i = 0; i < s.n; ++i)
-    for (int surface = 0; surface < 2; ++surface)
-      if (vertSide[i] & (1 << surface)) s.vert[surface][s.nv[surface]++] = i;
-
+  f.ne[0] = ne0;
+  f.ne[1] = ne1;
+  int nv0 = 0, nv1 = 0;
+  for (int i = 0; i < s.n; ++i) {
+    f.vert[0][nv0] = f.vert[1][nv1] = i;
+    nv0 += int(vertSide[i] & 1);
+    nv1 += int(vertSide[i] >> 1);
+  }
+  f.nv[0] = nv0;
+  f.nv[1] = nv1;
 }
 
 //! Records the best triangle hit of a sweep in the swept body's frame.
@@ -232,6 +297,12 @@ struct SweepBest {
   btScalar t, u = 0, v = 0, g = 0;
   btVector3 normal{0, 1, 0};
   explicit SweepBest(btScalar start) : t(start) {}
+  //! A bound below every t at which the polytope can meet the triangle: the gap along the
+  //! sweep is never less than the triangle's nearest depth less the polytope's farthest.
+  static btScalar LowestT(const SweepFrame& s, const btVector3* tri) {
+    const btScalar g = std::min(tri[0].dot(s.dir), std::min(tri[1].dot(s.dir), tri[2].dot(s.dir)));
+    return (g - s.deepest) / s.len;
+  }
   void Triangle(const SweepFrame& s, const btVector3* tri) {
     btScalar tt, uu, vv, gg;
     if (SweepTriangle(s, tri, tt, uu, vv, gg) && tt < t) {
@@ -276,7 +347,14 @@ void SweepHeightField(const NewtonCollision* shape, const btTransform& start, co
   const int z0 = std::max(0, int(std::floor(lo.z() / h)));
   const int z1 = std::min(ht - 2, int(std::floor(hi.z() / h)));
   const float* H = field->heights.data();
-  SweepBest best(hit.param);
+  // The cells' triangles within the swept box's height, nearest first by the bound on their t:
+  // once the best hit comes before a triangle's bound, neither it nor any after it can beat it.
+  struct Candidate {
+    btScalar low;
+    btVector3 tri[3];
+  };
+  static thread_local std::vector<Candidate> candidates;
+  candidates.clear();
   for (int z = z0; z <= z1; ++z) {
     for (int x = x0; x <= x1; ++x) {
       const btVector3 p00(x * h, H[z * w + x], z * h), p10((x + 1) * h, H[z * w + x + 1], z * h);
@@ -294,9 +372,16 @@ void SweepHeightField(const NewtonCollision* shape, const btTransform& start, co
         const btScalar tmin = std::min(tri[0].y(), std::min(tri[1].y(), tri[2].y()));
         const btScalar tmax = std::max(tri[0].y(), std::max(tri[1].y(), tri[2].y()));
         if (tmin > hi.y() || tmax < lo.y()) continue;
-        best.Triangle(s, tri);
+        candidates.push_back({SweepBest::LowestT(s, tri), {tri[0], tri[1], tri[2]}});
       }
     }
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.low < b.low; });
+  SweepBest best(hit.param);
+  for (const Candidate& c : candidates) {
+    if (c.low > best.t) break;
+    best.Triangle(s, c.tri);
   }
   best.Store(s, fieldFrame, body, hit);
 }

@@ -76,10 +76,16 @@ void NewtonCollision::BuildCastPolytope(const std::vector<btVector3>& pts) {
   castPoints.clear();
   castPlanes.clear();
   castEdges.clear();
+  castSides.valid = false;
   btConvexHullComputer hc;
   hc.compute(&pts[0].x(), int(sizeof(btVector3)), int(pts.size()), 0, 0);
   if (hc.vertices.size() < 4 || hc.faces.size() < 4) return;
   for (int i = 0; i < hc.vertices.size(); ++i) castPoints.push_back(hc.vertices[i]);
+  castLo = castHi = castPoints[0];
+  for (const btVector3& p : castPoints) {
+    castLo.setMin(p);
+    castHi.setMax(p);
+  }
   std::vector<int> edgeFace(hc.edges.size(), -1);
   for (int f = 0; f < hc.faces.size(); ++f) {
     const btConvexHullComputer::Edge* first = &hc.edges[hc.faces[f]];

@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,10 +50,22 @@ struct NewtonCollision {
   //! corner points and face planes (n, d) with n . x <= d inside.
   std::vector<btVector3> castPoints;
   std::vector<btVector4> castPlanes;
+  btVector3 castLo{0, 0, 0}, castHi{0, 0, 0};  //!< box of castPoints
   struct CastEdge {
     int v0, v1, f0, f1;  //!< corners and the two faces that meet at the edge
   };
   std::vector<CastEdge> castEdges;
+  //! The corners and edges of the leading (0) and trailing (1) surfaces of the last sweep, for
+  //! the faces that led (bits of `leading`) and trailed (`trailing`) in it. Written by the
+  //! sweeps, under the world's lock.
+  struct CastSides {
+    bool valid = false;
+    uint64_t leading = 0, trailing = 0;
+    int nv[2] = {0, 0}, ne[2] = {0, 0};
+    int vert[2][64];
+    int ea[2][128], eb[2][128];
+  };
+  mutable CastSides castSides;
   //! Fills castPoints, castPlanes and castEdges from the convex hull of pts.
   void BuildCastPolytope(const std::vector<btVector3>& pts);
   btScalar boundRadius = 0;                 //!< radius of a sphere about the frame origin holding the shape

@@ -8,8 +8,10 @@
 namespace
 {
 const float kTwoPi = 6.2832f;
-//! Below this speed along the chassis a tyre that is not driven holds by its grip.
+//! Below this speed along the chassis the tyres of a car that is not driven hold by their grip.
 const float kHoldSpeed = 0.5f;
+//! Below this drive torque a tyre counts as not driven.
+const float kNoTorque = 0.001f;
 
 JointVector Zero0() { return JointVector(0, 0, 0, 0); }
 JointVector Zero1() { return JointVector(0, 0, 0, 1); }
@@ -74,7 +76,7 @@ CustomDGRayCastCar::CustomDGRayCastCar(int maxTireCount, const JointMatrix& chas
       m_maxBrakeForce(350.0f), m_engineSteerDiv(100.0f), m_maxTorque(6000.0f),
       m_torqueRate(500.0f), m_steerForceCap(2.0f), m_chassisRotationLimit(0.98f),
       m_rollingDamping(0.9975f), m_chassisOmega(Zero0()), m_chassisVelocity(Zero0()),
-      m_reversing(0), m_airborne(0), m_localFrame(GetIdentityMatrix()), m_mass(0.0f),
+      m_reversing(0), m_airborne(0), m_driven(false), m_localFrame(GetIdentityMatrix()), m_mass(0.0f),
       m_forwardSpeed(0.0f), m_tireCount(0), m_tireCapacity(maxTireCount > 0 ? maxTireCount : 0),
       m_tires(nullptr), m_angularDampingFactor(1.0f), m_chassisRotationRate(0.005f)
 {
@@ -280,15 +282,32 @@ JointMatrix CustomDGRayCastCar::GetSuspensionMatrix(const RayCastTire& t, float 
                        t.attachmentPoint - m_localFrame.up.Scale(e));
 }
 
+JointMatrix CustomDGRayCastCar::GetChassisMatrix() const
+{
+    JointMatrix body = GetIdentityMatrix();
+    if (m_body0)
+        NewtonBodyGetMatrix(m_body0, body.Ptr());
+    return m_localFrame * body;
+}
+
 JointMatrix CustomDGRayCastCar::GetTireMatrix(int index) const
+{
+    return GetTireMatrix(index, GetChassisMatrix());
+}
+
+JointMatrix CustomDGRayCastCar::GetTireMatrix(int index, const JointMatrix& chassis) const
 {
     if (!ValidIndex(index))
         return GetIdentityMatrix();
     const RayCastTire& t = m_tires[index];
-    JointMatrix body = GetIdentityMatrix();
-    if (m_body0)
-        NewtonBodyGetMatrix(m_body0, body.Ptr());
-    return RotationX(t.spinAngle) * GetSuspensionMatrix(t, t.currentLength) * m_localFrame * body;
+    // The spin about the axle (the suspension frame's first axis) turns the other two axes.
+    JointMatrix m = GetSuspensionMatrix(t, t.currentLength) * chassis;
+    const float c = static_cast<float>(std::cos(static_cast<double>(t.spinAngle)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(t.spinAngle)));
+    const JointVector up = m.up, right = m.right;
+    m.up = up.Scale(c) + right.Scale(s);
+    m.right = right.Scale(c) - up.Scale(s);
+    return m;
 }
 
 void CustomDGRayCastCar::GetInfo(NewtonJointRecord*) const {}
@@ -363,11 +382,12 @@ void CustomDGRayCastCar::AddTireFrictionRows(RayCastTire& t, const JointMatrix& 
         NewtonUserJointSetRowMaximumFriction(m_joint, limit);
         NewtonUserJointSetRowMinimumFriction(m_joint, -limit);
     }
-    else if (std::fabs(t.driveTorque) < 0.001f &&
-             std::fabs(t.pointVelocity % chassis.front) < kHoldSpeed)
+    else if (!m_driven && std::fabs(t.pointVelocity % chassis.front) < kHoldSpeed)
     {
-        // A tyre that is not driven and barely rolls holds by its static grip along the
-        // chassis, so a car left standing on a slope stays where it is.
+        // The tyres of a car that no tyre drives hold by their static grip along the chassis
+        // while they barely roll, so a car left standing on a slope stays where it is. The hold
+        // is the whole car's: under drive none holds, or the undriven pair of a car that drives
+        // one pair would hold it back with its full grip.
         NewtonUserJointAddLinearRow(m_joint, t.tireCentre.Ptr(), t.tireCentre.Ptr(),
                                     chassis.front.Ptr());
         NewtonUserJointSetRowMaximumFriction(m_joint, grip);
@@ -437,6 +457,11 @@ void CustomDGRayCastCar::SubmitConstraints(float dt, int threadIndex)
     JointVector up = k.up;
     up.w = 0.0f;
     const bool castable = Finite(k);
+
+    m_driven = false;
+    for (int i = 0; i < m_tireCount; ++i)
+        if (std::fabs(m_tires[i].driveTorque) >= kNoTorque)
+            m_driven = true;
 
     bool allAirborne = true;
     for (int i = 0; i < m_tireCount; ++i)

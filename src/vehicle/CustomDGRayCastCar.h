@@ -10,7 +10,8 @@
 //      the chassis front axis when braking, and a force on the chassis of load along its up axis
 //      plus the drive force along the rolling direction and the steering side force along the
 //      axle, applied at the tyre centre; rolling damping of the horizontal velocity when the
-//      tyre is not driven;
+//      tyre is not driven; while no tyre of the car is driven, a hold row along the chassis
+//      front axis bounded by the grip when the tyre barely rolls;
 //   4. the tyre's spin (following the ground when not driven).
 // After the tyres the chassis's rotation is damped while on the ground, once the car has left
 // the ground at least once (the airborne latch).
@@ -109,6 +110,10 @@ public:
     int IsTireAirborne(int index) const;
     //! World matrix of the tyre for drawing (spin, steer and suspension included).
     JointMatrix GetTireMatrix(int index) const;
+    //! The same on the chassis frame in the world (GetChassisMatrix), for posing every tyre.
+    JointMatrix GetTireMatrix(int index, const JointMatrix& chassis) const;
+    //! The chassis frame in the world: the joint's local frame on the body's matrix.
+    JointMatrix GetChassisMatrix() const;
 
     //! The per-step work (from NewtonUpdate).
     void SubmitConstraints(float timestep, int threadIndex) override;
@@ -157,6 +162,7 @@ protected:
     JointVector m_chassisVelocity;
     int m_reversing;
     int m_airborne;
+    bool m_driven;                 //!< some tyre has drive torque in the current step
     JointMatrix m_localFrame;
     float m_mass;
     float m_forwardSpeed;

@@ -22,12 +22,17 @@
 #include <irrlicht.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "Newton.h"
+#include "vehicle/mesh_normals.h"
 
 class CustomDGRayCastCar;
 #include "shell/sound/game_sound.h"
 struct OffsetObject;
+
+//! The Euler angles in degrees (as the engine's matrix gives them) of a rotation without scale.
+irr::core::vector3df RigidRotationDegrees(const irr::core::matrix4& m);
 
 //! Smoke puff slots per car.
 constexpr int SMOKE_SLOT_COUNT = 50;
@@ -66,6 +71,7 @@ struct SmokePuff
     void Update();
 
     irr::scene::IBillboardSceneNode* node = nullptr;
+    irr::video::SMaterial* fade = nullptr;  //!< the node's material, whose second parameter fades it
     float size = 0.0f;  //!< final size factor: the car's speed when raised
     int age = -1;       //!< 0..16 live, -1 free
 };
@@ -85,6 +91,10 @@ public:
         void Activate(bool registerOffset);
         //! Turns an attached tyre into a loose body moving with the car's velocity.
         void Detach(const irr::core::vector3df& velocity, NewtonWorld* world);
+        //! Where a tyre of radius r and width w in frame starts once loose from owner: clear of
+        //! the car's box and standing above the ground, whatever the car's pose.
+        static irr::core::vector3df ClearStart(const NewtonRaceCar& owner, const irr::core::matrix4& frame,
+                                               float r, float w, NewtonWorld* world);
         //! Puts the tyre pose on the node.
         void PlaceNode();
 
@@ -239,6 +249,9 @@ private:
     NewtonBody* body = nullptr;
     CustomDGRayCastCar* joint = nullptr;
     SmokePuff** smokeSlots = nullptr;
+    //! Bit j set while slot j holds a growing puff (neither empty nor free).
+    unsigned long long smokeBusy = 0;
+    static_assert(SMOKE_SLOT_COUNT <= 64, "one bit a smoke slot");
     irr::core::matrix4 carMatrix;
     irr::core::matrix4 baseMatrix;
     irr::scene::IShadowVolumeSceneNode* shadowNode = nullptr;
@@ -289,6 +302,8 @@ private:
     bool usable = false;                          //!< the whole car file was read
     irr::scene::SAnimatedMesh* ownMesh = nullptr; //!< this car's copy of the mesh (dents)
     irr::u32 savedVertexCount = 0;                //!< vertices in savedVertices
+    std::vector<VertexTriangles> dentTables;      //!< corner tables of ownMesh's buffers (first dent)
+    std::vector<irr::u32> dentMoved;              //!< scratch: the vertices one dent moved in a buffer
 
     bool ReadCar(FILE* file, const char* carFile, NewtonCollision*& hull, NewtonCollision*& box,
                  irr::video::S3DVertex*& shared, bool& tyresRead);

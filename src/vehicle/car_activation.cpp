@@ -36,7 +36,7 @@ void PoseNode(scene::ISceneNode* n, const core::matrix4& m)
     if (!n)
         return;
     n->setPosition(m.getTranslation());
-    n->setRotation(m.getRotationDegrees());
+    n->setRotation(RigidRotationDegrees(m));
 }
 
 //! Skid measure from the chassis's force and velocity: P the ground-plane work, Q the vertical.
@@ -212,6 +212,7 @@ void NewtonRaceCar::Deactivate()
                 smokeSlots[i]->age = -1;
                 smokeSlots[i]->node->setVisible(false);
             }
+    smokeBusy = 0;
     // 7., 8. Nodes off the lists.
     node->setVisible(false);
     for (u32 i = 0; i < tyres.size(); ++i)
@@ -362,12 +363,13 @@ void NewtonRaceCar::UpdateEngineSound(const core::vector3df& soundPoint, float p
 
 void NewtonRaceCar::PoseAttachedTyres()
 {
+    const JointMatrix chassis = joint->GetChassisMatrix();
     for (int i = 0; i < joint->GetTireCount(); ++i)
     {
         RaceCarTire* t = static_cast<RaceCarTire*>(joint->GetTire(i).userData);
         if (!t || !t->attached)
             continue;
-        t->tyreMatrix = FromJoint(joint->GetTireMatrix(i)) * t->rotation;
+        t->tyreMatrix = FromJoint(joint->GetTireMatrix(i, chassis)) * t->rotation;
         PoseNode(t->node, t->tyreMatrix);
     }
 }

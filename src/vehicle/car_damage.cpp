@@ -7,6 +7,7 @@
 #include "vehicle/NewtonRaceCar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "shell/base/settings.h"
 #include "vehicle/CustomDGRayCastCar.h"
@@ -34,6 +35,34 @@ float HeadingOf(const core::matrix4& carMatrix, const core::matrix4& base, bool&
 }
 }  // namespace
 
+core::vector3df RigidRotationDegrees(const core::matrix4& m)
+{
+    // The engine's Euler angles of a matrix, for one without scale: in single precision and
+    // without taking the scale out first, which the car's and tyres' matrices never carry.
+    const float Y = -std::asin(core::clamp(m[2], -1.0f, 1.0f));
+    const float C = std::cos(Y);
+    float X, Z;
+    if (!core::iszero(C))
+    {
+        const float invC = 1.0f / C;
+        X = std::atan2(m[6] * invC, m[10] * invC);
+        Z = std::atan2(m[1] * invC, m[0] * invC);
+    }
+    else
+    {
+        X = 0.0f;
+        Z = std::atan2(-m[4], m[5]);
+    }
+    core::vector3df d(X * core::RADTODEG, Y * core::RADTODEG, Z * core::RADTODEG);
+    if (d.X < 0.0f)
+        d.X += 360.0f;
+    if (d.Y < 0.0f)
+        d.Y += 360.0f;
+    if (d.Z < 0.0f)
+        d.Z += 360.0f;
+    return d;
+}
+
 scene::IMesh* NewtonRaceCar::DentMesh() const
 {
     return ownMesh ? ownMesh->getMesh(0) : nullptr;
@@ -58,7 +87,7 @@ void NewtonRaceCar::UpdateNodeTransform(const core::matrix4& m)
     if (node)
     {
         node->setPosition(carMatrix.getTranslation());
-        node->setRotation(carMatrix.getRotationDegrees());
+        node->setRotation(RigidRotationDegrees(carMatrix));
     }
 }
 
@@ -97,31 +126,42 @@ void NewtonRaceCar::ApplyDamage(const core::vector3df& point, const core::vector
     R.rotateVect(dm);
 
     scene::IMesh* mesh = DentMesh();
+    if (mesh && dentTables.size() != mesh->getMeshBufferCount())
+    {
+        dentTables.clear();
+        for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+            dentTables.emplace_back(mesh->getMeshBuffer(b));
+    }
     for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
     {
         scene::IMeshBuffer* mb = mesh->getMeshBuffer(b);
         if (mb->getVertexType() != video::EVT_STANDARD)
             continue;
         video::S3DVertex* v = static_cast<video::S3DVertex*>(mb->getVertices());
-        bool dented = false;
-        for (u32 i = 0; i < mb->getVertexCount(); ++i)
+        dentMoved.clear();
+        const u32 count = mb->getVertexCount();
+        for (u32 i = 0; i < count; ++i)
         {
-            const float r = v[i].Pos.getDistanceFrom(c);
+            const float r2 = v[i].Pos.getDistanceFromSQ(c);
+            if (!(r2 < L * L))
+                continue;
+            const float r = std::sqrt(r2);
             if (r >= L)
                 continue;
             core::vector3df delta = dm * ((L - r) * 1.5f * kD);
             if (delta.getLength() > 0.25f)
                 delta.setLength(0.25f);
             v[i].Pos += delta;
-            dented = true;
+            dentMoved.push_back(i);
         }
+        if (dentMoved.empty())
+            continue;
         // The dented faces turn to the light as they now lie, so the dent shows in the shading
         // and not only in the outline (repair restores the saved normals with the positions).
-        if (dented && smgr)
-            smgr->getMeshManipulator()->recalculateNormals(mb, false, false);
+        // Only the faces at the dent change: their corners alone are given new normals.
+        dentTables[b].RecalculateNear(mb, dentMoved);
         mb->setDirty(scene::EBT_VERTEX);
     }
-
     engineHealth = core::max_(engineHealth - speed / 500.0f * kE, 0.0f);
     for (u32 i = 0; i < tyres.size(); ++i)
     {
@@ -136,8 +176,6 @@ void NewtonRaceCar::ApplyDamage(const core::vector3df& point, const core::vector
         if (t->health < 0.0f)
             DropTire(i);
     }
-    if (mesh)
-        mesh->setDirty(scene::EBT_VERTEX);
 }
 
 void NewtonRaceCar::DropTire(unsigned i)

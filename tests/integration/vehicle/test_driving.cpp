@@ -223,6 +223,54 @@ TEST_F(DrivingTest, DamageDentsWearsAndDropsTyresRepairRestores)
     EXPECT_EQ(vertexSum(mesh), clean);
 }
 
+// A dent gives the dented faces' corners the flat normals a whole-mesh recalculation gives
+// them, and leaves every other normal of the car's mesh as it was; repair restores them all.
+TEST_F(DrivingTest, ADentTurnsTheDentedFacesOnly)
+{
+    NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0));
+    ASSERT_NE(c, nullptr);
+    Step(100);
+    scene::IMesh* mesh = c->node->getMesh()->getMesh(0);
+    scene::SMesh* before = smgr->getMeshManipulator()->createMeshCopy(mesh);
+    const core::vector3df nose = c->node->getPosition() + core::vector3df(2.1f, 0.45f, 0);
+    c->ApplyDamage(nose, core::vector3df(-3, 0, 0), 30.0f, 1.0f, 1.0f);
+    scene::SMesh* whole = smgr->getMeshManipulator()->createMeshCopy(mesh);
+    smgr->getMeshManipulator()->recalculateNormals(whole, false, false);
+
+    int near = 0, kept = 0;
+    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+    {
+        scene::IMeshBuffer* mb = mesh->getMeshBuffer(b);
+        scene::IMeshBuffer* was = before->getMeshBuffer(b);
+        ASSERT_EQ(mb->getIndexType(), video::EIT_16BIT);
+        // The corners of the triangles with a moved vertex.
+        std::vector<bool> corner(mb->getVertexCount(), false);
+        for (u32 t = 0; t + 2 < mb->getIndexCount(); t += 3)
+        {
+            const u16* k = mb->getIndices() + t;
+            if (mb->getPosition(k[0]) != was->getPosition(k[0]) || mb->getPosition(k[1]) != was->getPosition(k[1]) ||
+                mb->getPosition(k[2]) != was->getPosition(k[2]))
+                corner[k[0]] = corner[k[1]] = corner[k[2]] = true;
+        }
+        for (u32 v = 0; v < mb->getVertexCount(); ++v)
+        {
+            const core::vector3df& expected =
+                corner[v] ? whole->getMeshBuffer(b)->getNormal(v) : was->getNormal(v);
+            EXPECT_EQ(mb->getNormal(v), expected) << "buffer " << b << " vertex " << v;
+            (corner[v] ? near : kept) += 1;
+        }
+    }
+    EXPECT_GT(near, 0);
+    EXPECT_GT(kept, near);
+
+    c->Repair();
+    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+        for (u32 v = 0; v < mesh->getMeshBuffer(b)->getVertexCount(); ++v)
+            EXPECT_EQ(mesh->getMeshBuffer(b)->getNormal(v), before->getMeshBuffer(b)->getNormal(v));
+    before->drop();
+    whole->drop();
+}
+
 TEST_F(DrivingTest, HeadingAndResetKeepTheYaw)
 {
     NewtonRaceCar* c = Place(0, core::vector3df(0, 3.0f, 0), 100.0f);

@@ -237,3 +237,126 @@ TEST_F(ContactTest, ALooseTyreComesOffBesideTheCar)
         pool->ReturnCar(c);
     }
 }
+
+namespace
+{
+//! A car pose for throwing a tyre: its rotation in degrees; on the ramp (parked on the
+//! handbrake and settled) or lying on its box on the flat (thrown from at once).
+struct Pose
+{
+    const char* name;
+    core::vector3df rotation;
+    bool onRamp;
+    bool settle;
+};
+
+//! The car's box: the node's box at its scale, in the car's frame.
+core::aabbox3df BoxOf(const NewtonRaceCar* c)
+{
+    const core::aabbox3df& box = c->node->getBoundingBox();
+    const core::vector3df s = c->node->getScale();
+    return core::aabbox3df(box.MinEdge * s, box.MaxEdge * s);
+}
+
+//! Whether p (world) lies outside the car's box.
+bool OutsideTheBox(const NewtonRaceCar* c, const core::vector3df& p)
+{
+    core::matrix4 inverse;
+    c->GetMatrix().getInverse(inverse);
+    core::vector3df local = p;
+    inverse.transformVect(local);
+    return !BoxOf(c).isPointInside(local);
+}
+
+//! The lowest height of the car's box turned by m (its position left out).
+float LowestOfBox(const NewtonRaceCar* c, const core::matrix4& m)
+{
+    core::vector3df corners[8];
+    BoxOf(c).getEdges(corners);
+    float lowest = 1e9f;
+    for (core::vector3df& p : corners)
+    {
+        m.rotateVect(p);
+        lowest = core::min_(lowest, p.Y);
+    }
+    return lowest;
+}
+}  // namespace
+
+// A tyre thrown off starts clear of the car and the ground whatever the car's pose, and two
+// seconds later lies on the ground (on a slope it rolls down it) outside the car's box. On its
+// side the car's axle points into the ground: moved along it, the tyre started under the ground
+// and fell away.
+TEST_F(ContactTest, AThrownTyreRestsOnTheGroundWhateverTheCarsPose)
+{
+    // A ramp of 12 degrees down towards +x at x = 80, its frame's x axis along the fall line.
+    const float slope = 12.0f;
+    NewtonCollision* shape = NewtonCreateBox(world, 60.0f, 2.0f, 30.0f, terrainMaterialGroupID, nullptr);
+    NewtonBody* ramp = NewtonCreateBody(world, shape);
+    NewtonReleaseCollision(world, shape);
+    NewtonBodySetMaterialGroupID(ramp, terrainMaterialGroupID);
+    core::matrix4 rampMatrix;
+    rampMatrix.setRotationDegrees(core::vector3df(0, 0, -slope));
+    if (rampMatrix[1] > 0.0f)
+        rampMatrix.setRotationDegrees(core::vector3df(0, 0, slope));
+    rampMatrix.setTranslation(core::vector3df(80.0f, 8.0f, 0.0f));
+    NewtonBodySetMatrix(ramp, rampMatrix.pointer());
+    ASSERT_LT(rampMatrix[1], 0.0f);
+    const core::vector3df rampUp(rampMatrix[4], rampMatrix[5], rampMatrix[6]), flatUp(0, 1, 0);
+    auto groundAt = [&](const core::vector3df& p, bool onRamp) {
+        if (!onRamp)
+            return 0.0f;
+        // The ramp's top face: rampUp . (q - centre) = 1.
+        const core::vector3df c = rampMatrix.getTranslation();
+        return c.Y + (1.0f - rampUp.X * (p.X - c.X) - rampUp.Z * (p.Z - c.Z)) / rampUp.Y;
+    };
+
+    const Pose poses[] = {{"upright", core::vector3df(0, 0, 0), false, true},
+                          {"on its left side", core::vector3df(90, 0, 0), false, false},
+                          {"on its right side", core::vector3df(-90, 0, 0), false, false},
+                          {"on its roof", core::vector3df(180, 0, 0), false, false},
+                          {"nose down on a slope", rampMatrix.getRotationDegrees(), true, true}};
+    for (int type = 0; type < 2; ++type)
+        for (const Pose& pose : poses)
+        {
+            SCOPED_TRACE(std::string(pose.name) + " type " + std::to_string(type));
+            NewtonRaceCar* c = Place(type, core::vector3df(0, 3.0f, 0));
+            ASSERT_NE(c, nullptr);
+            core::matrix4 m;
+            m.setRotationDegrees(pose.rotation);
+            core::vector3df at(0.0f, 2.5f, 0.0f);
+            if (pose.onRamp)
+                at.set(80.0f, 0.0f, 0.0f), at.Y = groundAt(at, true) + 1.0f;
+            else if (!pose.settle)
+                at.Y = 0.02f - LowestOfBox(c, m);
+            m.setTranslation(at);
+            c->SetMatrix(m);
+            c->SetHandbrake(1.0f);  // parked
+            Step(pose.settle ? 100 : 1);  // one step puts the tyres where the car now lies
+            testing::internal::CaptureStdout();
+            c->DropTire(0);
+            NewtonRaceCar::RaceCarTire* t = c->tyres[0];
+            ASSERT_NE(t->body, nullptr);
+            core::matrix4 tm;
+            NewtonBodyGetMatrix(t->body, tm.pointer());
+            EXPECT_TRUE(OutsideTheBox(c, tm.getTranslation())) << "at the start";
+            // Its lowest point above the ground: the disc's reach down from its centre.
+            const float tilt = core::min_(core::abs_(core::vector3df(tm[0], tm[1], tm[2]).normalize().Y), 1.0f);
+            const float reach = tilt * 0.5f * t->width + std::sqrt(1.0f - tilt * tilt) * t->radius;
+            EXPECT_GT(tm.getTranslation().Y - reach, groundAt(tm.getTranslation(), pose.onRamp)) << "at the start";
+            Step(133);
+            fflush(stdout);
+            testing::internal::GetCapturedStdout();
+            NewtonBodyGetMatrix(t->body, tm.pointer());
+            const core::vector3df loose = tm.getTranslation();
+            const core::vector3df& up = pose.onRamp ? rampUp : flatUp;
+            const float height = (loose.Y - groundAt(loose, pose.onRamp)) * up.Y;  // along the normal
+            EXPECT_GT(height, 0.0f);
+            EXPECT_LT(height, t->radius * 1.05f);
+            EXPECT_TRUE(OutsideTheBox(c, loose));
+            float v[3];
+            NewtonBodyGetVelocity(t->body, v);
+            EXPECT_LT(core::abs_(core::vector3df(v[0], v[1], v[2]).dotProduct(up)), 1.0f) << "falling";
+            pool->ReturnCar(c);
+        }
+}

@@ -1,70 +1,17 @@
 // The sample cars on the sample test stage: spawned at the start as the stage start does (on
 // the floating origin, over the loaded tiles and the road), they come to rest on the ground and
 // drive off along the start heading.
-#include "stage_types.h"
-#include "vehicle_fixture.h"
+#include "sample_stage.h"
 
 #include <cmath>
 
 #include "vehicle/CustomDGRayCastCar.h"
-#include "world/BigTerrain.h"
 #include "world/MyRoad.h"
-#include "world/OffsetManager.h"
-#include "world/pools.h"
 
 using namespace irr;
 
 namespace
 {
-//! A sample stage loaded around its start, as the stage start does, with the sample cars' pool.
-class SampleStageTest : public VehicleTest
-{
-protected:
-    void SetUpStage(const char* stageFile, u32 tileWindow)
-    {
-        VehicleTest::SetUp();
-        device->getLogger()->setLogLevel(ELL_NONE);
-        offsetManager = new OffsetManager();
-        ReadStageTypes(device, smgr, driver, world);
-        testing::internal::CaptureStdout();
-        pool = new CVehiclePool(device, smgr, driver, world, nullptr, "data/vehicles/vehicle_list.txt");
-        stage = new BigTerrain(stageFile, device, smgr, driver, world, 600, 600, nullptr, nullptr, 0);
-        fflush(stdout);
-        testing::internal::GetCapturedStdout();
-        start.set(stage->startPos.X + stage->startOffset.X, 0, stage->startPos.Z + stage->startOffset.Z);
-        offsetManager->UpdateOffset(start, true);
-        stage->LoadTileWindow(u32(start.X / 2560), u32(start.Z / 2560), tileWindow, false);
-        start.Y = stage->GetHeight(start.X, start.Z) + 1.7f;
-    }
-    void TearDown() override
-    {
-        delete pool;
-        pool = nullptr;
-        delete stage;
-        ReleaseStageTypes();
-        offsetManager->Clear();
-        delete offsetManager;
-        offsetManager = nullptr;
-        VehicleTest::TearDown();
-    }
-    //! A car of the type taken from the pool and set down at the start as the stage start does.
-    NewtonRaceCar* PlaceAtStart(int type)
-    {
-        NewtonRaceCar* c = pool->TakeCar(type);
-        if (c)
-            c->Activate(start, stage->startRot, "", "", "", stage->frictionMulti, nullptr, nullptr,
-                        stage->waterHeight, true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER,
-                        NEUTRAL_LENGTH);
-        return c;
-    }
-    core::vector3df Where(const NewtonRaceCar* c) const
-    {
-        return c->GetMatrix().getTranslation() + offsetManager->GetOffset();
-    }
-    BigTerrain* stage = nullptr;
-    core::vector3df start;
-};
-
 //! The test stage with a wide window of tiles around its start.
 class StageDriveTest : public SampleStageTest
 {

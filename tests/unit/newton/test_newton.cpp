@@ -1,6 +1,9 @@
 // Tests of the physics layer: world order, bodies, collisions, contacts, casts, joints.
 #include "Newton.h"
 
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +89,23 @@ struct World : public ::testing::Test
 };
 
 float Slope(float x, float z) { return 5.0f + 0.25f * x + 0.1f * z; }
+
+//! A Bullet transform in the layer's matrix layout (rows are the basis columns).
+void MatrixToFloatsForTest(const btTransform& t, float* m)
+{
+    const btMatrix3x3& b = t.getBasis();
+    for (int r = 0; r < 3; ++r)
+    {
+        m[r * 4 + 0] = b[0][r];
+        m[r * 4 + 1] = b[1][r];
+        m[r * 4 + 2] = b[2][r];
+        m[r * 4 + 3] = 0.0f;
+    }
+    m[12] = t.getOrigin().x();
+    m[13] = t.getOrigin().y();
+    m[14] = t.getOrigin().z();
+    m[15] = 1.0f;
+}
 } // namespace
 
 TEST_F(World, BoxFallsAndRestsOnAHeightField)
@@ -457,4 +477,89 @@ TEST_F(World, PairElasticityAndFrictionReachTheSolver)
     EXPECT_GT(bounce[1], 1.5f);
     EXPECT_GT(slide[0], 1.4f * slide[1]);
     EXPECT_GT(slide[1], 1.5f);
+}
+
+// The tyre prism swept over a bumpy height field, in poses turned about every axis and along
+// its own down axis or the world's: the hit agrees with Bullet's exact sweep of the same prism
+// over the same field. Poses alternate, so the prism's faces lead and trail differently from
+// one sweep to the next.
+TEST_F(World, PrismSweepOverABumpyFieldAgreesWithBullet)
+{
+    const int n = 33;
+    const float h = 2.0f, vscale = 0.001f;
+    auto bumps = [](float x, float z) {
+        return 3.0f + 1.2f * std::sin(0.45f * x) * std::cos(0.3f * z) + 0.4f * std::sin(1.3f * x + 0.7f * z);
+    };
+    NewtonBody* field = Field(n, h, vscale, bumps);
+    // Bullet's field of the same quantised heights, its middle where this one's is.
+    std::vector<float> heights(n * n);
+    float lo = 1e30f, hi = -1e30f;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x)
+        {
+            const float y = std::lround(bumps(x * h, z * h) / vscale) * vscale;
+            heights[z * n + x] = y;
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+    btHeightfieldTerrainShape shape(n, n, heights.data(), 1.0f, lo, hi, 1, PHY_FLOAT, false);
+    shape.setLocalScaling(btVector3(h, 1, h));
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld bullet(&dispatcher, &broadphase, &config);
+    btCollisionObject ground;
+    ground.setCollisionShape(&shape);
+    ground.setWorldTransform(btTransform(btMatrix3x3::getIdentity(),
+                                         btVector3(0.5f * h * (n - 1), 0.5f * (lo + hi), 0.5f * h * (n - 1))));
+    bullet.addCollisionObject(&ground);
+
+    float pts[24][4];
+    const float r = 0.4f, w = 0.3f;
+    btConvexHullShape prism;
+    for (int i = 0; i < 12; ++i)
+    {
+        const float a = i * 6.2832f / 12;
+        pts[i][0] = -w / 2, pts[i + 12][0] = w / 2;
+        pts[i][1] = pts[i + 12][1] = r * std::cos(a);
+        pts[i][2] = pts[i + 12][2] = r * std::sin(a);
+        pts[i][3] = pts[i + 12][3] = 0;
+    }
+    for (int i = 0; i < 24; ++i)
+        prism.addPoint(btVector3(pts[i][0], pts[i][1], pts[i][2]), false);
+    prism.recalcLocalAabb();
+    prism.setMargin(0.0f);
+    NewtonCollision* hull = NewtonCreateConvexHull(world, 24, &pts[0][0], 16, 0, 0, nullptr);
+    ASSERT_NE(hull, nullptr);
+
+    int hits = 0;
+    for (int k = 0; k < 240; ++k)
+    {
+        SCOPED_TRACE(k);
+        // A pose turned by yaw, pitch and roll, 0.3 to 1.8 above the ground under it.
+        const float yaw = 0.37f * k, pitch = 0.6f * std::sin(1.7f * k), roll = 0.6f * std::cos(2.3f * k);
+        btMatrix3x3 turn;
+        turn.setEulerZYX(roll, yaw, pitch);
+        const float x = 8.0f + std::fmod(7.3f * k, 48.0f), z = 8.0f + std::fmod(5.1f * k, 48.0f);
+        const btVector3 at(x, bumps(x, z) + 0.3f + 1.5f * ((k * 7) % 10) / 10.0f, z);
+        const btVector3 down = k % 3 == 2 ? btVector3(0, -1, 0) : turn * btVector3(0, -1, 0);
+        const btVector3 to = at + down * 2.5f;
+        float m[16];
+        MatrixToFloatsForTest(btTransform(turn, at), m);
+        const float target[3] = {to.x(), to.y(), to.z()};
+        float param = 1;
+        NewtonWorldConvexCastReturnInfo info;
+        const int ours = NewtonWorldConvexCast(world, m, target, hull, &param, nullptr, nullptr, &info, 1, 0);
+
+        btCollisionWorld::ClosestConvexResultCallback cb(at, to);
+        bullet.convexSweepTest(&prism, btTransform(turn, at), btTransform(turn, to), cb);
+        ASSERT_EQ(ours == 1, cb.hasHit());
+        if (!cb.hasHit())
+            continue;
+        ++hits;
+        EXPECT_EQ(info.m_hitBody, field);
+        EXPECT_NEAR(param * 2.5f, cb.m_closestHitFraction * 2.5f, 0.005f);
+    }
+    EXPECT_GT(hits, 200);
+    NewtonReleaseCollision(world, hull);
 }
