@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "race/gameplay.h"
+#include "race/stage_state.h"
 #include "shell/base/settings.h"
 #include "vehicle/CVehiclePool.h"
 #include "vehicle/NewtonRaceCar.h"
