@@ -30,6 +30,9 @@ constexpr u32 MOVING_CAP = 99999;
 constexpr float CAR_LIFT = 1.7f;
 constexpr float REPAIR_THRESHOLD = 20.0f;
 constexpr int FONT_LABEL = 20;
+//! Water level of a car taken without a stage world: its ground is then at height 0 without
+//! water, so the car has its full weight (below a water level it has a twentieth of it).
+constexpr float NO_WATER = -1.0e6f;
 //! Route units a driven rival may lag behind or lead its simulated pace; beyond, the pace waits.
 constexpr float MAX_PACE_LAG = 150.0f;
 constexpr float MAX_PACE_LEAD = 150.0f;
@@ -468,7 +471,7 @@ void SStarter::UpdateCar()
     const float h = bigWorld ? bigWorld->GetHeight(posX, posZ) : 0.0f;
     const core::vector3df position(posX, h + CAR_LIFT, posZ);
     aiCar->Activate(position, rotation, "", "", "", bigWorld ? bigWorld->frictionMulti : 0.8f,
-                    skyDome, currentShadowMap, bigWorld ? bigWorld->waterHeight : 30.3f, true, 0,
+                    skyDome, currentShadowMap, bigWorld ? bigWorld->waterHeight : NO_WATER, true, 0,
                     0.5f, 0.28572f, 0.33334f, 0.33334f);
     aiCar->nameLabel = label;
     engine->drivingStarters.push_back(this);

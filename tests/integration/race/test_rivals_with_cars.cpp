@@ -104,13 +104,14 @@ core::vector2df OnRoute(const SRaceRoute& route, float x, float z)
 }
 float DistanceToRoute(const SRaceRoute& route, float x, float z) { return OnRoute(route, x, z).Y; }
 
-//! A car of the pool standing at (x, z) with its handbrake on, yawed by `yaw` degrees.
+//! A car of the pool standing at (x, z) with its handbrake on, yawed by `yaw` degrees, on dry ground
+//! (the water level below it, as on a stage road).
 NewtonRaceCar* ParkCar(CVehiclePool* pool, float x, float z, float yaw = 0.0f, int type = 0)
 {
     NewtonRaceCar* c = pool->TakeCar(type);
     if (!c)
         return nullptr;
-    c->Activate(core::vector3df(x, 1.7f, z), core::vector3df(0, yaw, 0), "", "", "", 0.8f, nullptr, nullptr, 30.3f,
+    c->Activate(core::vector3df(x, 1.7f, z), core::vector3df(0, yaw, 0), "", "", "", 0.8f, nullptr, nullptr, -100.0f,
                 true, 0, NEUTRAL_PRESSURE, NEUTRAL_SPRING, NEUTRAL_DAMPER, NEUTRAL_LENGTH);
     c->SetHandbrake(1.0f);
     return c;
@@ -215,6 +216,31 @@ TEST_F(RivalsWithCars, RunDownGivesTheCarBackAndFinishes)
     EXPECT_FALSE(starter->hasCar);
     EXPECT_NE(starter->runTime, 0u);
     EXPECT_EQ(engine->finishers.size(), 1u);
+}
+
+// Without a stage world a rival's car stands on dry ground at height 0 and has its full weight:
+// the foot brake a rival uses before a bend or a car (0.6) stops it on its wheels. Under a water
+// level it would weigh a twentieth and stand on its nose.
+TEST_F(RivalsWithCars, TakenCarStopsOnItsWheelsUnderTheFootBrake)
+{
+    Second(core::vector3df(0, 0, 0));
+    ASSERT_TRUE(starter->hasCar);
+    NewtonRaceCar* c = starter->aiCar;
+    Step(60);  // set down
+    c->SetThrottle(1.0f);
+    for (int i = 0; i < 1000 && c->GetSpeed() * RIVAL_KMH < 25.0f; ++i)
+        Step(1);
+    ASSERT_GE(c->GetSpeed() * RIVAL_KMH, 25.0f);
+    c->SetThrottle(-0.6f);
+    float lowestNose = 1.0f;
+    for (int i = 0; i < 400 && c->GetSpeed() > 0.3f; ++i)
+    {
+        Step(1);
+        lowestNose = std::min(lowestNose, c->GetMatrix()[1]);
+    }
+    EXPECT_LT(c->GetSpeed(), 0.3f) << "did not stop";
+    EXPECT_GT(lowestNose, -0.1f);  // the nose dips by less than 6 degrees
+    EXPECT_GT(c->GetMatrix()[5], 0.99f);  // upright
 }
 
 //! A route through the corners, the distances from the first.
