@@ -139,6 +139,7 @@ protected:
         shadowMap = shadowMap2 = currentShadowMap = menuShadowTexture = nullptr;
         screenTarget = screenTarget2 = blurTarget = depthTarget = nullptr;
         mrtTargets.clear();
+        mrtStillTargets.clear();
         lightCamera = activeCamera = nullptr;
         sunLight = nullptr;
         sunBillboard = nullptr;
@@ -383,8 +384,11 @@ TEST_F(RenderPassesGL, RenderTargetsOnARealDriver)
     SetupRenderTargets(driver);  // again, unchanged settings
     EXPECT_EQ(mrtTargets.size(), 3u);
     EXPECT_EQ(mrtTargets[0].RenderTexture, screenTarget);
-    EXPECT_EQ(mrtTargets[1].RenderTexture, depthTarget);
-    EXPECT_EQ(mrtTargets[2].RenderTexture, screenTarget2);
+    EXPECT_EQ(mrtTargets[1].RenderTexture, screenTarget2);
+    EXPECT_EQ(mrtTargets[2].RenderTexture, depthTarget);
+    ASSERT_EQ(mrtStillTargets.size(), 2u);  // the depth picture left out
+    EXPECT_EQ(mrtStillTargets[0].RenderTexture, screenTarget);
+    EXPECT_EQ(mrtStillTargets[1].RenderTexture, screenTarget2);
     EXPECT_EQ(screenTarget->getSize(), core::dimension2du(W, H));
 
     adv_cg_shaders = false;
