@@ -40,6 +40,16 @@ bool RunUnderXvfb(const char* filter)
     return !HaveXvfb() || RunTestsUnderXvfb(filter, "gl_render_passes.log");
 }
 
+//! An 8 x 8 texture of one colour.
+video::ITexture* SolidTexture(video::IVideoDriver* driver, const char* name, video::SColor colour)
+{
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
+    image->fill(colour);
+    video::ITexture* t = driver->addTexture(name, image);
+    image->drop();
+    return t;
+}
+
 struct SShadowDraw
 {
     core::vector3df at;  //!< the drawn node's place (its world transform's translation)
@@ -115,10 +125,7 @@ protected:
         lightCamera = smgr->addCameraSceneNode(nullptr, core::vector3df(2, 150, 20), core::vector3df(0, 0, 0));
         smgr->setActiveCamera(activeCamera);
         sunLight = smgr->addLightSceneNode(nullptr, core::vector3df(2, 150, 20), video::SColorf(1, 1, 1, 1));
-        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
-        image->fill(video::SColor(255, 160, 160, 160));
-        grey = driver->addTexture("grey", image);
-        image->drop();
+        grey = SolidTexture(driver, "grey", video::SColor(255, 160, 160, 160));
         for (int i = 0; i < 4; ++i)
             motionDirTextures[i] = driver->getTexture("data/posteffects/motiondir_center_gl.png");
     }
@@ -477,9 +484,9 @@ float Driving() { return 70.0f; }
 // the car's plate, a bright block whose glow the blur spreads, a see-through pane, the sun and
 // its flares), standing still and driving, against pictures kept from an earlier version of the
 // passes: the ways the passes save work must not change what the player sees. The mean
-// difference stays within one level of 255, and at most 1% of the pixels differ by more than 24
-// (edges the rasteriser may round to the other side). MARONT_WRITE_SCREEN_LOOK=<folder> writes
-// the pictures there instead of comparing.
+// difference stays within 0.15 levels of 255, and at most 0.2% of the pixels differ by more than
+// 24 (edges the rasteriser may round to the other side); leaving out the sun's glow alone gives
+// 0.25 and 0.7%. MARONT_WRITE_SCREEN_LOOK=<folder> writes the pictures there instead of comparing.
 TEST_F(RenderPassesGL, TheComposedPictureLooksAsBefore)
 {
     MakeScene(true);
@@ -489,20 +496,13 @@ TEST_F(RenderPassesGL, TheComposedPictureLooksAsBefore)
     scene::ISceneNode* sky = smgr->addSkyDomeSceneNode(driver->getTexture("data/skys/skydome.jpg"), 16, 8, 0.95f, 2.0f, 900.0f);
     sky->getMaterial(0).MaterialType = static_cast<video::E_MATERIAL_TYPE>(skyMaterial);
     sky->getMaterial(0).setTexture(1, driver->getTexture("data/skys/skystars.jpg"));
-    auto solid = [&](const char* name, video::SColor colour) {
-        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
-        image->fill(colour);
-        video::ITexture* t = driver->addTexture(name, image);
-        image->drop();
-        return t;
-    };
     scene::IMeshSceneNode* bright = smgr->addCubeSceneNode(4.0f, nullptr, -1, core::vector3df(-8, 2, 4));
-    bright->setMaterialTexture(0, solid("white", video::SColor(255, 255, 250, 235)));
+    bright->setMaterialTexture(0, SolidTexture(driver, "white", video::SColor(255, 255, 250, 235)));
     bright->setMaterialTexture(1, currentShadowMap);
     bright->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(lightTexSMaterial));
     scene::IMeshSceneNode* pane = smgr->addCubeSceneNode(1.0f, nullptr, -1, core::vector3df(4, 4, 0), core::vector3df(0, 20, 0),
                                                          core::vector3df(6, 6, 0.2f));
-    pane->setMaterialTexture(0, solid("pane", video::SColor(110, 60, 140, 230)));
+    pane->setMaterialTexture(0, SolidTexture(driver, "pane", video::SColor(110, 60, 140, 230)));
     pane->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(transpObjMaterial));
     sunBillboard = smgr->addBillboardSceneNode(nullptr, core::dimension2df(80, 80));
     sunBillboard->setMaterialTexture(0, driver->getTexture("data/posteffects/flare0.png"));
@@ -540,8 +540,8 @@ TEST_F(RenderPassesGL, TheComposedPictureLooksAsBefore)
         }
         double mean = 0, farShare = 0;
         ASSERT_TRUE(ComparePicture(driver, picture, std::string(MARONT_SOURCE_DIR) + "/tests/unit/shell/" + name, mean, farShare));
-        EXPECT_LE(mean, 1.0);
-        EXPECT_LE(farShare, 0.01);
+        EXPECT_LE(mean, 0.15);
+        EXPECT_LE(farShare, 0.002);
         std::printf("%s: mean difference %.3f, pixels more than 24 apart %.3f%%\n", name.c_str(), mean, farShare * 100);
     }
     shaderCarView = kept;
