@@ -8,10 +8,14 @@
 // the shaders themselves). The car stands at the start with its handbrake on, under the chase
 // camera, in all four.
 //
+// With compensation on, the frame loop's pacing sleep is left out of the timed part: the ratio
+// compares the work of a frame, not the frame rate the pacing aims at.
+//
 // After the timed runs a further run of game frames (compensation off) charges each part of the
 // frame (shadow, preview, depth, scene, composition, HUD and GUI, physics steps) with its
-// milliseconds, the renderer made to finish its work at each part's end. Then the automatic
-// state written when the car passes a checkpoint is timed against a frame.
+// milliseconds, the renderer made to finish its work at each part's end, and a run of bare frames
+// charges their scene the same way; one table shows both sides. Then the automatic state written
+// when the car passes a checkpoint is timed against a frame, and the ghost car's cost per frame.
 //
 // Needs a display and a game folder as working directory: run bench/run_bench_frame.sh, which
 // makes both (xvfb-run, 1024 x 768) and keeps the window focused. Prints the ratio of the game
@@ -28,8 +32,8 @@
 #include <vector>
 
 #include "effects/shaders.h"
-#include "race/best_run.h"
 #include "race/gameplay.h"
+#include "race/best_run.h"
 #include "race/ghost_car.h"
 #include "shell/base/fatal_error.h"
 #include "shell/frame_loop.h"
@@ -116,9 +120,25 @@ private:
     std::vector<SSaved> saved;
 };
 
-void Record(benchmark::State& st, const std::string& name, Clock::time_point start)
+benchmark::State* timedState = nullptr;  // the game-frame run whose timing the pacing sleep pauses
+double sleptSeconds = 0;                 // pacing sleep of that run
+
+//! The frame loop's pacing sleep, outside the timed part.
+void PacingSleepOutsideTiming(IrrlichtDevice* device, u32 ms)
 {
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    if (timedState)
+        timedState->PauseTiming();
+    const Clock::time_point start = Clock::now();
+    device->sleep(ms, false);
+    sleptSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (timedState)
+        timedState->ResumeTiming();
+}
+
+//! The run's frames per second over its time less `untimed` seconds.
+void Record(benchmark::State& st, const std::string& name, Clock::time_point start, double untimed = 0)
+{
+    const double s = std::chrono::duration<double>(Clock::now() - start).count() - untimed;
     if (s > 0)
         fps[name].push_back(static_cast<double>(st.iterations()) / s);
     st.counters["FPS"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
@@ -133,13 +153,17 @@ void BM_GameFrame(benchmark::State& st)
         st.SkipWithError("the game did not reach a running stage with an active window");
         return;
     }
+    timedState = &st;
+    sleptSeconds = 0;
     const Clock::time_point start = Clock::now();
     for (auto _ : st)
     {
         shell.device->run();
         RunFramePass(shell, loopState);
     }
-    Record(st, fps_compensation ? "game, fps_compensation on" : "game, fps_compensation off", start);
+    timedState = nullptr;
+    Record(st, fps_compensation ? "game, fps_compensation on" : "game, fps_compensation off", start, sleptSeconds);
+    st.counters["sleep_ms"] = st.iterations() ? sleptSeconds * 1000.0 / static_cast<double>(st.iterations()) : 0.0;
 }
 
 void BM_BareEngineFrame(benchmark::State& st)
@@ -184,13 +208,18 @@ void Finish()
     glFinish();
 }
 
-//! Game frames with compensation off, each part charged with its time; prints the table and
-//! gives the whole frame's milliseconds (0 when the stage did not settle).
-double PrintFrameParts(int frames)
+//! Milliseconds per frame of each part and of the whole, over `frames` frames.
+struct SSideParts
 {
-    fps_compensation = false;
-    if (!Settle(20))
-        return 0.0;
+    double ms[FP_COUNT] = {};
+    double whole = 0;
+};
+
+//! Runs `frames` frames of `frame`, each part charged with its time, the renderer finished at
+//! each part's end.
+template <typename Frame>
+SSideParts TimeParts(int frames, Frame frame)
+{
     SFramePartTimes times;
     times.sync = Finish;
     framePartTimes = &times;
@@ -199,25 +228,58 @@ double PrintFrameParts(int frames)
     for (int i = 0; i < frames; ++i)
     {
         shell.device->run();
-        RunFramePass(shell, loopState);
+        frame();
     }
     glFinish();
-    const double total = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+    SSideParts parts;
+    parts.whole = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
     framePartTimes = nullptr;
+    for (int p = 0; p < FP_COUNT; ++p)
+        parts.ms[p] = times.ms[p] / frames;
+    return parts;
+}
+
+void PrintPartRow(const char* name, double game, double bare, bool bareHasIt)
+{
+    if (bareHasIt)
+        std::printf("bench_frame:   %-14s %7.2f ms %7.2f ms\n", name, game, bare);
+    else
+        std::printf("bench_frame:   %-14s %7.2f ms %7s\n", name, game, "-");
+}
+
+//! Game frames (compensation off) and bare frames, each part charged with its time; prints one
+//! table of both sides. The bare frame's scene is its drawAll; its rest, the begin and end of the
+//! scene. Gives the game frame's milliseconds (0 when the stage did not settle).
+double PrintFrameParts(int frames)
+{
+    fps_compensation = false;
+    if (!Settle(20))
+        return 0.0;
+    const SSideParts game = TimeParts(frames, [] { RunFramePass(shell, loopState); });
+    const SSideParts bare = TimeParts(frames, [] {
+        shell.driver->beginScene(true, true, video::SColor(0, 192, 192, 192));
+        {
+            CFramePartClock scene(FP_SCENE);
+            shell.smgr->drawAll();
+        }
+        shell.driver->endScene();
+    });
     static const char* const names[FP_COUNT] = {"shadow", "preview", "depth", "scene", "composition", "HUD and GUI",
                                                 "physics steps"};
-    double parts = 0;
-    std::printf("bench_frame: ms per game frame (fps_compensation off, renderer finished at each part, %d frames)\n",
+    std::printf("bench_frame: ms per frame, renderer finished at each part, %d frames a side (game: "
+                "fps_compensation off; bare: shader materials)\n",
                 frames);
+    std::printf("bench_frame:   %-14s %10s %10s\n", "part", "game", "bare");
+    double gameParts = 0, bareParts = 0;
     for (int p = 0; p < FP_COUNT; ++p)
     {
-        const double ms = times.ms[p] / frames;
-        parts += ms;
-        std::printf("bench_frame:   %-14s %7.2f ms\n", names[p], ms);
+        gameParts += game.ms[p];
+        bareParts += bare.ms[p];
+        PrintPartRow(names[p], game.ms[p], bare.ms[p], p == FP_SCENE);
     }
-    std::printf("bench_frame:   %-14s %7.2f ms\n", "rest", total - parts);
-    std::printf("bench_frame:   %-14s %7.2f ms\n", "whole frame", total);
-    return total;
+    PrintPartRow("rest", game.whole - gameParts, bare.whole - bareParts, true);
+    PrintPartRow("whole frame", game.whole, bare.whole, true);
+    return game.whole;
 }
 
 double MedianMs(std::vector<double> v)
@@ -321,6 +383,7 @@ void PrintGhostCost(int frames)
     std::remove(path.c_str());
 }
 
+
 //! The benchmark must end when the game cannot start (no device under a busy display): the
 //! error is printed here, not shown in a box that nobody closes.
 void PrintFatalError(const char* title, const char* text)
@@ -344,6 +407,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < SHADER_MATERIAL_COUNT; ++i)
         fallbacks[i] = *ShaderMaterialId(i);
     StartGame(shell);
+    shell.hooks.pacingSleep = PacingSleepOutsideTiming;
     // Start-up began stage 0; the long stage replaces it.
     currentStage = stage;
     StartStage(stage, nullptr);
@@ -364,7 +428,8 @@ int main(int argc, char** argv)
                 "materials %.1f, with fixed-function materials %.1f\n",
                 gameOn, gameOff, bare, fixed);
     if (bare > 0)
-        std::printf("bench_frame: game with fps_compensation / bare ratio %.2f; shader / fixed-function bare ratio %.2f\n",
+        std::printf("bench_frame: game with fps_compensation (pacing sleep left out) / bare ratio %.2f; shader / "
+                    "fixed-function bare ratio %.2f\n",
                     gameOn / bare, fixed > 0 ? bare / fixed : 0.0);
     if (bare > 0)
         std::printf("bench_frame: median game %.1f FPS (fps_compensation off), bare engine loop %.1f FPS, ratio %.2f\n",

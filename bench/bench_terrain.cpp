@@ -2,8 +2,9 @@
 // borders and culled per patch) against the engine's own CTerrainSceneNode, on the same 3 x 3
 // window of tiles of the long stage's height map, the same camera path, the same texture layers
 // and the same levels of detail, in one run on one OpenGL device. Each iteration draws one
-// frame; the counters give the primitives drawn per frame. Prints the ratio of the median frame
-// times (ours / engine) at the end. Needs a display: bench/run_bench_terrain.sh runs it under a
+// whole lap of the camera path, so both sides time the same frames; the counters give the
+// milliseconds and primitives per frame. Prints the ratio of the median frame times (ours /
+// engine) at the end. Needs a display: bench/run_bench_terrain.sh runs it under a
 // virtual one.
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,9 @@ struct SBench
 
 SBench bench;
 std::vector<double> oursMs, engineMs;
+double oursPrimitives = 0, enginePrimitives = 0;  // per frame over the timed laps
+
+const u32 LAP_FRAMES = 2000;
 
 //! The tiles' materials: the stage's tile texture on layer 0, the five detail textures on
 //! layers 1 to 5 (the detail-map material shows layers 0 and 1), no lighting.
@@ -138,14 +142,14 @@ bool MakeScene()
     return true;
 }
 
-//! The camera path: a lap of a circle of 1600 units round the middle tile's centre, 2,000
+//! The camera path: a lap of a circle of 1600 units round the middle tile's centre, LAP_FRAMES
 //! frames a lap, 6 units above the ground (a chase camera's height), looking along the path and
 //! a little down. The same frame number gives the same view on both sides.
 void PlaceCamera(u32 frame)
 {
     const f32 tile = TILE_CELLS * CELL;
     const f32 cx = (bench.firstTileX + 1.5f) * tile, cz = (bench.firstTileZ + 1.5f) * tile;
-    const f32 a = (f32)(frame % 2000) / 2000.0f * 2.0f * core::PI;
+    const f32 a = (f32)(frame % LAP_FRAMES) / (f32)LAP_FRAMES * 2.0f * core::PI;
     const f32 r = 1600.0f;
     const core::vector3df p(cx + r * std::cos(a), 0, cz + r * std::sin(a));
     const core::vector3df ahead(cx + r * std::cos(a + 0.05f), 0, cz + r * std::sin(a + 0.05f));
@@ -172,7 +176,8 @@ void Show(bool ourNodes)
     }
 }
 
-void DrawFrames(benchmark::State& st, bool ourNodes, std::vector<double>& msPerFrame)
+//! Whole laps, one an iteration.
+void DrawLaps(benchmark::State& st, bool ourNodes, std::vector<double>& msPerFrame, double& primitivesPerFrame)
 {
     if (!bench.device)
     {
@@ -180,31 +185,34 @@ void DrawFrames(benchmark::State& st, bool ourNodes, std::vector<double>& msPerF
         return;
     }
     Show(ourNodes);
-    u32 frame = 0;
-    double primitives = 0;
+    double primitives = 0, frames = 0;
     const Clock::time_point start = Clock::now();
     for (auto _ : st)
-    {
-        PlaceCamera(frame++);
-        bench.device->run();
-        bench.driver->beginScene(true, true, video::SColor(255, 120, 160, 220));
-        bench.smgr->drawAll();
-        bench.driver->endScene();
-        primitives += bench.driver->getPrimitiveCountDrawn();
-    }
+        for (u32 frame = 0; frame < LAP_FRAMES; ++frame)
+        {
+            PlaceCamera(frame);
+            bench.device->run();
+            bench.driver->beginScene(true, true, video::SColor(255, 120, 160, 220));
+            bench.smgr->drawAll();
+            bench.driver->endScene();
+            primitives += bench.driver->getPrimitiveCountDrawn();
+            ++frames;
+        }
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    if (st.iterations() > 0)
+    if (frames > 0)
     {
-        msPerFrame.push_back(s * 1000.0 / (double)st.iterations());
-        st.counters["primitives"] = primitives / (double)st.iterations();
+        msPerFrame.push_back(s * 1000.0 / frames);
+        primitivesPerFrame = primitives / frames;
+        st.counters["ms_per_frame"] = msPerFrame.back();
+        st.counters["primitives"] = primitivesPerFrame;
     }
 }
 
-void BM_OurTerrainNode(benchmark::State& st) { DrawFrames(st, true, oursMs); }
-void BM_EngineTerrainNode(benchmark::State& st) { DrawFrames(st, false, engineMs); }
+void BM_OurTerrainNode(benchmark::State& st) { DrawLaps(st, true, oursMs, oursPrimitives); }
+void BM_EngineTerrainNode(benchmark::State& st) { DrawLaps(st, false, engineMs, enginePrimitives); }
 
-BENCHMARK(BM_OurTerrainNode)->UseRealTime()->MinTime(4.0)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineTerrainNode)->UseRealTime()->MinTime(4.0)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OurTerrainNode)->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineTerrainNode)->UseRealTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> v)
 {
@@ -212,24 +220,6 @@ double Median(std::vector<double> v)
         return 0.0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-//! Primitives both sides draw over one whole lap.
-void CountLap(double& ours, double& engine)
-{
-    ours = engine = 0;
-    for (int side = 0; side < 2; ++side)
-    {
-        Show(side == 0);
-        for (u32 f = 0; f < 2000; f += 10)
-        {
-            PlaceCamera(f);
-            bench.driver->beginScene(true, true, video::SColor(255, 120, 160, 220));
-            bench.smgr->drawAll();
-            bench.driver->endScene();
-            (side == 0 ? ours : engine) += bench.driver->getPrimitiveCountDrawn() / 200.0;
-        }
-    }
 }
 
 //! With BENCH_TERRAIN_SHOTS set to a folder: the first frame of the path from both sides, as
@@ -281,18 +271,11 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     SaveShots();
     benchmark::RunSpecifiedBenchmarks();
-    // Google Benchmark measures a first run to choose the iteration count: the repetitions are the last ones.
-    if (oursMs.size() > 3)
-        oursMs.erase(oursMs.begin(), oursMs.end() - 3);
-    if (engineMs.size() > 3)
-        engineMs.erase(engineMs.begin(), engineMs.end() - 3);
-    double primOurs = 0, primEngine = 0;
-    CountLap(primOurs, primEngine);
     const double o = Median(oursMs), e = Median(engineMs);
     if (e > 0)
         std::printf("bench_terrain: median ours %.2f ms/frame, engine %.2f ms/frame; primitives per frame over a "
                     "lap ours %.0f, engine %.0f; ratio %.2f\n",
-                    o, e, primOurs, primEngine, o / e);
+                    o, e, oursPrimitives, enginePrimitives, o / e);
     bench.map->drop();
     bench.device->drop();
     return 0;

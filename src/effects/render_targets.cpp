@@ -47,6 +47,7 @@ void SetupRenderTargets(video::IVideoDriver* driver)
     RemoveTarget(driver, screenTarget2);
     RemoveTarget(driver, depthTarget);
     mrtTargets.clear();
+    mrtStillTargets.clear();
 
     const core::dimension2du size = RenderTargetSize(screenWidth, screenHeight, needPowerOfTwo);
     if (use_screen_rtt)
@@ -60,8 +61,9 @@ void SetupRenderTargets(video::IVideoDriver* driver)
         if (adv_cg_shaders)
         {
             mrtTargets.push_back(video::IRenderTarget(screenTarget));
-            mrtTargets.push_back(video::IRenderTarget(depthTarget));
             mrtTargets.push_back(video::IRenderTarget(screenTarget2));
+            mrtStillTargets = mrtTargets;
+            mrtTargets.push_back(video::IRenderTarget(depthTarget));
         }
         depth_effect = true;
     }

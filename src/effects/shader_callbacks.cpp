@@ -1,5 +1,6 @@
 #include "effects/shader_callbacks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shell/base/clocks.h"
@@ -292,13 +293,29 @@ void CShaderCallBack::TyreSends(const SCall& c)
     Float(c, SP_CAR_DIRT, dirtLevel);
 }
 
+namespace {
+//! The screen pass's speed uniform for a car speed.
+float ScreenSpeed(float carSpeed)
+{
+    return static_cast<float>(carSpeed / 120.0);
+}
+}  // namespace
+
+bool MotionStreaksShow(float carSpeed)
+{
+    // The screen pass streaks a pixel when amount * 0.05 * |dir| reaches 0.0002, where amount is
+    // at most the clamped speed and |dir| at most the square root of 2.
+    const float speed = std::min(std::fabs(ScreenSpeed(carSpeed)), 1.5f);
+    return speed * 0.05f * 1.41422f >= 0.0002f;
+}
+
 void CShaderCallBack::ScreenSends(const SCall& c)
 {
     Float(c, SP_COLL_TICK, collisionActive ? collisionTime : -1.0f);
     Float(c, SP_DEPTH, depth_effect ? 1.0f : 0.0f);
     Float(c, SP_ETICK, elapsedSeconds);
     if (shaderCarView.exists())
-        Float(c, SP_CAR_SPEED, static_cast<float>(shaderCarView.speed() / 120.0));
+        Float(c, SP_CAR_SPEED, ScreenSpeed(shaderCarView.speed()));
 }
 
 void CShaderCallBack::SkySends(const SCall& c)

@@ -74,6 +74,11 @@ extern SShaderCarView shaderCarView;
 //! The shadow map the callbacks send, or null; set by the shader set-up and the menus.
 extern irr::video::ITexture* currentShadowMap;
 
+//! Whether the screen pass's motion streaks can show at `carSpeed` (the car's speed, as
+//! shaderCarView gives it): below this the longest streak stays within the sample it starts
+//! from, and the screen pass without streaks draws the same picture.
+bool MotionStreaksShow(float carSpeed);
+
 //! Common part of every callback: the device, sun light and driver it was built with, one
 //! handle per parameter name, the sending of the dictionary's values, and the sequence of sends
 //! of each role. A member class names its role's sequence; the call runs it.

@@ -17,6 +17,7 @@ int shadowMaterial = video::EMT_SOLID;
 int depthMaterial = video::EMT_SOLID;
 int depthSunMaterial = video::EMT_SOLID;
 int screenRttMaterial = video::EMT_SOLID;
+int screenRttStillMaterial = video::EMT_SOLID;
 int palcaMaterial = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
 int transpSunMaterial = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
 int lightTexSCarMaterial = video::EMT_REFLECTION_2_LAYER;
@@ -43,6 +44,7 @@ video::ITexture* screenTarget2 = nullptr;
 video::ITexture* blurTarget = nullptr;
 video::ITexture* depthTarget = nullptr;
 core::array<video::IRenderTarget> mrtTargets;
+core::array<video::IRenderTarget> mrtStillTargets;
 
 IrrCg::ICgProgrammingServices* cgServices = nullptr;
 bool shaderOptionsAvailable = true;
@@ -166,6 +168,7 @@ const SMaterialRow MATERIALS[] = {
     {&depthSunMaterial, "depth_sun.cg", S, CB_DEPTH_SUN, PATH_NORMAL, nullptr},
     {&palcaMaterial, "palca.cg", T, CB_PALCA, PATH_BOTH, nullptr},
     {&transpSunMaterial, "transp_sun.cg", T, CB_TRANSP, PATH_MRT, nullptr},
+    {&screenRttStillMaterial, "screen_rtt_still.cg", S, CB_SCREEN, PATH_BOTH, "screen_rtt_still_d3d9.cg"},
 };
 
 static_assert(sizeof MATERIALS / sizeof MATERIALS[0] == SHADER_MATERIAL_COUNT, "one row per id");

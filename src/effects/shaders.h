@@ -15,6 +15,8 @@ extern int shadowMaterial;
 extern int depthMaterial;
 extern int depthSunMaterial;
 extern int screenRttMaterial;
+//! The screen pass without the motion streaks, for a car too slow for them to show.
+extern int screenRttStillMaterial;
 extern int palcaMaterial;
 extern int transpSunMaterial;
 extern int lightTexSCarMaterial;
@@ -33,7 +35,7 @@ extern int transpObjMaterial;
 extern int transpStatMaterial;
 
 //! How many ids the material table holds.
-constexpr int SHADER_MATERIAL_COUNT = 21;
+constexpr int SHADER_MATERIAL_COUNT = 22;
 //! The id of a row of the material table (0 to SHADER_MATERIAL_COUNT - 1, in table order), for
 //! code that saves and restores the whole table; null outside it.
 int* ShaderMaterialId(int row);
@@ -46,7 +48,11 @@ extern irr::video::ITexture* screenTarget;
 extern irr::video::ITexture* screenTarget2;
 extern irr::video::ITexture* blurTarget;
 extern irr::video::ITexture* depthTarget;
+//! The scene's targets on the multiple-render-target path: the colour, the bright parts and the
+//! depth picture (distance and car mask, which only the motion streaks read).
 extern irr::core::array<irr::video::IRenderTarget> mrtTargets;
+//! The first two of them, for frames without streaks.
+extern irr::core::array<irr::video::IRenderTarget> mrtStillTargets;
 
 //! The shader services; null until SetupShaders makes them, null again after ReleaseShaders.
 extern IrrCg::ICgProgrammingServices* cgServices;

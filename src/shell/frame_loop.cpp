@@ -262,6 +262,11 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
 
     // 20. Pacing sleep.
     if (PacingSleepApplies(pacingSleep))
-        device->sleep(pacingSleep, false);
+    {
+        if (shell.hooks.pacingSleep)
+            shell.hooks.pacingSleep(device, pacingSleep);
+        else
+            device->sleep(pacingSleep, false);
+    }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "effects/CScreenQuad.h"
+#include "effects/shader_callbacks.h"
 #include "effects/shaders.h"
 #include "race/gameplay.h"
 #include "race/lists/node_lists.h"
@@ -168,7 +169,9 @@ void DrawSceneToScreen(SShell& shell)
 }
 
 //! The scene into the multiple render targets with the sun and its flares, then the blur quad.
-void MrtScenePass(SShell& shell, const core::vector3df& c)
+//! Only the streaks read the depth picture (distance and car mask): without them it is neither
+//! cleared nor drawn.
+void MrtScenePass(SShell& shell, const core::vector3df& c, bool streaks)
 {
     video::IVideoDriver* driver = shell.driver;
     const core::vector3df s = sunLight ? sunLight->getPosition() : core::vector3df(0, 150, 20);
@@ -178,7 +181,7 @@ void MrtScenePass(SShell& shell, const core::vector3df& c)
         if (lensFlares[i])
             lensFlares[i]->setPosition(c + s * (0.9f - 0.1f * i));
     CFramePartClock scene(FP_SCENE);
-    driver->setRenderTarget(mrtTargets, true, true, video::SColor(0, 255, 255, 0));
+    driver->setRenderTarget(streaks ? mrtTargets : mrtStillTargets, true, true, video::SColor(0, 255, 255, 0));
     shell.smgr->drawAll();
     scene.Stop();
     CFramePartClock blur(FP_COMPOSITION);
@@ -192,8 +195,9 @@ void MrtScenePass(SShell& shell, const core::vector3df& c)
     }
 }
 
-//! The screen effect's targets composed on the screen by the composition quad.
-void CompositionPass(SShell& shell)
+//! The screen effect's targets composed on the screen by the composition quad; a still car's
+//! pass leaves the streaks out and binds only what it reads.
+void CompositionPass(SShell& shell, bool streaks)
 {
     CFramePartClock composition(FP_COMPOSITION);
     // The composition quad covers every pixel of the screen, untested and unblended, and what is
@@ -202,13 +206,23 @@ void CompositionPass(SShell& shell)
     shell.driver->setRenderTarget(video::ERT_FRAME_BUFFER, !covered, !covered, video::SColor(0, 255, 0, 0));
     if (CScreenQuad* q = shell.quads[QUAD_COMPOSITION])
     {
+        // The normal path's depth picture carries the glow and the car mask; the other path's
+        // only what the streaks read.
+        const bool depthRead = streaks || !adv_cg_shaders;
         q->material.setTexture(0, screenTarget);
-        q->material.setTexture(1, depthTarget);
-        q->material.setTexture(2, motionDirTextures[lookBits & 3]);
-        q->material.setTexture(3, blurTarget);
-        q->material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(screenRttMaterial);
+        q->material.setTexture(1, depthRead ? depthTarget : nullptr);
+        q->material.setTexture(2, streaks ? motionDirTextures[lookBits & 3] : nullptr);
+        q->material.setTexture(3, adv_cg_shaders ? blurTarget : nullptr);
+        q->material.MaterialType =
+            static_cast<video::E_MATERIAL_TYPE>(streaks ? screenRttMaterial : screenRttStillMaterial);
         DrawQuad(shell, q);
     }
+}
+
+//! The motion streaks can show: a player car fast enough for them.
+bool StreaksShow()
+{
+    return shaderCarView.exists() && MotionStreaksShow(shaderCarView.speed());
 }
 
 //! The scene, straight to the screen or through the screen effect and its composition.
@@ -221,6 +235,7 @@ void ScenePass(SShell& shell, const core::vector3df& c)
         DrawSceneToScreen(shell);
         return;
     }
+    const bool streaks = StreaksShow();
     if (!adv_cg_shaders)
     {
         CFramePartClock clock(FP_SCENE);
@@ -229,9 +244,9 @@ void ScenePass(SShell& shell, const core::vector3df& c)
     }
     else
     {
-        MrtScenePass(shell, c);
+        MrtScenePass(shell, c, streaks);
     }
-    CompositionPass(shell);
+    CompositionPass(shell, streaks);
 }
 
 }  // namespace

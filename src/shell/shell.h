@@ -37,11 +37,14 @@ enum EScreenQuad
 };
 
 //! What the frame loop asks of the device and driver that a test must be able to decide: whether
-//! the window is active and whether a scene could be begun. Null members ask the engine.
+//! the window is active, whether a scene could be begun, and the pacing sleep. Null members ask
+//! the engine.
 struct SFrameHooks
 {
     bool (*windowActive)(irr::IrrlichtDevice* device) = nullptr;
     bool (*beginScene)(irr::video::IVideoDriver* driver, const irr::video::SColor& clear) = nullptr;
+    //! The pacing sleep at the frame's end (the frame benchmark keeps it out of its timing).
+    void (*pacingSleep)(irr::IrrlichtDevice* device, irr::u32 ms) = nullptr;
 };
 
 struct SShell

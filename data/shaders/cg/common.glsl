@@ -4,11 +4,15 @@
 // main_v), the code under FRAGMENT the fragment program (entry main_f). Files of the
 // multiple-render-target path define MRT before including their normal-path twin; their scene
 // materials then write three pictures at once:
-//   0  the colour,
-//   1  the depth picture: red = distance to the eye / 1000 (1 far), green = 1 where the
-//      player car is not (0 on the car), blue = sun glow,
-//   2  the bright parts, which the blur quad spreads into the glow.
+//   0  the colour (the sun and its flares add their warm glow to it),
+//   1  the bright parts, which the blur quad spreads into the glow,
+//   2  the depth picture: red = distance to the eye / 1000 (1 far), green = 1 where the
+//      player car is not (0 on the car). Only the motion streaks read it: while the car is too
+//      slow for them the picture is not bound, and what is written to it goes nowhere.
 // Samplers are bound by the last digit of their name to the material's texture layer.
+
+// The warm glow of the sun and its flares on the screen, at full strength.
+#define SUN_GLOW (vec3(1.0, 0.85, 0.6) * 0.45)
 
 // Depth range of the shadow map, in world units of the light camera's view depth.
 #define SHADOW_RANGE 1024.0
@@ -104,8 +108,8 @@ void writeScene(vec4 colour, float dist, float car)
 {
 #ifdef MRT
     gl_FragData[0] = colour;
-    gl_FragData[1] = vec4(clamp(dist / 1000.0, 0.0, 1.0), 1.0 - car, 0.0, colour.a);
-    gl_FragData[2] = vec4(max(colour.rgb - vec3(0.8), vec3(0.0)) * 2.5, colour.a);
+    gl_FragData[1] = vec4(max(colour.rgb - vec3(0.8), vec3(0.0)) * 2.5, colour.a);
+    gl_FragData[2] = vec4(clamp(dist / 1000.0, 0.0, 1.0), 1.0 - car, 0.0, colour.a);
 #else
     gl_FragColor = colour;
 #endif

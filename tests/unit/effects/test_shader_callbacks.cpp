@@ -375,6 +375,16 @@ TEST_F(ShaderCallbacks, CarClocksAndScreenValues)
     EXPECT_EQ(To(Run<MyShaderCallBack2_shadow>(), "max_shadow")[0].values[0], 1.0f);
 }
 
+// Below about 0.339 units of speed either way no streak leaves the sample it starts from; from
+// there on the screen pass with streaks is needed.
+TEST(MotionStreaks, ShowFromTheSpeedWhereAStreakLeavesItsSample)
+{
+    struct Case { float speed; bool show; };
+    for (const Case c : {Case{0.0f, false}, Case{0.2f, false}, Case{-0.33f, false}, Case{0.34f, true},
+                         Case{-0.5f, true}, Case{40.0f, true}, Case{-300.0f, true}})
+        EXPECT_EQ(MotionStreaksShow(c.speed), c.show) << c.speed;
+}
+
 TEST_F(ShaderCallbacks, SunPair)
 {
     EXPECT_EQ(Names(Run<MyShaderCallBack2_depthSun>()), (std::vector<std::string>{"mWorldViewProj", "mWorld"}));

@@ -86,7 +86,7 @@ const SFallback FALLBACKS[] = {
     {&oceanFixMaterial, 0},   {&smokeMaterial, 13},       {&transpObjMaterial, 13},    {&roadMaterial, 0},
     {&transpRoadMaterial, 13}, {&transpStatMaterial, 13}, {&skyMaterial, 0},           {&shadowMaterial, 0},
     {&screenRttMaterial, 0},  {&depthMaterial, 0},        {&depthSunMaterial, 0},      {&palcaMaterial, 13},
-    {&transpSunMaterial, 13},
+    {&transpSunMaterial, 13}, {&screenRttStillMaterial, 0},
 };
 
 const video::E_VIDEO_DRIVER_FEATURE GL_FEATURES[] = {video::EVDF_ARB_GLSL, video::EVDF_ARB_FRAGMENT_PROGRAM_1,
@@ -98,7 +98,7 @@ const char* const NORMAL_FILES[] = {
     "light_tex.cg", "light_tex_s.cg", "light_tex_s_car.cg", "light_tex_s_car_tyre.cg", "light_notex.cg",
     "light_notex_car.cg", "light_2tex_2.cg", "ocean.cg", "ocean_fix.cg", "smoke.cg", "transp_obj.cg", "road.cg",
     "transp_road.cg", "transp_stat.cg", "sky.cg", "shadow.cg", "screen_rtt.cg", "depth.cg", "depth_sun.cg",
-    "palca.cg"};
+    "palca.cg", "screen_rtt_still.cg"};
 
 class ShaderSetup : public testing::Test
 {
@@ -229,7 +229,7 @@ TEST_F(ShaderSetup, NormalPathMakesTwentyMaterialsInTableOrder)
     EXPECT_NE(out.find("\nvs_4_0:    0\ngs_4_0:    0\n"), std::string::npos);
 
     const std::vector<SCreation>& c = FakeProgrammingServices::creations;
-    ASSERT_EQ(c.size(), 20u);
+    ASSERT_EQ(c.size(), 21u);
     std::set<IrrCg::ICgShaderConstantSetCallBack*> objects;
     for (size_t i = 0; i < c.size(); ++i)
     {
@@ -251,8 +251,8 @@ TEST_F(ShaderSetup, NormalPathMakesTwentyMaterialsInTableOrder)
     EXPECT_NE(dynamic_cast<MyShaderCallBack2_depthSun*>(c[18].callback), nullptr);
     EXPECT_NE(dynamic_cast<MyShaderCallBack2_palca*>(c[19].callback), nullptr);
     const video::E_MATERIAL_TYPE T = video::EMT_TRANSPARENT_ALPHA_CHANNEL, S = video::EMT_SOLID;
-    const video::E_MATERIAL_TYPE bases[20] = {T, T, S, S, T, S, S, T, T, T, T, S, T, T, S, S, S, S, S, T};
-    for (int i = 0; i < 20; ++i)
+    const video::E_MATERIAL_TYPE bases[21] = {T, T, S, S, T, S, S, T, T, T, T, S, T, T, S, S, S, S, S, T, S};
+    for (int i = 0; i < 21; ++i)
         EXPECT_EQ(c[i].base, bases[i]) << NORMAL_FILES[i];
 
     // Ids in creation order: lightTexMaterial first, palcaMaterial last; transp_sun keeps 13.
@@ -291,7 +291,7 @@ TEST_F(ShaderSetup, MrtPathUnderOpenGL)
     EXPECT_TRUE(depth_effect);
     EXPECT_TRUE(use_screen_rtt);
     const std::vector<SCreation>& c = FakeProgrammingServices::creations;
-    ASSERT_EQ(c.size(), 19u);
+    ASSERT_EQ(c.size(), 20u);
     std::set<IrrCg::ICgShaderConstantSetCallBack*> objects;
     for (const SCreation& s : c)
     {
@@ -304,6 +304,8 @@ TEST_F(ShaderSetup, MrtPathUnderOpenGL)
     EXPECT_EQ(c[17].fragmentFile, "data/shaders/cg_mrt/palca.cg");
     EXPECT_EQ(c[18].fragmentFile, "data/shaders/cg_mrt/transp_sun.cg");
     EXPECT_EQ(c[18].callback, c[10].callback);
+    EXPECT_EQ(c[19].fragmentFile, "data/shaders/cg_mrt/screen_rtt_still.cg");
+    EXPECT_EQ(c[19].callback, c[16].callback);  // the screen pass's values for both twins
     EXPECT_NE(dynamic_cast<MyShaderCallBack3_light_tex_s_car*>(c[2].callback), nullptr);
     EXPECT_NE(dynamic_cast<MyShaderCallBack3_screenRTT*>(c[16].callback), nullptr);
     EXPECT_EQ(depthMaterial, 0);
@@ -322,7 +324,7 @@ TEST_F(ShaderSetup, Direct3D9MrtNeedsPixelShader3)
     perDriver.profiles = {"vs_2_0", "ps_2_0"};
     Setup(video::EDT_DIRECT3D9);
     EXPECT_FALSE(adv_cg_shaders);
-    EXPECT_EQ(FakeProgrammingServices::creations.size(), 20u);
+    EXPECT_EQ(FakeProgrammingServices::creations.size(), 21u);
     TearDown();
 
     SetUp();
@@ -332,8 +334,9 @@ TEST_F(ShaderSetup, Direct3D9MrtNeedsPixelShader3)
     const std::string out = Setup(video::EDT_DIRECT3D9);
     EXPECT_NE(out.find("\nps_3_0:    1\n"), std::string::npos);
     EXPECT_TRUE(adv_cg_shaders);
-    ASSERT_EQ(FakeProgrammingServices::creations.size(), 19u);
+    ASSERT_EQ(FakeProgrammingServices::creations.size(), 20u);
     EXPECT_EQ(FakeProgrammingServices::creations[16].fragmentFile, "data/shaders/cg_mrt/screen_rtt_d3d9.cg");
+    EXPECT_EQ(FakeProgrammingServices::creations[19].fragmentFile, "data/shaders/cg_mrt/screen_rtt_still_d3d9.cg");
 }
 
 TEST_F(ShaderSetup, ShadowTargetsAndTheMenuShadow)

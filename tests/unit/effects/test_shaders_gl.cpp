@@ -133,7 +133,7 @@ TEST_F(ShadersGL, EveryProgramOfBothPathsCompilesAndDraws)
         EXPECT_EQ(adv_cg_shaders, mrt);
         ASSERT_NE(cgServices, nullptr);
         const core::array<s32>& ids = cgServices->getMaterialIds();
-        EXPECT_EQ(ids.size(), mrt ? 19u : 20u);
+        EXPECT_EQ(ids.size(), mrt ? 20u : 21u);
         EXPECT_GT(lightTexMaterial, 0);
         EXPECT_EQ(palcaMaterial, mrt ? lightTexMaterial + 17 : lightTexMaterial + 19);
         EXPECT_NE(shadowMap, nullptr);
@@ -150,7 +150,7 @@ TEST_F(ShadersGL, EveryProgramOfBothPathsCompilesAndDraws)
         }
         // The screen passes on their quad.
         CScreenQuad quad(true, false);
-        for (s32 m : {screenRttMaterial, palcaMaterial})
+        for (s32 m : {screenRttMaterial, screenRttStillMaterial, palcaMaterial})
         {
             driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
             quad.material.setTexture(0, screenTarget);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "effects/CScreenQuad.h"
+#include "effects/shader_callbacks.h"
 #include "effects/shaders.h"
 #include "gl_under_xvfb.h"
 #include "race/gameplay.h"
@@ -36,6 +38,16 @@ const u32 W = 256, H = 192;
 bool RunUnderXvfb(const char* filter)
 {
     return !HaveXvfb() || RunTestsUnderXvfb(filter, "gl_render_passes.log");
+}
+
+//! An 8 x 8 texture of one colour.
+video::ITexture* SolidTexture(video::IVideoDriver* driver, const char* name, video::SColor colour)
+{
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
+    image->fill(colour);
+    video::ITexture* t = driver->addTexture(name, image);
+    image->drop();
+    return t;
 }
 
 struct SShadowDraw
@@ -113,10 +125,7 @@ protected:
         lightCamera = smgr->addCameraSceneNode(nullptr, core::vector3df(2, 150, 20), core::vector3df(0, 0, 0));
         smgr->setActiveCamera(activeCamera);
         sunLight = smgr->addLightSceneNode(nullptr, core::vector3df(2, 150, 20), video::SColorf(1, 1, 1, 1));
-        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
-        image->fill(video::SColor(255, 160, 160, 160));
-        grey = driver->addTexture("grey", image);
-        image->drop();
+        grey = SolidTexture(driver, "grey", video::SColor(255, 160, 160, 160));
         for (int i = 0; i < 4; ++i)
             motionDirTextures[i] = driver->getTexture("data/posteffects/motiondir_center_gl.png");
     }
@@ -137,6 +146,7 @@ protected:
         shadowMap = shadowMap2 = currentShadowMap = menuShadowTexture = nullptr;
         screenTarget = screenTarget2 = blurTarget = depthTarget = nullptr;
         mrtTargets.clear();
+        mrtStillTargets.clear();
         lightCamera = activeCamera = nullptr;
         sunLight = nullptr;
         sunBillboard = nullptr;
@@ -431,8 +441,11 @@ TEST_F(RenderPassesGL, RenderTargetsOnARealDriver)
     SetupRenderTargets(driver);  // again, unchanged settings
     EXPECT_EQ(mrtTargets.size(), 3u);
     EXPECT_EQ(mrtTargets[0].RenderTexture, screenTarget);
-    EXPECT_EQ(mrtTargets[1].RenderTexture, depthTarget);
-    EXPECT_EQ(mrtTargets[2].RenderTexture, screenTarget2);
+    EXPECT_EQ(mrtTargets[1].RenderTexture, screenTarget2);
+    EXPECT_EQ(mrtTargets[2].RenderTexture, depthTarget);
+    ASSERT_EQ(mrtStillTargets.size(), 2u);  // the depth picture left out
+    EXPECT_EQ(mrtStillTargets[0].RenderTexture, screenTarget);
+    EXPECT_EQ(mrtStillTargets[1].RenderTexture, screenTarget2);
     EXPECT_EQ(screenTarget->getSize(), core::dimension2du(W, H));
 
     adv_cg_shaders = false;
@@ -446,6 +459,144 @@ TEST_F(RenderPassesGL, RenderTargetsOnARealDriver)
     SetupRenderTargets(driver);
     EXPECT_EQ(screenTarget, nullptr);
     EXPECT_FALSE(depth_effect);
+}
+
+namespace {
+
+//! The screen's pixels, top row first, red, green and blue.
+std::vector<unsigned char> ScreenPixels()
+{
+    std::vector<unsigned char> rgba(W * H * 4), rgb(W * H * 3);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (u32 y = 0; y < H; ++y)
+        for (u32 x = 0; x < W; ++x)
+            for (u32 k = 0; k < 3; ++k)
+                rgb[(y * W + x) * 3 + k] = rgba[((H - 1 - y) * W + x) * 4 + k];
+    return rgb;
+}
+
+void WritePicture(video::IVideoDriver* driver, const std::vector<unsigned char>& rgb, const std::string& path)
+{
+    video::IImage* image = driver->createImage(video::ECF_R8G8B8, core::dimension2du(W, H));
+    for (u32 y = 0; y < H; ++y)
+        for (u32 x = 0; x < W; ++x)
+        {
+            const unsigned char* p = &rgb[(y * W + x) * 3];
+            image->setPixel(x, y, video::SColor(255, p[0], p[1], p[2]));
+        }
+    driver->writeImageToFile(image, path.c_str());
+    image->drop();
+}
+
+//! Mean difference of all channels (0 to 255) and the share of pixels with a channel more
+//! than 24 apart; false when the picture cannot be read or has another size.
+bool ComparePicture(video::IVideoDriver* driver, const std::vector<unsigned char>& rgb, const std::string& path,
+                    double& mean, double& farShare)
+{
+    video::IImage* image = driver->createImageFromFile(path.c_str());
+    if (!image || image->getDimension() != core::dimension2du(W, H))
+    {
+        if (image)
+            image->drop();
+        return false;
+    }
+    double sum = 0;
+    u32 far = 0;
+    for (u32 y = 0; y < H; ++y)
+        for (u32 x = 0; x < W; ++x)
+        {
+            const video::SColor c = image->getPixel(x, y);
+            const int ref[3] = {static_cast<int>(c.getRed()), static_cast<int>(c.getGreen()),
+                                static_cast<int>(c.getBlue())};
+            int worst = 0;
+            for (u32 k = 0; k < 3; ++k)
+            {
+                const int d = std::abs(static_cast<int>(rgb[(y * W + x) * 3 + k]) - ref[k]);
+                sum += d;
+                worst = std::max(worst, d);
+            }
+            far += worst > 24 ? 1 : 0;
+        }
+    image->drop();
+    mean = sum / (W * H * 3.0);
+    farShare = static_cast<double>(far) / (W * H);
+    return true;
+}
+
+bool StandingCar() { return true; }
+float NoSpeed() { return 0.0f; }
+float Driving() { return 70.0f; }
+
+}  // namespace
+
+// The composed picture of the multiple-render-target path (sky, lit ground with the shadow of
+// the car's plate, a bright block whose glow the blur spreads, a see-through pane, the sun and
+// its flares), standing still and driving, against pictures kept from an earlier version of the
+// passes: the ways the passes save work must not change what the player sees. The mean
+// difference stays within 0.15 levels of 255, and at most 0.2% of the pixels differ by more than
+// 24 (edges the rasteriser may round to the other side); leaving out the sun's glow alone gives
+// 0.25 and 0.7%. MARONT_WRITE_SCREEN_LOOK=<folder> writes the pictures there instead of comparing.
+TEST_F(RenderPassesGL, TheComposedPictureLooksAsBefore)
+{
+    MakeScene(true);
+    activeCamera->setPosition(core::vector3df(0, 12, -32));
+    activeCamera->setTarget(core::vector3df(0, 6, 40));
+    sunLight->setPosition(core::vector3df(40, 110, 200));
+    scene::ISceneNode* sky = smgr->addSkyDomeSceneNode(driver->getTexture("data/skys/skydome.jpg"), 16, 8, 0.95f, 2.0f, 900.0f);
+    sky->getMaterial(0).MaterialType = static_cast<video::E_MATERIAL_TYPE>(skyMaterial);
+    sky->getMaterial(0).setTexture(1, driver->getTexture("data/skys/skystars.jpg"));
+    scene::IMeshSceneNode* bright = smgr->addCubeSceneNode(4.0f, nullptr, -1, core::vector3df(-8, 2, 4));
+    bright->setMaterialTexture(0, SolidTexture(driver, "white", video::SColor(255, 255, 250, 235)));
+    bright->setMaterialTexture(1, currentShadowMap);
+    bright->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(lightTexSMaterial));
+    scene::IMeshSceneNode* pane = smgr->addCubeSceneNode(1.0f, nullptr, -1, core::vector3df(4, 4, 0), core::vector3df(0, 20, 0),
+                                                         core::vector3df(6, 6, 0.2f));
+    pane->setMaterialTexture(0, SolidTexture(driver, "pane", video::SColor(110, 60, 140, 230)));
+    pane->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(transpObjMaterial));
+    sunBillboard = smgr->addBillboardSceneNode(nullptr, core::dimension2df(80, 80));
+    sunBillboard->setMaterialTexture(0, driver->getTexture("data/posteffects/flare0.png"));
+    sunBillboard->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(transpSunMaterial));
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string flare = "data/posteffects/flare" + std::to_string(i + 1) + ".png";
+        lensFlares[i] = smgr->addBillboardSceneNode(nullptr, core::dimension2df(60, 60));
+        lensFlares[i]->setMaterialTexture(0, driver->getTexture(flare.c_str()));
+        lensFlares[i]->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(transpSunMaterial));
+    }
+    for (scene::ISceneNode* n : {static_cast<scene::ISceneNode*>(bright), static_cast<scene::ISceneNode*>(pane),
+                                 static_cast<scene::ISceneNode*>(sunBillboard)})
+        n->setMaterialFlag(video::EMF_LIGHTING, false);
+
+    const SShaderCarView kept = shaderCarView;
+    const char* writeTo = std::getenv("MARONT_WRITE_SCREEN_LOOK");
+    for (bool moving : {false, true})
+    {
+        SCOPED_TRACE(moving ? "driving" : "standing");
+        shaderCarView = SShaderCarView{StandingCar, kept.headlights, moving ? Driving : NoSpeed};
+        std::vector<unsigned char> picture;
+        for (int frame = 0; frame < 2; ++frame)  // the second frame is the one kept
+        {
+            driver->beginScene(true, true, video::SColor(255, 0, 255, 0));
+            RenderFramePasses(shell);
+            picture = ScreenPixels();
+            driver->endScene();
+        }
+        const std::string name = moving ? "screen_look_driving.png" : "screen_look_standing.png";
+        if (writeTo)
+        {
+            WritePicture(driver, picture, std::string(writeTo) + "/" + name);
+            continue;
+        }
+        double mean = 0, farShare = 0;
+        ASSERT_TRUE(ComparePicture(driver, picture, std::string(MARONT_SOURCE_DIR) + "/tests/unit/shell/" + name, mean, farShare));
+        EXPECT_LE(mean, 0.15);
+        EXPECT_LE(farShare, 0.002);
+        std::printf("%s: mean difference %.3f, pixels more than 24 apart %.3f%%\n", name.c_str(), mean, farShare * 100);
+    }
+    shaderCarView = kept;
+    for (auto*& flare : lensFlares)
+        flare = nullptr;
 }
 
 // The quad's two triangles cover the whole screen: every pixel takes the quad's colour.
