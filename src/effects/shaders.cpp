@@ -251,7 +251,7 @@ SShaderPlatform shaderPlatform = DefaultShaderPlatform();
 void SetupShaders(IrrlichtDevice* device, video::IVideoDriver* driver, video::E_DRIVER_TYPE driverType,
                   scene::ISceneManager*, scene::ICameraSceneNode*, scene::ILightSceneNode* sunLight)
 {
-    // 1. Capability gate.
+    // Capability gate.
     static const video::E_VIDEO_DRIVER_FEATURE d3d9[3] = {video::EVDF_HLSL, video::EVDF_PIXEL_SHADER_2_0,
                                                           video::EVDF_VERTEX_SHADER_2_0};
     static const video::E_VIDEO_DRIVER_FEATURE opengl[3] = {
@@ -269,7 +269,7 @@ void SetupShaders(IrrlichtDevice* device, video::IVideoDriver* driver, video::E_
     if (!cg_shaders)
         return;
 
-    // 2. Services and their profile report.
+    // Services and their profile report.
     cgServices = shaderPlatform.createServices(device);
     if (!cgServices)
     {
@@ -278,7 +278,7 @@ void SetupShaders(IrrlichtDevice* device, video::IVideoDriver* driver, video::E_
     }
     PrintProfileReport(cgServices);
 
-    // 3. Shadow maps.
+    // Shadow maps.
     if (shaderPlatform.queryFeature(driver, video::EVDF_RENDER_TO_TARGET))
     {
         if (shadows)
@@ -299,7 +299,7 @@ void SetupShaders(IrrlichtDevice* device, video::IVideoDriver* driver, video::E_
         shadowMap = currentShadowMap = menuShadowTexture = nullptr;
     }
 
-    // 4. The multiple-render-target path when asked for and possible.
+    // The multiple-render-target path when asked for and possible.
     if (adv_cg_shaders)
     {
         if (!shaderPlatform.queryFeature(driver, video::EVDF_MULTIPLE_RENDER_TARGETS))
@@ -315,7 +315,7 @@ void SetupShaders(IrrlichtDevice* device, video::IVideoDriver* driver, video::E_
         return;
     }
 
-    // 5. The normal path.
+    // The normal path.
     CreatePathMaterials(PATH_NORMAL, device, driver, cgServices, sunLight);
 }
 

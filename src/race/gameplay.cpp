@@ -299,7 +299,7 @@ bool StageCanStart(int index, const SGameState* state)
     return true;
 }
 
-//! 1-3. Cursor, random seed, progress and the loading picture.
+//! Cursor, random seed, progress and the loading picture.
 void ShowLoadingScreen(int index)
 {
     HideCursor();
@@ -316,7 +316,7 @@ void ShowLoadingScreen(int index)
     }
 }
 
-//! 4-5. Event time, then the old stage ends.
+//! Event time, then the old stage ends.
 void EndRunningStage(int index)
 {
     if (index == 0 && stageStartMode == 1)
@@ -326,7 +326,7 @@ void EndRunningStage(int index)
     EndGame();
 }
 
-//! 6-7. The stage world; false, with the reserved car and a loaded race engine given up, when its
+//! The stage world; false, with the reserved car and a loaded race engine given up, when its
 //! map does not load.
 bool BuildStageWorld(int index)
 {
@@ -360,7 +360,7 @@ SGameState* RestoreSavedState(SGameState* state)
     return nullptr;
 }
 
-//! 8. A fresh start has a clean car.
+//! A fresh start has a clean car.
 void CleanCarForFreshStart()
 {
     if (stageStartMode == 2)
@@ -370,7 +370,7 @@ void CleanCarForFreshStart()
     dirtTimer = 0;
 }
 
-//! 9-10. The spawn point (the saved car's place, else the stage start), the camera there and the
+//! The spawn point (the saved car's place, else the stage start), the camera there and the
 //! floating origin around it.
 core::vector3df PlaceSpawnPoint(const SGameState* state)
 {
@@ -391,7 +391,7 @@ core::vector3df PlaceSpawnPoint(const SGameState* state)
     return p;
 }
 
-//! 12-13. The tiles around the spawn point, the gates.
+//! The tiles around the spawn point, the gates.
 void LoadTilesAround(core::vector3df& p, const SGameState* state)
 {
     bigWorld->Update(p.X, p.Z, density_objects, true, true);
@@ -410,7 +410,7 @@ void LoadTilesAround(core::vector3df& p, const SGameState* state)
     p.Y = ground;
 }
 
-//! 14-16. The player's car at the spawn point; the chase camera jumps to it.
+//! The player's car at the spawn point; the chase camera jumps to it.
 void TakePlayerCar(const core::vector3df& p, const SGameState* state)
 {
     SPlayerCarReserve& r = playerCarReserve;
@@ -432,7 +432,7 @@ void TakePlayerCar(const core::vector3df& p, const SGameState* state)
         playerCompetitor->vehicleType = carType;
 }
 
-//! 17-18. The race engine: the loaded one, or a new one fast-forwarded to the player's start
+//! The race engine: the loaded one, or a new one fast-forwarded to the player's start
 //! after the times of the stage (and, on the first stage, of the event) are cleared.
 void ArmRaceEngine(int index, const SGameState* state)
 {
@@ -474,7 +474,7 @@ void ArmRaceEngine(int index, const SGameState* state)
     loadedRaceEngine = nullptr;
 }
 
-//! 19. The HUD.
+//! The HUD.
 void ShowRaceHud()
 {
     SetVisible(backgroundImage, false);
@@ -494,7 +494,7 @@ void ShowRaceHud()
         lensFlares[0]->setVisible(adv_cg_shaders);
 }
 
-//! 20-23. Clocks, mode, the start message.
+//! Clocks, mode, the start message.
 void StartStageClocks(int index, const SGameState* state)
 {
     const u32 now = GameTimerNow();

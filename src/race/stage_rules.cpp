@@ -78,7 +78,7 @@ void BigTerrain::UpdateRules(float x, float z)
 {
     if (!IsComplete())
         return;
-    // 1. The road-book sign of the nearest itinerary point closer than 80.
+    // The road-book sign of the nearest itinerary point closer than 80.
     const core::vector3df here(x, 0.0f, z);
     const SItinerPoint* nearest = nullptr;
     float best = 80.0f;
@@ -97,7 +97,7 @@ void BigTerrain::UpdateRules(float x, float z)
     if (nearest)
         ShowItinerHud(static_cast<int>(nearest->type), 5, false);
 
-    // 4-6. The start, checkpoint and end rules.
+    // The start, checkpoint and end rules.
     ApplyStageRules(*this, x, z, GameTimerNow());
 }
 
@@ -105,7 +105,7 @@ void BigTerrain::UpdateView(float x, float z, int density, bool synchronous, boo
 {
     if (!IsComplete())
         return;
-    // 2. The tile window.
+    // The tile window.
     const int tx = static_cast<int>(x / TILE_SIZE);
     const int tz = static_cast<int>(z / TILE_SIZE);
     if (tx != currentTileX || tz != currentTileZ)
@@ -118,7 +118,7 @@ void BigTerrain::UpdateView(float x, float z, int density, bool synchronous, boo
         currentTileZ = tz;
     }
 
-    // 3. Object visibility and the gate lights, when the visibility cell changed.
+    // Object visibility and the gate lights, when the visibility cell changed.
     const float cell = obj_wire_size > 0.0f ? obj_wire_size : 1.0f;
     const int cx = static_cast<int>(x / cell);
     const int cz = static_cast<int>(z / cell);

@@ -66,7 +66,7 @@ void PleaseWait(const wchar_t* text, bool redraw)
     ShowMessage(text, 1, redraw, false);
 }
 
-//! Chooses the mode from the desktop through a short-lived null device (steps 3-4).
+//! Chooses the mode from the desktop through a short-lived null device.
 void ChooseVideoMode()
 {
     if (auto_resolution != 2 && !(auto_resolution == 1 && full_screen))
@@ -132,7 +132,7 @@ void SetLayer0(scene::ISceneNode* node, video::ITexture* texture)
         node->getMaterial(i).setTexture(0, texture);
 }
 
-//! 1-2. Start values, then the settings.
+//! Start values, then the settings.
 void ReadStartSettings()
 {
     ReadSettings("data/settings.txt");
@@ -140,7 +140,7 @@ void ReadStartSettings()
     stageStartMode = 1;
 }
 
-//! 3-5. Device parameters, the video mode, the device.
+//! Device parameters, the video mode, the device.
 void CreateGameDevice(SShell& shell)
 {
     ChooseVideoMode();
@@ -171,14 +171,14 @@ void CreateGameDevice(SShell& shell)
     shell.device = device;
 }
 
-//! 6. Joysticks, activated once; the list is kept for the driving input.
+//! Joysticks, activated once; the list is kept for the driving input.
 void ActivateJoysticks(IrrlichtDevice* device)
 {
     if (!device->activateJoysticks(joystickInfo) || joystickInfo.empty())
         joy_axis_clutch = -1;
 }
 
-//! 7-9. Caption, sound layer, engine interfaces.
+//! Caption, sound layer, engine interfaces.
 void OpenSoundAndInterfaces(SShell& shell)
 {
     shell.device->setWindowCaption(L"Maront 2011");
@@ -196,7 +196,7 @@ void OpenSoundAndInterfaces(SShell& shell)
     screenHeight = shell.driver->getScreenSize().Height;
 }
 
-//! 10. The four screen quads.
+//! The four screen quads.
 void CreateScreenQuads(SShell& shell)
 {
     shell.quads[QUAD_COMPOSITION] = new CScreenQuad(driver_type == video::EDT_OPENGL, flip_vert);
@@ -204,7 +204,7 @@ void CreateScreenQuads(SShell& shell)
         shell.quads[i] = new CScreenQuad(false, false);
 }
 
-//! 11. Post-effect pictures.
+//! Post-effect pictures.
 void LoadPostEffectPictures(video::IVideoDriver* driver)
 {
     motionDirTextures[0] = LoadTexture(driver, driver_type == video::EDT_OPENGL
@@ -217,7 +217,7 @@ void LoadPostEffectPictures(video::IVideoDriver* driver)
                      !driver->queryFeature(video::EVDF_TEXTURE_NPOT);
 }
 
-//! 12. Physics world and its materials.
+//! Physics world and its materials.
 void CreatePhysicsWorld(SShell& shell)
 {
     shell.world = NewtonCreate(nullptr, nullptr);
@@ -225,7 +225,7 @@ void CreatePhysicsWorld(SShell& shell)
     SetupMaterials(shell.world, shell.soundEngine);
 }
 
-//! 13-19. Background, intro text, HUD texts and the HUD panel.
+//! Background, intro text, HUD texts and the HUD panel.
 void CreateBackgroundAndHudTexts(SShell& shell)
 {
     video::IVideoDriver* driver = shell.driver;
@@ -264,7 +264,7 @@ void CreateBackgroundAndHudTexts(SShell& shell)
     timeText = AddHudText(env, L"Time: ", core::rect<s32>(10, h - 35, 350, h - 10));
 }
 
-//! 20-23. Message box, texture depth, skin, fonts, the first "Please wait" frame.
+//! Message box, texture depth, skin, fonts, the first "Please wait" frame.
 void CreateSkinFontsAndFirstFrame(SShell& shell)
 {
     IrrlichtDevice* device = shell.device;
@@ -310,7 +310,7 @@ void CreateSkinFontsAndFirstFrame(SShell& shell)
     driver->endScene();
 }
 
-//! 24-28. HUD pictures, gauge, itinerary sign, centre cross.
+//! HUD pictures, gauge, itinerary sign, centre cross.
 void CreateHudPictures(SShell& shell)
 {
     video::IVideoDriver* driver = shell.driver;
@@ -352,7 +352,7 @@ void CreateHudPictures(SShell& shell)
     PleaseWait(L"Please wait [*           ]", true);
 }
 
-//! 29-30. Offset manager and cameras.
+//! Offset manager and cameras.
 void CreateCameras(SShell& shell)
 {
     scene::ISceneManager* smgr = shell.smgr;
@@ -376,7 +376,7 @@ void CreateCameras(SShell& shell)
     smgr->setShadowColor(video::SColor(150, 0, 0, 0));
 }
 
-//! 31-32. The scene light, and with shaders the sun.
+//! The scene light, and with shaders the sun.
 void CreateLights(scene::ISceneManager* smgr)
 {
     sceneLight = smgr->addLightSceneNode(nullptr, core::vector3df(3750, 20000, 3750),
@@ -393,7 +393,7 @@ void CreateLights(scene::ISceneManager* smgr)
     }
 }
 
-//! 34-36. Shader materials and render targets.
+//! Shader materials and render targets.
 void SetUpShadersAndTargets(SShell& shell)
 {
     video::IVideoDriver* driver = shell.driver;
@@ -413,7 +413,7 @@ void SetUpShadersAndTargets(SShell& shell)
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
 }
 
-//! 37-38. Sky dome, sun and lens flares.
+//! Sky dome, sun and lens flares.
 void CreateSkyAndSun(SShell& shell)
 {
     video::IVideoDriver* driver = shell.driver;
@@ -456,7 +456,7 @@ void CreateSkyAndSun(SShell& shell)
     }
 }
 
-//! 39-40. Smoke and dirt textures.
+//! Smoke and dirt textures.
 void LoadSmokeAndDirtTextures(video::IVideoDriver* driver)
 {
     smokeTexture = LoadTexture(driver, "data/bigterrains/smoke/dirt.png");
@@ -470,7 +470,7 @@ void LoadSmokeAndDirtTextures(video::IVideoDriver* driver)
     }
 }
 
-//! 41-48. The data lists, the player's record and the map-reader thread.
+//! The data lists, the player's record and the map-reader thread.
 void ReadDataLists(SShell& shell)
 {
     IrrlichtDevice* device = shell.device;
@@ -498,14 +498,14 @@ void ReadDataLists(SShell& shell)
     mapReaderThread = new CMapReaderThread(device);
 }
 
-//! 49. Headlight offsets of the player's car.
+//! Headlight offsets of the player's car.
 void SetHeadlightOffsets()
 {
     headlightOffset.setTranslation(shaders ? core::vector3df(3.0f, 1.0f, 0) : core::vector3df(15.0f, 30.0f, 0));
     headlightTargetOffset.setTranslation(core::vector3df(15.0f, 0, 0));
 }
 
-//! 50. The input receivers; the game receiver is left installed.
+//! The input receivers; the game receiver is left installed.
 void CreateReceivers(SShell& shell)
 {
     IrrlichtDevice* device = shell.device;
@@ -522,7 +522,7 @@ void CreateReceivers(SShell& shell)
     device->setEventReceiver(shell.gameReceiver);
 }
 
-//! 51-52. The resume rule: the interrupted game, the main menu, the saved game or a new one.
+//! The resume rule: the interrupted game, the main menu, the saved game or a new one.
 void ResumeOrStartGame(SShell& shell)
 {
     lastPhysicsTime = shell.device->getTimer()->getTime();
@@ -538,7 +538,7 @@ void ResumeOrStartGame(SShell& shell)
     }
 }
 
-//! 53. Into the frame loop: clocks, the culling cone, the "Please wait" box hidden.
+//! Into the frame loop: clocks, the culling cone, the "Please wait" box hidden.
 void PrepareFrameLoop(SShell& shell)
 {
     IrrlichtDevice* device = shell.device;

@@ -84,7 +84,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
     // An error raised on the map-reader thread ends the program here, on the main thread.
     RaisePendingFatalError();
 
-    // 1. Inactive window: save once, offer the main menu, hold the game clock.
+    // Inactive window: save once, offer the main menu, hold the game clock.
     const bool active = shell.hooks.windowActive ? shell.hooks.windowActive(device) : device->isWindowActive();
     if (!active)
     {
@@ -100,7 +100,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         return true;
     }
 
-    // 2. The frame's time and, without compensation, the steps due.
+    // The frame's time and, without compensation, the steps due.
     currentTick = timer->getTime();
     if (!fps_compensation)
     {
@@ -112,13 +112,13 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         physicsStepsLeft = StepsDue(currentTick, lastPhysicsTime);
     }
 
-    // 3. Floating origin, 4. chase camera.
+    // Floating origin, chase camera.
     if (car && bigWorld && openWindowDepth == 0 && offsetManager)
         offsetManager->UpdateOffset(AbsoluteCameraPosition(), false);
     if (!freeCamera && car && openWindowDepth == 0)
         PlaceCarCamera(shell);
 
-    // 5. Begin the scene; 19. a failed begin-scene is retried with new render targets.
+    // Begin the scene; a failed begin-scene is retried with new render targets.
     // The passes clear the screen or cover it whole, so the begin-scene clears nothing.
     const bool begun = shell.hooks.beginScene ? shell.hooks.beginScene(driver, CLEAR_COLOUR)
                                               : driver->beginScene(false, false, CLEAR_COLOUR);
@@ -139,8 +139,8 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         return true;
     }
 
-    // 6. Car effects (the headlight matrices follow the car in the passes), 7. the passes,
-    // 8. gear picture.
+    // Car effects (the headlight matrices follow the car in the passes), the passes,
+    // gear picture.
     if (car && openWindowDepth == 0 && shaders)
         UpdateEffectTimers(currentTick);
     RenderFramePasses(shell);
@@ -149,7 +149,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         UpdateGearPicture(shell);
     hud.Stop();
 
-    // 9. Stage update, menus open or not: what is drawn (tile window, object visibility, gates)
+    // Stage update, menus open or not: what is drawn (tile window, object visibility, gates)
     // follows the active camera; the road-book sign and the start, checkpoint and end rules
     // follow the player's car, so that the free camera cannot pass them. 10. Overview map.
     if (bigWorld)
@@ -169,7 +169,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         }
     }
 
-    // 11. GUI and the receiver's overlay, 12. speed gauge, 13. end of the scene.
+    // GUI and the receiver's overlay, speed gauge, end of the scene.
     CFramePartClock gui(FP_HUD_GUI);
     shell.env->drawAll();
     if (eventreceiver* receiver = static_cast<eventreceiver*>(device->getEventReceiver()))
@@ -181,7 +181,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
     timer->tick();
     const u32 now = timer->getTime();
 
-    // 14. With compensation: steps from the frame's duration and the pacing sleep.
+    // With compensation: steps from the frame's duration and the pacing sleep.
     if (fps_compensation)
     {
         const SStepPlan plan = CompensatedSteps(now - currentTick);
@@ -190,7 +190,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
     }
     physicsStepsLeft = CapSteps(physicsStepsLeft);
 
-    // 16. Once-a-second block: FPS texts, timeouts, quit test, day light.
+    // Once-a-second block: FPS texts, timeouts, quit test, day light.
     const s32 fps = driver->getFPS();
     if (fps != lastFpsValue || currentTick - lastFpsTick > 1000)
     {
@@ -212,11 +212,11 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
         UpdateDaylight(currentTick);
     }
 
-    // 17. HUD texts.
+    // HUD texts.
     if (car && bigWorld)
         UpdateHudTexts(shell);
 
-    // 18. Advance the game.
+    // Advance the game.
     if (openWindowDepth == 0 && physicsStepsLeft > 0)
     {
         if (bigWorld)
@@ -260,7 +260,7 @@ bool RunFramePass(SShell& shell, SFrameLoopState& state)
     if (openWindowDepth == 0)
         UpdateBestRunSession(currentTick);
 
-    // 20. Pacing sleep.
+    // Pacing sleep.
     if (PacingSleepApplies(pacingSleep))
     {
         if (shell.hooks.pacingSleep)

@@ -166,7 +166,7 @@ NewtonRaceCar::NewtonRaceCar(IrrlichtDevice* device_, scene::ISceneManager* smgr
     if (!ReadCar(file, carFile, hull, box, shared, tyresRead))
         return;  // the reader closed the file; the car stays as far as it was built
 
-    // 17. The headlight: one spot light per car, left to the scene manager.
+    // The headlight: one spot light per car, left to the scene manager.
     spotLight = smgr->addLightSceneNode(nullptr, core::vector3df(0, 0, 0),
                                         video::SColorf(1.0f, 1.0f, 1.0f, 1.0f), 100.0f, -1);
     if (spotLight)
@@ -179,12 +179,12 @@ NewtonRaceCar::NewtonRaceCar(IrrlichtDevice* device_, scene::ISceneManager* smgr
         l.OuterCone = 25.0f;
     }
 
-    // 18. Smoke slots.
+    // Smoke slots.
     smokeSlots = new SmokePuff*[SMOKE_SLOT_COUNT];
     for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
         smokeSlots[i] = nullptr;
 
-    // 19. Fewer driven tyres get more torque each.
+    // Fewer driven tyres get more torque each.
     const int k = DrivenTyreTorqueFactor(torqueTyres.size());
     for (u32 i = 0; i < gears.size(); ++i)
     {
