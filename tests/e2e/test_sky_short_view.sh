@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The sky is drawn whole at the shortest view distance the options give (the least view distance
-# of src/shell/settings.h): a stage run with the post effects on, whose scene target is
+# of src/shell/base/settings.h): a stage run with the post effects on, whose scene target is
 # cleared yellow, and with them off, cleared blue, shows no pixel of either clearing colour.
 set -euo pipefail
 BUILD="$1"; SRC="$2"
 . "$SRC/tests/e2e/lib.sh"
 
 make_work_dir
-far=$(sed -n 's/^constexpr float VIEW_DISTANCE_MIN = \([0-9.]*\)f;$/\1/p' "$SRC/src/shell/settings.h")
-[ -n "$far" ] || fail "no least view distance in src/shell/settings.h"
+far=$(sed -n 's/^constexpr float VIEW_DISTANCE_MIN = \([0-9.]*\)f;$/\1/p' "$SRC/src/shell/base/settings.h")
+[ -n "$far" ] || fail "no least view distance in src/shell/base/settings.h"
 
 run_stage() {
   local name="$1"; shift
