@@ -440,124 +440,173 @@ void CustomDGRayCastCar::IntegrateTireSpin(RayCastTire& t, float dt)
     t.spinAngle = angle;
 }
 
-void CustomDGRayCastCar::SubmitConstraints(float dt, int threadIndex)
+inline JointMatrix CustomDGRayCastCar::ReadChassis(JointMatrix& bodyMatrix)
 {
-    if (!m_body0 || !m_joint)
-        return;
-
-    // 1, 2: chassis frame at the centre of mass, velocity copies.
-    JointMatrix m;
-    NewtonBodyGetMatrix(m_body0, m.Ptr());
-    const JointMatrix k = m_localFrame * m;
+    NewtonBodyGetMatrix(m_body0, bodyMatrix.Ptr());
     float v[3], w[3];
     NewtonBodyGetVelocity(m_body0, v);
     NewtonBodyGetOmega(m_body0, w);
     m_chassisVelocity = JointVector(v[0], v[1], v[2], 0.0f);
     m_chassisOmega = JointVector(w[0], w[1], w[2], 0.0f);
-    JointVector up = k.up;
-    up.w = 0.0f;
-    const bool castable = Finite(k);
+    return m_localFrame * bodyMatrix;
+}
 
-    m_driven = false;
+inline bool CustomDGRayCastCar::AnyTireDriven() const
+{
     for (int i = 0; i < m_tireCount; ++i)
         if (std::fabs(m_tires[i].driveTorque) >= kNoTorque)
-            m_driven = true;
+            return true;
+    return false;
+}
 
-    bool allAirborne = true;
-    for (int i = 0; i < m_tireCount; ++i)
+inline void CustomDGRayCastCar::CastFromSuspension(RayCastTire& t, const JointMatrix& chassis, bool castable,
+                                            int threadIndex)
+{
+    t.airborne = 1;
+    t.force = Zero0();
+    t.castMatrix = GetSuspensionMatrix(t, 0.0f) * chassis;
+    if (castable)
+        CastTire(t, threadIndex);
+    else
     {
-        RayCastTire& t = m_tires[i];
-        t.airborne = 1;
-        t.force = Zero0();
-        t.castMatrix = GetSuspensionMatrix(t, 0.0f) * k;
-
-        if (castable)
-            CastTire(t, threadIndex);
-        else
-        {
-            t.contactBody = nullptr;
-            t.currentLength = t.suspensionLength;
-        }
-
-        t.tireCentre = k.TransformVector(t.attachmentPoint - m_localFrame.up.Scale(t.currentLength));
-        t.tireCentre.w = 1.0f;
-        const JointVector arm = t.tireCentre - k.position;
-        t.pointVelocity = m_chassisVelocity + m_chassisOmega * arm;
-        t.worldAxle = k.RotateVector(t.axle);
-        t.worldAxle.w = 0.0f;
-        t.rollingDirection = up * t.worldAxle;
-
-        if (t.currentLength < t.suspensionLength)
-        {
-            float h[3] = {0, 0, 0};
-            if (t.contactBody)
-                NewtonBodyGetVelocity(t.contactBody, h);
-            const float s = -((t.pointVelocity - JointVector(h[0], h[1], h[2], 0.0f)) % up);
-            float x = t.suspensionLength - t.currentLength;
-            if (x >= t.suspensionLength)
-            {
-                x = t.suspensionLength + t.halfRadius;
-                t.driveTorque = 0.0f;
-            }
-            const float acc = NewtonCalculateSpringDamperAcceleration(dt, t.spring, x, t.damper, s);
-            if (-acc >= 0.0f)
-            {
-                t.load = -acc * m_mass * 0.5f;
-                AddTireFrictionRows(t, k, dt);
-                t.airborne = 0;
-            }
-            else
-                t.load = 0.0f;
-
-            t.force = up.Scale(t.load);
-            if (!t.airborne)
-            {
-                t.force += t.castMatrix.right.Scale(t.driveTorque);
-                if (m_forwardSpeed != 0.0f)
-                    t.force += t.castMatrix.front.Scale(t.sideForce);
-                t.force.w = 0.0f;
-                NewtonBodyAddForce(m_body0, t.force.Ptr());
-                AddTorqueAtPoint(t.force, t.tireCentre);
-                if (std::fabs(t.driveTorque) < 0.001f)
-                {
-                    JointVector damped = m_chassisVelocity;
-                    damped.x *= m_rollingDamping;
-                    damped.z *= m_rollingDamping;
-                    NewtonBodySetVelocity(m_body0, damped.Ptr());
-                }
-                allAirborne = false;
-            }
-        }
-        else
-        {
-            t.currentLength = t.suspensionLength;
-            t.load = 0.0f;
-            const JointVector start = t.castMatrix.position;
-            if (std::fabs(t.brake) >= 0.001f)
-                t.contactPoint = t.castEnd;
-            else
-                t.contactPoint = start + (t.castEnd - start).Scale(t.currentLength);
-            t.contactPoint.w = 1.0f;
-        }
-
-        // 11: spin.
-        t.spinSpeed += (t.driveTorque - 0.1f * t.spinSpeed * t.inertia) * t.invInertia * dt;
-        IntegrateTireSpin(t, dt);
-        t.driveTorque = 0.0f;
-        t.sideForce = 0.0f;
-
-        // 12: forward speed for the next tyre and the next step.
-        m_forwardSpeed = m.front % m_chassisVelocity;
-        m_reversing = m_forwardSpeed <= 0.0f ? 1 : 0;
+        t.contactBody = nullptr;
+        t.currentLength = t.suspensionLength;
     }
+}
 
+inline void CustomDGRayCastCar::PlaceTireCentre(RayCastTire& t, const JointMatrix& chassis, const JointVector& up)
+{
+    t.tireCentre = chassis.TransformVector(t.attachmentPoint - m_localFrame.up.Scale(t.currentLength));
+    t.tireCentre.w = 1.0f;
+    const JointVector arm = t.tireCentre - chassis.position;
+    t.pointVelocity = m_chassisVelocity + m_chassisOmega * arm;
+    t.worldAxle = chassis.RotateVector(t.axle);
+    t.worldAxle.w = 0.0f;
+    t.rollingDirection = up * t.worldAxle;
+}
+
+inline void CustomDGRayCastCar::LoadSuspension(RayCastTire& t, const JointMatrix& chassis, const JointVector& up,
+                                        float dt)
+{
+    float h[3] = {0, 0, 0};
+    if (t.contactBody)
+        NewtonBodyGetVelocity(t.contactBody, h);
+    const float compressionSpeed = -((t.pointVelocity - JointVector(h[0], h[1], h[2], 0.0f)) % up);
+    float x = t.suspensionLength - t.currentLength;
+    if (x >= t.suspensionLength)
+    {
+        // Pushed fully in: the tyre bears on its rim and does not drive.
+        x = t.suspensionLength + t.halfRadius;
+        t.driveTorque = 0.0f;
+    }
+    const float acc = NewtonCalculateSpringDamperAcceleration(dt, t.spring, x, t.damper, compressionSpeed);
+    if (-acc >= 0.0f)
+    {
+        t.load = -acc * m_mass * 0.5f;
+        AddTireFrictionRows(t, chassis, dt);
+        t.airborne = 0;
+    }
+    else
+        t.load = 0.0f;
+    t.force = up.Scale(t.load);
+}
+
+inline void CustomDGRayCastCar::PushChassis(RayCastTire& t)
+{
+    t.force += t.castMatrix.right.Scale(t.driveTorque);
+    // The forward speed is the one the previous tyre left, or the previous step for the first.
+    if (m_forwardSpeed != 0.0f)
+        t.force += t.castMatrix.front.Scale(t.sideForce);
+    t.force.w = 0.0f;
+    NewtonBodyAddForce(m_body0, t.force.Ptr());
+    AddTorqueAtPoint(t.force, t.tireCentre);
+    if (std::fabs(t.driveTorque) < 0.001f)
+    {
+        // Rolling damping from the step's velocity copy: it does not add up over the tyres.
+        JointVector damped = m_chassisVelocity;
+        damped.x *= m_rollingDamping;
+        damped.z *= m_rollingDamping;
+        NewtonBodySetVelocity(m_body0, damped.Ptr());
+    }
+}
+
+inline bool CustomDGRayCastCar::BearOnGround(RayCastTire& t, const JointMatrix& chassis, const JointVector& up,
+                                      float dt)
+{
+    LoadSuspension(t, chassis, up, dt);
+    if (t.airborne)
+        return false;
+    PushChassis(t);
+    return true;
+}
+
+inline void CustomDGRayCastCar::HangInTheAir(RayCastTire& t)
+{
+    t.currentLength = t.suspensionLength;
+    t.load = 0.0f;
+    // The point only feeds the spin of the airborne tyre.
+    const JointVector start = t.castMatrix.position;
+    if (std::fabs(t.brake) >= 0.001f)
+        t.contactPoint = t.castEnd;
+    else
+        t.contactPoint = start + (t.castEnd - start).Scale(t.currentLength);
+    t.contactPoint.w = 1.0f;
+}
+
+inline void CustomDGRayCastCar::SpinTire(RayCastTire& t, float dt)
+{
+    t.spinSpeed += (t.driveTorque - 0.1f * t.spinSpeed * t.inertia) * t.invInertia * dt;
+    IntegrateTireSpin(t, dt);
+    t.driveTorque = 0.0f;
+    t.sideForce = 0.0f;
+}
+
+inline void CustomDGRayCastCar::NoteForwardSpeed(const JointMatrix& bodyMatrix)
+{
+    m_forwardSpeed = bodyMatrix.front % m_chassisVelocity;
+    m_reversing = m_forwardSpeed <= 0.0f ? 1 : 0;
+}
+
+inline void CustomDGRayCastCar::DampChassisRotation(bool allAirborne)
+{
+    // From the first step with no tyre on the ground on, every step with a tyre on it damps the
+    // chassis's rotation.
     if (allAirborne && m_airborne == 0)
         m_angularDampingFactor = m_chassisRotationLimit;
     m_airborne = allAirborne ? 1 : 0;
-
     if (!allAirborne && m_angularDampingFactor < 1.0f)
     {
         m_chassisOmega = m_chassisOmega.Scale(m_angularDampingFactor);
         NewtonBodySetOmega(m_body0, m_chassisOmega.Ptr());
     }
+}
+
+void CustomDGRayCastCar::SubmitConstraints(float dt, int threadIndex)
+{
+    if (!m_body0 || !m_joint)
+        return;
+    JointMatrix m;
+    const JointMatrix k = ReadChassis(m);
+    JointVector up = k.up;
+    up.w = 0.0f;
+    const bool castable = Finite(k);
+    m_driven = AnyTireDriven();
+
+    bool allAirborne = true;
+    for (int i = 0; i < m_tireCount; ++i)
+    {
+        RayCastTire& t = m_tires[i];
+        CastFromSuspension(t, k, castable, threadIndex);
+        PlaceTireCentre(t, k, up);
+        if (t.currentLength < t.suspensionLength)
+        {
+            if (BearOnGround(t, k, up, dt))
+                allAirborne = false;
+        }
+        else
+            HangInTheAir(t);
+        SpinTire(t, dt);
+        NoteForwardSpeed(m);
+    }
+    DampChassisRotation(allAirborne);
 }

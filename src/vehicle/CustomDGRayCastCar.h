@@ -145,6 +145,27 @@ protected:
     void IntegrateTireSpin(RayCastTire& t, float dt);
     bool ValidIndex(int index) const { return index >= 0 && index < m_tireCount; }
 
+    // The per-step work of SubmitConstraints, in the order it calls them (inline there, only it
+    // calls them).
+    //! The body's matrix into bodyMatrix and the velocity copies; answers the chassis frame.
+    JointMatrix ReadChassis(JointMatrix& bodyMatrix);
+    bool AnyTireDriven() const;
+    //! Clears the tyre's step state and casts it down its suspension (not on a broken frame).
+    void CastFromSuspension(RayCastTire& t, const JointMatrix& chassis, bool castable, int threadIndex);
+    //! The tyre centre at its current length, its point velocity, world axle and rolling direction.
+    void PlaceTireCentre(RayCastTire& t, const JointMatrix& chassis, const JointVector& up);
+    //! The suspension's load and the friction rows of a tyre that found ground; false when the
+    //! spring pulls rather than pushes (the tyre stays airborne).
+    bool BearOnGround(RayCastTire& t, const JointMatrix& chassis, const JointVector& up, float dt);
+    void LoadSuspension(RayCastTire& t, const JointMatrix& chassis, const JointVector& up, float dt);
+    //! Load, drive and side force on the chassis; rolling damping when the tyre does not drive.
+    void PushChassis(RayCastTire& t);
+    //! A tyre with no ground within its suspension: fully extended, no load.
+    void HangInTheAir(RayCastTire& t);
+    void SpinTire(RayCastTire& t, float dt);
+    void NoteForwardSpeed(const JointMatrix& bodyMatrix);
+    void DampChassisRotation(bool allAirborne);
+
     float m_curEngineTorque;
     float m_curSteerAngle;
     float m_maxSteerAngle;

@@ -318,6 +318,22 @@ private:
     void SetBodyTexture(int slot);
     //! Clears the body's callbacks and user data and destroys it; null body: nothing.
     void DestroyBody();
+    // Activate's steps, in the order it calls them.
+    void TakeStageValues(float friction, float water, int dirt);
+    //! The dirt, sky and shadow layers of the body's materials, as the shaders in use take them.
+    void SetStageTextureLayers(irr::scene::ISceneNode* skyDomeNode, irr::video::ITexture* shadowTexture);
+    //! The rolling, landing and skid sounds of the stage; an empty or null name makes none.
+    void MakeStageSounds(const char* rollingFile, const char* landingFile, const char* skidFile,
+                         const irr::core::vector3df& position);
+    void AddToRenderLists();
+    //! The chassis body with its mass, inertia and centre of mass.
+    void CreateBody();
+    //! The raycast vehicle joint with the car file's chassis, brake, first-gear and steer values.
+    void CreateJoint();
+    void PlaceAt(const irr::core::vector3df& position, const irr::core::vector3df& rotationDeg);
+    //! The tyres on the joint, and the car and its tyres on the floating origin when asked.
+    void AttachTyres(bool registerOffset);
+    void SetBodyCallbacks();
     //! Calls f with the car's mesh node and each tyre's, where there is one.
     template <class F>
     void ForEachNode(F f);

@@ -63,13 +63,30 @@ void NewtonRaceCar::Activate(const core::vector3df& position, const core::vector
     }
     if (body)
         return;
+    TakeStageValues(friction, water, dirt);
+    SetStageTextureLayers(skyDomeNode, shadowTexture);
+    MakeStageSounds(rollingFile, landingFile, skidFile, position);
+    AddToRenderLists();
+    CreateBody();
+    CreateJoint();
+    PlaceAt(position, rotationDeg);
+    AttachTyres(registerOffset);
+    SetBodyCallbacks();
+    SetTirePressure(tyrePressure);
+    SetSuspensionSpring(spring);
+    SetSuspensionDamper(damper);
+    SetSuspensionLength(length);
+}
 
-    // 1. Stage values; the dirt level is kept within the dirt textures.
+void NewtonRaceCar::TakeStageValues(float friction, float water, int dirt)
+{
     groundFriction = friction;
     waterLevel = water;
-    dirtLevel = core::clamp(dirt, 0, MAX_DIRT_LEVEL);
+    dirtLevel = core::clamp(dirt, 0, MAX_DIRT_LEVEL);  // within the dirt textures
+}
 
-    // 2. Texture layers.
+void NewtonRaceCar::SetStageTextureLayers(scene::ISceneNode* skyDomeNode, video::ITexture* shadowTexture)
+{
     video::ITexture* sky = nullptr;
     if (skyDomeNode && skyDomeNode->getMaterialCount() > 0)
         sky = skyDomeNode->getMaterial(0).getTexture(0);
@@ -95,22 +112,29 @@ void NewtonRaceCar::Activate(const core::vector3df& position, const core::vector
             m.setTexture(1, sky);
         }
     }
+}
 
-    // 3. Stage sounds.
+void NewtonRaceCar::MakeStageSounds(const char* rollingFile, const char* landingFile, const char* skidFile,
+                                    const core::vector3df& position)
+{
     if (rollingFile && rollingFile[0])
         rollingSound = MakeCarSound(soundEngine, CAR_SOUND_ROLLING, rollingFile, position);
     if (landingFile && landingFile[0])
         landingSound = MakeCarSound(soundEngine, CAR_SOUND_LANDING, landingFile, carMatrix.getTranslation());
     if (skidFile && skidFile[0])
         skidSound = MakeCarSound(soundEngine, CAR_SOUND_SKID, skidFile, position);
+}
 
-    // 4. Render lists.
+void NewtonRaceCar::AddToRenderLists()
+{
     wasTouching = false;
     AddShadowNode(shadowNode ? static_cast<scene::ISceneNode*>(shadowNode) : node);
     AddDepthNode(node);
     node->setVisible(true);
+}
 
-    // 5. Body.
+void NewtonRaceCar::CreateBody()
+{
     body = NewtonCreateBody(world, hullCollision);
     NewtonBodySetUserData(body, this);
     NewtonBodySetMaterialGroupID(body, vehicleMaterialGroupID);
@@ -120,8 +144,10 @@ void NewtonRaceCar::Activate(const core::vector3df& position, const core::vector
     NewtonBodySetMassMatrix(body, mass, mass * inertia[0], mass * inertia[1], mass * inertia[2]);
     const float com[3] = {origin[0] + engine_centre_of_mass, origin[1] + centre_of_mass, origin[2]};
     NewtonBodySetCentreOfMass(body, com);
+}
 
-    // 6. Joint.
+void NewtonRaceCar::CreateJoint()
+{
     joint = new CustomDGRayCastCar(static_cast<int>(tyres.size()), GetIdentityMatrix(), body);
     joint->SetChassisRotationLimit(chassis_rotation_limit);
     joint->SetChassisRotationRate(chassis_rotation_rate);
@@ -132,14 +158,18 @@ void NewtonRaceCar::Activate(const core::vector3df& position, const core::vector
     joint->SetSteerRate(0.1f);
     joint->SetEngineSteerDiv(engine_steer_div);
     joint->SetTag(RAYCAST_CAR_JOINT_TAG);
+}
 
-    // 7. Pose.
+void NewtonRaceCar::PlaceAt(const core::vector3df& position, const core::vector3df& rotationDeg)
+{
     core::matrix4 m;
     m.setRotationDegrees(rotationDeg);
     m.setTranslation(position);
     SetMatrix(m);
+}
 
-    // 8., 9. Floating origin and tyres.
+void NewtonRaceCar::AttachTyres(bool registerOffset)
+{
     if (registerOffset && offsetObject)
     {
         offsetObject->body = offsetObject->node ? body : nullptr;
@@ -148,18 +178,14 @@ void NewtonRaceCar::Activate(const core::vector3df& position, const core::vector
     }
     for (u32 i = 0; i < tyres.size(); ++i)
         tyres[i]->Activate(registerOffset);
+}
 
-    // 10. Callbacks; the body never sleeps.
+void NewtonRaceCar::SetBodyCallbacks()
+{
     NewtonBodySetDestructorCallback(body, DestroyVehicle);
     NewtonBodySetTransformCallback(body, SetTransform);
     NewtonBodySetForceAndTorqueCallback(body, ApplyForceAndTorque);
-    NewtonBodySetAutoSleep(body, 0);
-
-    // 11. Set-up values.
-    SetTirePressure(tyrePressure);
-    SetSuspensionSpring(spring);
-    SetSuspensionDamper(damper);
-    SetSuspensionLength(length);
+    NewtonBodySetAutoSleep(body, 0);  // the body never sleeps
 }
 
 void NewtonRaceCar::RaceCarTire::Activate(bool registerOffset)

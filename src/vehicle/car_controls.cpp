@@ -3,7 +3,9 @@
 // The stored inputs (steer, throttle, handbrake) become steer angles, brake forces and engine
 // torque on the joint's tyres once per physics step, before NewtonUpdate. The gear table comes
 // from the car file; the automatic gearbox moves at most one gear per step, and the 10-unit band
-// between a gear's maximum and the next gear's minimum keeps it from shifting back at once.
+// between a gear's maximum and the next gear's minimum keeps it from shifting back at once. The
+// engine drives no faster than 10 past its gear's maximum, in every gear: the top gear's limit is
+// the car's top speed, since nothing else holds back a driven car.
 #include "vehicle/NewtonRaceCar.h"
 
 #include "shell/base/settings.h"
@@ -83,8 +85,8 @@ void NewtonRaceCar::ApplyThrottle(float t)
     const int g = gear;
     if (g <= 0 || g > G)
         idle = true;
-    else if (s > gears[g - 1].maxSpeed + 10.0f && g != G)
-        idle = true;
+    else if (s > gears[g - 1].maxSpeed + 10.0f)
+        idle = true;  // past its gear's range, the top gear's too: that is the car's top speed
     else if (g == 1 && s < gears[0].minSpeed)
         idle = true;
     else

@@ -1,11 +1,9 @@
 // The sample vehicles' top speeds, driven flat out in automatic on open flat ground until the
 // speed stops rising: the truck runs as a truck does, the rally car faster.
 //
-// Disabled: in its top gear a car's drive pushes with the gear's whole torque at any speed and
-// nothing in the car joint slows a driven car, so no car file can give a top speed (measured:
-// the truck gains about 2.5 m/s per second in 4th, the rally car 3.2 in 5th, after 100 s at 427
-// and 583 km/h). Enable it once the top gear is held as the lower ones are (the engine idles
-// past the gear's speed + 10): then the truck tops at 90 (144 km/h), the rally car at 125 (200).
+// Nothing in the car joint slows a driven car, so the top speed is the top gear's limit: the engine
+// idles past the gear's maximum + 10 there as in the lower gears. Without that limit the truck
+// gained about 2.5 m/s per second in 4th and the rally car 3.2 in 5th, for ever.
 #include "flat_ground_cars.h"
 
 #include <cstdio>
@@ -63,7 +61,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(TopSpeedTest, DISABLED_TheTruckRunsAtATrucksTopSpeedAndTheRallyCarFaster)
+TEST_F(TopSpeedTest, TheTruckRunsAtATrucksTopSpeedAndTheRallyCarFaster)
 {
     LongFlatGround();
     const float rally = TopSpeedKmh(0);
