@@ -210,27 +210,27 @@ void NewtonRaceCar::Deactivate()
 {
     if (!body)
         return;
-    // 1. Park and mend.
+    // Park and mend.
     Reset(PARKING_POINT);
     Repair();
     // 2., 3. Joint, then body.
     delete joint;
     joint = nullptr;
     DestroyBody();
-    // 4. Floating origin.
+    // Floating origin.
     if (offsetObject)
     {
         offsetObject->body = nullptr;
         if (offsetManager)
             offsetManager->RemoveObject(offsetObject);
     }
-    // 5. Sounds: the engine sound stays with the car.
+    // Sounds: the engine sound stays with the car.
     PauseSounds();
     StopEngine();
     DropCarSound(rollingSound);
     DropCarSound(skidSound);
     DropCarSound(landingSound);
-    // 6. Smoke.
+    // Smoke.
     if (smokeSlots)
         for (int i = 0; i < SMOKE_SLOT_COUNT; ++i)
             if (smokeSlots[i])
@@ -310,7 +310,7 @@ void NewtonRaceCar::SetTireTransform(const NewtonBody* b, const float* matrix, i
 
 void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
 {
-    // 1. Only on the last physics step of a frame, and only for a car with its joint.
+    // Only on the last physics step of a frame, and only for a car with its joint.
     if (physicsStepsLeft != 1)
         return;
     NewtonRaceCar* c = static_cast<NewtonRaceCar*>(NewtonBodyGetUserData(b));
@@ -321,21 +321,21 @@ void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
 
     core::matrix4 m;
     m.setM(matrix);
-    c->FollowBody(m);                                            // 2.
-    c->PlaceNameLabel(m);                                        // 3.
-    const float speed = c->GetSpeed();                           // 4.
-    const float pitch = c->UpdateEnginePitch(speed);             // 5.
+    c->FollowBody(m);
+    c->PlaceNameLabel(m);
+    const float speed = c->GetSpeed();
+    const float pitch = c->UpdateEnginePitch(speed);
     const core::vector3df soundPoint = (m * c->soundMatrix).getTranslation();
     const bool refresh = currentTick - c->lastSoundUpdate > SOUND_REFRESH_MS;
     c->UpdateEngineSound(soundPoint, pitch, refresh);            // 6., 7.
-    c->UpdateSmokes();                                           // 8.
-    c->PoseAttachedTyres();                                      // 9.
-    const bool touching = c->UpdateTyreFriction();               // 10.
+    c->UpdateSmokes();
+    c->PoseAttachedTyres();
+    const bool touching = c->UpdateTyreFriction();
     float P = 0.0f, Q = 0.0f;
-    SkidMeasure(b, P, Q);                                        // 11.
-    c->UpdateContactSounds(touching, core::abs_(speed), P, Q, soundPoint, refresh);  // 12.
-    c->RaiseTyreSmoke(core::abs_(speed));                        // 13.
-    c->wasTouching = touching;                                   // 14.
+    SkidMeasure(b, P, Q);
+    c->UpdateContactSounds(touching, core::abs_(speed), P, Q, soundPoint, refresh);
+    c->RaiseTyreSmoke(core::abs_(speed));
+    c->wasTouching = touching;
     if (refresh)
         c->lastSoundUpdate = currentTick;
 }
