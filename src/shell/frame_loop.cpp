@@ -71,202 +71,262 @@ void RunFrameLoop(SShell& shell)
     }
 }
 
-bool RunFramePass(SShell& shell, SFrameLoopState& state)
+namespace
+{
+//! While the window is not active nothing is drawn: the automatic state is written once, the
+//! main menu offered and the game clock held. True when the window is inactive.
+bool HoldWhileInactive(SShell& shell)
 {
     IrrlichtDevice* device = shell.device;
-    video::IVideoDriver* driver = shell.driver;
-    ITimer* timer = device->getTimer();
-    s32& lastFpsValue = state.lastFpsValue;
-    u32& lastFpsTick = state.lastFpsTick;
-    u32& pacingSleep = state.pacingSleep;
-    int& beginSceneFailures = state.beginSceneFailures;
-
-    // An error raised on the map-reader thread ends the program here, on the main thread.
-    RaisePendingFatalError();
-
-    // Inactive window: save once, offer the main menu, hold the game clock.
     const bool active = shell.hooks.windowActive ? shell.hooks.windowActive(device) : device->isWindowActive();
-    if (!active)
+    if (active)
+        return false;
+    if (openWindowDepth == 0)
     {
-        if (openWindowDepth == 0)
-        {
-            puts("save state");
-            SaveTempState();
-        }
-        if (shell.menuReceiver)
-            shell.menuReceiver->OpenMainMenu();
-        device->sleep(100, false);
-        lastPhysicsTime = timer->getTime();
-        return true;
+        puts("save state");
+        SaveTempState();
     }
+    if (shell.menuReceiver)
+        shell.menuReceiver->OpenMainMenu();
+    device->sleep(100, false);
+    lastPhysicsTime = device->getTimer()->getTime();
+    return true;
+}
 
-    // The frame's time and, without compensation, the steps due.
-    currentTick = timer->getTime();
-    if (!fps_compensation)
-    {
-        // Frames with compensation step on their duration and may leave the physics clock ahead
-        // of the timer: it is taken back to the frame's time instead of waiting for it.
-        if (PhysicsClockAhead(currentTick, lastPhysicsTime))
-            lastPhysicsTime = currentTick;
-        pacingSleep = 0;
-        physicsStepsLeft = StepsDue(currentTick, lastPhysicsTime);
-    }
+//! The frame's time and, without compensation, the steps due.
+void TakeFrameTime(SShell& shell, SFrameLoopState& state)
+{
+    currentTick = shell.device->getTimer()->getTime();
+    if (fps_compensation)
+        return;
+    // Frames with compensation step on their duration and may leave the physics clock ahead
+    // of the timer: it is taken back to the frame's time instead of waiting for it.
+    if (PhysicsClockAhead(currentTick, lastPhysicsTime))
+        lastPhysicsTime = currentTick;
+    state.pacingSleep = 0;
+    physicsStepsLeft = StepsDue(currentTick, lastPhysicsTime);
+}
 
-    // Floating origin, chase camera.
+//! The floating origin and the chase camera follow the player's car.
+void FollowTheCar(SShell& shell)
+{
     if (car && bigWorld && openWindowDepth == 0 && offsetManager)
         offsetManager->UpdateOffset(AbsoluteCameraPosition(), false);
     if (!freeCamera && car && openWindowDepth == 0)
         PlaceCarCamera(shell);
+}
 
-    // Begin the scene; a failed begin-scene is retried with new render targets.
-    // The passes clear the screen or cover it whole, so the begin-scene clears nothing.
+enum class EBeginScene
+{
+    BEGUN,        //!< draw the frame
+    SKIP_FRAME,   //!< the begin-scene failed; the next pass tries again with new render targets
+    END_LOOP      //!< the begin-scene failed for good, or the player quits
+};
+
+//! Begins the scene. The passes clear the screen or cover it whole, so the begin-scene clears
+//! nothing. A failed begin-scene is retried with new render targets, at most a few times.
+EBeginScene BeginFrameScene(SShell& shell, SFrameLoopState& state)
+{
+    video::IVideoDriver* driver = shell.driver;
     const bool begun = shell.hooks.beginScene ? shell.hooks.beginScene(driver, CLEAR_COLOUR)
                                               : driver->beginScene(false, false, CLEAR_COLOUR);
-    if (!begun)
+    if (begun)
+        return EBeginScene::BEGUN;
+    puts("beginScene failed (Irrlicht bug). Program will be quit.");
+    saveStateOnExit = true;
+    driver->endScene();
+    driver->setMaterial(video::SMaterial());
+    SetupRenderTargets(driver);
+    if (quitGame)
+        return EBeginScene::END_LOOP;
+    if (++state.beginSceneFailures >= MAX_BEGIN_SCENE_FAILURES)
     {
-        puts("beginScene failed (Irrlicht bug). Program will be quit.");
-        saveStateOnExit = true;
-        driver->endScene();
-        driver->setMaterial(video::SMaterial());
-        SetupRenderTargets(driver);
-        if (quitGame)
-            return false;
-        if (++beginSceneFailures >= MAX_BEGIN_SCENE_FAILURES)
-        {
-            SaveTempState();
-            return false;
-        }
-        return true;
+        SaveTempState();
+        return EBeginScene::END_LOOP;
     }
+    return EBeginScene::SKIP_FRAME;
+}
 
-    // Car effects (the headlight matrices follow the car in the passes), the passes,
-    // gear picture.
+//! The car's effect timers (the headlight matrices follow the car in the passes), the render
+//! passes and the gear picture.
+void DrawScenePasses(SShell& shell)
+{
     if (car && openWindowDepth == 0 && shaders)
         UpdateEffectTimers(currentTick);
     RenderFramePasses(shell);
     CFramePartClock hud(FP_HUD_GUI);
     if (draw_hud && car)
         UpdateGearPicture(shell);
-    hud.Stop();
+}
 
-    // Stage update, menus open or not: what is drawn (tile window, object visibility, gates)
-    // follows the active camera; the road-book sign and the start, checkpoint and end rules
-    // follow the player's car, so that the free camera cannot pass them. 10. Overview map.
-    if (bigWorld)
+//! The stage, menus open or not: what is drawn (tile window, object visibility, gates) follows
+//! the active camera; the road-book sign and the start, checkpoint and end rules follow the
+//! player's car, so that the free camera cannot pass them. Then the overview map.
+void UpdateStage(SShell& shell)
+{
+    if (!bigWorld)
+        return;
+    const core::vector3df p = AbsoluteCameraPosition();
+    bigWorld->UpdateView(p.X, p.Z, density_objects, false, false);
+    if (car)
     {
-        const core::vector3df p = AbsoluteCameraPosition();
-        bigWorld->UpdateView(p.X, p.Z, density_objects, false, false);
-        if (car)
-        {
-            const core::vector3df c = AbsoluteCarPosition();
-            bigWorld->UpdateRules(c.X, c.Z);
-            AutoSaveAtCheckpoint();
-        }
-        if (showMap)
-        {
-            CFramePartClock map(FP_HUD_GUI);
-            DrawOverviewMap(shell);
-        }
+        const core::vector3df c = AbsoluteCarPosition();
+        bigWorld->UpdateRules(c.X, c.Z);
+        AutoSaveAtCheckpoint();
     }
+    if (showMap)
+    {
+        CFramePartClock map(FP_HUD_GUI);
+        DrawOverviewMap(shell);
+    }
+}
 
-    // GUI and the receiver's overlay, speed gauge, end of the scene.
+//! The GUI, the receiver's overlay and the speed gauge; then the scene ends.
+void DrawGuiAndEndScene(SShell& shell)
+{
     CFramePartClock gui(FP_HUD_GUI);
     shell.env->drawAll();
-    if (eventreceiver* receiver = static_cast<eventreceiver*>(device->getEventReceiver()))
+    if (eventreceiver* receiver = static_cast<eventreceiver*>(shell.device->getEventReceiver()))
         receiver->DrawOverlay();
     if (draw_hud && car && openWindowDepth == 0)
         DrawSpeedGauge(shell);
     gui.Stop();
-    driver->endScene();
+    shell.driver->endScene();
+}
+
+//! With compensation, the steps and the pacing sleep come from the frame's duration; either way
+//! the steps of one frame are bounded.
+void PlanPhysicsSteps(SShell& shell, SFrameLoopState& state)
+{
+    ITimer* timer = shell.device->getTimer();
     timer->tick();
     const u32 now = timer->getTime();
-
-    // With compensation: steps from the frame's duration and the pacing sleep.
     if (fps_compensation)
     {
         const SStepPlan plan = CompensatedSteps(now - currentTick);
         physicsStepsLeft = plan.steps;
-        pacingSleep = plan.sleep;
+        state.pacingSleep = plan.sleep;
     }
     physicsStepsLeft = CapSteps(physicsStepsLeft);
+}
 
-    // Once-a-second block: FPS texts, timeouts, quit test, day light.
+//! Once a second (or when the FPS changes): the FPS texts, message and sign timeouts, the quit
+//! test and the day light. False when the player quits.
+bool RunOnceASecond(SShell& shell, SFrameLoopState& state)
+{
+    video::IVideoDriver* driver = shell.driver;
     const s32 fps = driver->getFPS();
-    if (fps != lastFpsValue || currentTick - lastFpsTick > 1000)
+    if (fps == state.lastFpsValue && currentTick - state.lastFpsTick <= 1000)
+        return true;
+    if (car && bigWorld && display_extra_info)
     {
-        if (car && bigWorld && display_extra_info)
-        {
-            core::stringw text(L"FPS: ");
-            text += fps;
-            fpsText->setText(text.c_str());
-            text = L"POLYS: ";
-            text += driver->getPrimitiveCountDrawn();
-            polysText->setText(text.c_str());
-        }
-        UpdateMessage(currentTick);
-        UpdateItinerHud(currentTick);
-        lastFpsValue = fps;
-        lastFpsTick = currentTick;
-        if (quitGame)
-            return false;
-        UpdateDaylight(currentTick);
+        core::stringw text(L"FPS: ");
+        text += fps;
+        fpsText->setText(text.c_str());
+        text = L"POLYS: ";
+        text += driver->getPrimitiveCountDrawn();
+        polysText->setText(text.c_str());
     }
+    UpdateMessage(currentTick);
+    UpdateItinerHud(currentTick);
+    state.lastFpsValue = fps;
+    state.lastFpsTick = currentTick;
+    if (quitGame)
+        return false;
+    UpdateDaylight(currentTick);
+    return true;
+}
 
-    // HUD texts.
-    if (car && bigWorld)
-        UpdateHudTexts(shell);
-
-    // Advance the game.
-    if (openWindowDepth == 0 && physicsStepsLeft > 0)
-    {
-        if (bigWorld)
-        {
-            bigWorld->PumpLoadRequests();
-            bigWorld->UpdateTime(currentTick);
-        }
-        if (raceEngine)
-            raceEngine->Update(currentTick, AbsoluteCameraPosition(), playerCompetitor, device, 1);
-        CFramePartClock physics(FP_PHYSICS);
-        while (physicsStepsLeft > 0)
-        {
-            if (car)
-            {
-                SmoothPlayerSteer();
-                if (vehiclePool)
-                    vehiclePool->ApplyInputs();
-            }
-            NewtonUpdate(shell.world, STEP_SECONDS);
-            lastPhysicsTime += STEP_MS;
-            --physicsStepsLeft;
-        }
-        physics.Stop();
-        if (shell.soundEngine)
-        {
-            const core::vector3df pos = activeCamera->getPosition();
+//! The sound listener follows the active camera.
+void PlaceSoundListener(SShell& shell)
+{
+    if (!shell.soundEngine)
+        return;
+    const core::vector3df pos = activeCamera->getPosition();
 #ifdef MARONT_IRRKLANG
-            SetIrrKlangListener(shell.soundEngine, pos, activeCamera->getTarget());
+    SetIrrKlangListener(shell.soundEngine, pos, activeCamera->getTarget());
 #else
-            shell.soundEngine->SetListener(pos, activeCamera->getTarget() - pos,
-                                           core::vector3df(0, 0, 0), core::vector3df(0, 1, 0));
+    shell.soundEngine->SetListener(pos, activeCamera->getTarget() - pos, core::vector3df(0, 0, 0),
+                                   core::vector3df(0, 1, 0));
 #endif
-        }
-    }
-    else if (openWindowDepth > 0)
+}
+
+//! Advances the game while no menu window is open: tile requests, the stage clock, the race
+//! engine and the physics steps due, then the listener. An open menu holds the physics clock.
+void AdvanceTheGame(SShell& shell)
+{
+    if (openWindowDepth > 0)
     {
         lastPhysicsTime = currentTick;
+        return;
     }
+    if (physicsStepsLeft == 0)
+        return;
+    if (bigWorld)
+    {
+        bigWorld->PumpLoadRequests();
+        bigWorld->UpdateTime(currentTick);
+    }
+    if (raceEngine)
+        raceEngine->Update(currentTick, AbsoluteCameraPosition(), playerCompetitor, shell.device, 1);
+    CFramePartClock physics(FP_PHYSICS);
+    while (physicsStepsLeft > 0)
+    {
+        if (car)
+        {
+            SmoothPlayerSteer();
+            if (vehiclePool)
+                vehiclePool->ApplyInputs();
+        }
+        NewtonUpdate(shell.world, STEP_SECONDS);
+        lastPhysicsTime += STEP_MS;
+        --physicsStepsLeft;
+    }
+    physics.Stop();
+    PlaceSoundListener(shell);
+}
 
+//! The pacing sleep of a frame with compensation.
+void SleepForPacing(SShell& shell, const SFrameLoopState& state)
+{
+    if (!PacingSleepApplies(state.pacingSleep))
+        return;
+    if (shell.hooks.pacingSleep)
+        shell.hooks.pacingSleep(shell.device, state.pacingSleep);
+    else
+        shell.device->sleep(state.pacingSleep, false);
+}
+}  // namespace
+
+bool RunFramePass(SShell& shell, SFrameLoopState& state)
+{
+    // An error raised on the map-reader thread ends the program here, on the main thread.
+    RaisePendingFatalError();
+    if (HoldWhileInactive(shell))
+        return true;
+    TakeFrameTime(shell, state);
+    FollowTheCar(shell);
+    switch (BeginFrameScene(shell, state))
+    {
+    case EBeginScene::BEGUN:
+        break;
+    case EBeginScene::SKIP_FRAME:
+        return true;
+    case EBeginScene::END_LOOP:
+        return false;
+    }
+    DrawScenePasses(shell);
+    UpdateStage(shell);
+    DrawGuiAndEndScene(shell);
+    PlanPhysicsSteps(shell, state);
+    if (!RunOnceASecond(shell, state))
+        return false;
+    if (car && bigWorld)
+        UpdateHudTexts(shell);
+    AdvanceTheGame(shell);
     // The best run: the player's car recorded, the ghost posed at the stage clock.
     if (openWindowDepth == 0)
         UpdateBestRunSession(currentTick);
-
-    // Pacing sleep.
-    if (PacingSleepApplies(pacingSleep))
-    {
-        if (shell.hooks.pacingSleep)
-            shell.hooks.pacingSleep(device, pacingSleep);
-        else
-            device->sleep(pacingSleep, false);
-    }
+    SleepForPacing(shell, state);
     return true;
 }
