@@ -302,8 +302,9 @@ JointMatrix CustomDGRayCastCar::GetTireMatrix(int index, const JointMatrix& chas
     const RayCastTire& t = m_tires[index];
     // The spin about the axle (the suspension frame's first axis) turns the other two axes.
     JointMatrix m = GetSuspensionMatrix(t, t.currentLength) * chassis;
-    const float c = static_cast<float>(std::cos(static_cast<double>(t.spinAngle)));
-    const float s = static_cast<float>(std::sin(static_cast<double>(t.spinAngle)));
+    // The spin stays within one turn, where single precision is as good as the pose needs.
+    float s, c;
+    sincosf(t.spinAngle, &s, &c);
     const JointVector up = m.up, right = m.right;
     m.up = up.Scale(c) + right.Scale(s);
     m.right = right.Scale(c) - up.Scale(s);

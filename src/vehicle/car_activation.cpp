@@ -24,13 +24,6 @@ constexpr u32 SOUND_REFRESH_MS = 20;
 constexpr u32 LANDING_TICKS = 10;
 const core::vector3df PARKING_POINT(-20000.0f, -20000.0f, -20000.0f);
 
-core::matrix4 FromJoint(const JointMatrix& m)
-{
-    core::matrix4 out;
-    out.setM(m.Ptr());
-    return out;
-}
-
 void PoseNode(scene::ISceneNode* n, const core::matrix4& m)
 {
     if (!n)
@@ -299,11 +292,12 @@ void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
     c->PlaceNameLabel(m);                                        // 3.
     const float speed = c->GetSpeed();                           // 4.
     const float pitch = c->UpdateEnginePitch(speed);             // 5.
-    const core::vector3df soundPoint = (m * c->soundMatrix).getTranslation();
+    core::vector3df soundPoint = c->soundMatrix.getTranslation();  // carried by the body
+    m.transformVect(soundPoint);
     const bool refresh = currentTick - c->lastSoundUpdate > SOUND_REFRESH_MS;
     c->UpdateEngineSound(soundPoint, pitch, refresh);            // 6., 7.
     c->UpdateSmokes();                                           // 8.
-    c->PoseAttachedTyres();                                      // 9.
+    c->PoseAttachedTyres(m);                                     // 9.
     const bool touching = c->UpdateTyreFriction();               // 10.
     float P = 0.0f, Q = 0.0f;
     SkidMeasure(b, P, Q);                                        // 11.
@@ -361,15 +355,15 @@ void NewtonRaceCar::UpdateEngineSound(const core::vector3df& soundPoint, float p
     }
 }
 
-void NewtonRaceCar::PoseAttachedTyres()
+void NewtonRaceCar::PoseAttachedTyres(const core::matrix4& body)
 {
-    const JointMatrix chassis = joint->GetChassisMatrix();
+    const JointMatrix chassis = joint->GetLocalFrame() * JointMatrix(body.pointer());
     for (int i = 0; i < joint->GetTireCount(); ++i)
     {
         RaceCarTire* t = static_cast<RaceCarTire*>(joint->GetTire(i).userData);
         if (!t || !t->attached)
             continue;
-        t->tyreMatrix = FromJoint(joint->GetTireMatrix(i, chassis)) * t->rotation;
+        t->tyreMatrix = RigidTimesRotation(joint->GetTireMatrix(i, chassis).Ptr(), t->rotation);
         PoseNode(t->node, t->tyreMatrix);
     }
 }

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "shell/base/settings.h"
 #include "vehicle/CustomDGRayCastCar.h"
@@ -33,25 +36,60 @@ float HeadingOf(const core::matrix4& carMatrix, const core::matrix4& base, bool&
     }
     return h;
 }
+
+//! atan2(y, x) in single precision to within a few units in the last place, without the
+//! library call: one division reduces the angle to |t| <= tan(pi / 8), where a short odd
+//! polynomial gives atan t.
+float ArcTangent2(float y, float x)
+{
+    const float a = std::fabs(y), b = std::fabs(x);
+    if (a == 0.0f && b == 0.0f)
+        return std::atan2(y, x);
+    float base, t;
+    if (a > 2.414213562f * b)
+    {
+        base = 1.570796327f;
+        t = -b / a;
+    }
+    else if (a > 0.414213562f * b)
+    {
+        base = 0.785398163f;
+        t = (a - b) / (a + b);
+    }
+    else
+    {
+        base = 0.0f;
+        t = a / b;
+    }
+    const float z = t * t;
+    const float p = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z -
+                     3.33329491539e-1f) * z * t + t;
+    float r = base + p;
+    if (x < 0.0f)
+        r = 3.141592654f - r;
+    return std::signbit(y) ? -r : r;
+}
 }  // namespace
 
 core::vector3df RigidRotationDegrees(const core::matrix4& m)
 {
     // The engine's Euler angles of a matrix, for one without scale: in single precision and
-    // without taking the scale out first, which the car's and tyres' matrices never carry.
-    const float Y = -std::asin(core::clamp(m[2], -1.0f, 1.0f));
-    const float C = std::cos(Y);
+    // without taking the scale out first, which the car's and tyres' matrices never carry. The
+    // engine divides both arguments of each arc tangent by cos Y > 0, which leaves the angle as
+    // it is, so only the test for cos Y = 0 needs it (there sqrt(1 - sin^2 Y) is cos Y).
+    const float S = core::clamp(m[2], -1.0f, 1.0f);
+    const float Y = -std::asin(S);
+    const float C = std::sqrt(core::max_(0.0f, 1.0f - S * S));
     float X, Z;
     if (!core::iszero(C))
     {
-        const float invC = 1.0f / C;
-        X = std::atan2(m[6] * invC, m[10] * invC);
-        Z = std::atan2(m[1] * invC, m[0] * invC);
+        X = ArcTangent2(m[6], m[10]);
+        Z = ArcTangent2(m[1], m[0]);
     }
     else
     {
         X = 0.0f;
-        Z = std::atan2(-m[4], m[5]);
+        Z = ArcTangent2(-m[4], m[5]);
     }
     core::vector3df d(X * core::RADTODEG, Y * core::RADTODEG, Z * core::RADTODEG);
     if (d.X < 0.0f)
@@ -61,6 +99,33 @@ core::vector3df RigidRotationDegrees(const core::matrix4& m)
     if (d.Z < 0.0f)
         d.Z += 360.0f;
     return d;
+}
+
+core::matrix4 RigidTimesRotation(const float* a, const core::matrix4& r)
+{
+    // Whole rows of four, the fourth being 0 as in a: one short vector sum a row.
+    core::matrix4 out(core::matrix4::EM4CONST_NOTHING);
+    float* o = out.pointer();
+    const float* R = r.pointer();
+#if defined(__SSE__)
+    const __m128 a0 = _mm_loadu_ps(a), a1 = _mm_loadu_ps(a + 4), a2 = _mm_loadu_ps(a + 8);
+    for (int i = 0; i < 3; ++i)
+    {
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(R[i * 4])),
+                                                 _mm_mul_ps(a1, _mm_set1_ps(R[i * 4 + 1]))),
+                                      _mm_mul_ps(a2, _mm_set1_ps(R[i * 4 + 2])));
+        _mm_storeu_ps(o + i * 4, sum);
+    }
+#else
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j)
+            o[i * 4 + j] = a[j] * R[i * 4] + a[4 + j] * R[i * 4 + 1] + a[8 + j] * R[i * 4 + 2];
+#endif
+    out[12] = a[12];
+    out[13] = a[13];
+    out[14] = a[14];
+    out[15] = 1.0f;
+    return out;
 }
 
 scene::IMesh* NewtonRaceCar::DentMesh() const
@@ -83,7 +148,7 @@ void NewtonRaceCar::SetMatrix(const core::matrix4& m)
 
 void NewtonRaceCar::UpdateNodeTransform(const core::matrix4& m)
 {
-    carMatrix = m * baseMatrix;
+    carMatrix = RigidTimesRotation(m.pointer(), baseMatrix);
     if (node)
     {
         node->setPosition(carMatrix.getTranslation());
