@@ -37,37 +37,36 @@ float HeadingOf(const core::matrix4& carMatrix, const core::matrix4& base, bool&
     return h;
 }
 
+//! u where p > q, else v: without a jump where the instruction set has masks.
+float SelectGreater(float p, float q, float u, float v)
+{
+#if defined(__SSE__)
+    const __m128 m = _mm_cmpgt_ss(_mm_set_ss(p), _mm_set_ss(q));
+    return _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(m, _mm_set_ss(u)), _mm_andnot_ps(m, _mm_set_ss(v))));
+#else
+    return p > q ? u : v;
+#endif
+}
+
 //! atan2(y, x) in single precision to within a few units in the last place, without the
 //! library call: one division reduces the angle to |t| <= tan(pi / 8), where a short odd
-//! polynomial gives atan t.
+//! polynomial gives atan t. The reduction picks its terms by selection rather than by jumps,
+//! which a tyre's angle, sweeping every octant as it spins, would keep mispredicting.
 float ArcTangent2(float y, float x)
 {
     const float a = std::fabs(y), b = std::fabs(x);
     if (a == 0.0f && b == 0.0f)
         return std::atan2(y, x);
-    float base, t;
-    if (a > 2.414213562f * b)
-    {
-        base = 1.570796327f;
-        t = -b / a;
-    }
-    else if (a > 0.414213562f * b)
-    {
-        base = 0.785398163f;
-        t = (a - b) / (a + b);
-    }
-    else
-    {
-        base = 0.0f;
-        t = a / b;
-    }
+    const float h = 2.414213562f * b, m = 0.414213562f * b;
+    const float num = SelectGreater(a, h, -b, SelectGreater(a, m, a - b, a));
+    const float den = SelectGreater(a, h, a, SelectGreater(a, m, a + b, b));
+    const float base = SelectGreater(a, h, 1.570796327f, SelectGreater(a, m, 0.785398163f, 0.0f));
+    const float t = num / den;
     const float z = t * t;
     const float p = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z -
                      3.33329491539e-1f) * z * t + t;
-    float r = base + p;
-    if (x < 0.0f)
-        r = 3.141592654f - r;
-    return std::signbit(y) ? -r : r;
+    const float r = base + p;
+    return std::copysign(SelectGreater(0.0f, x, 3.141592654f - r, r), y);
 }
 }  // namespace
 
@@ -92,12 +91,10 @@ core::vector3df RigidRotationDegrees(const core::matrix4& m)
         Z = ArcTangent2(-m[4], m[5]);
     }
     core::vector3df d(X * core::RADTODEG, Y * core::RADTODEG, Z * core::RADTODEG);
-    if (d.X < 0.0f)
-        d.X += 360.0f;
-    if (d.Y < 0.0f)
-        d.Y += 360.0f;
-    if (d.Z < 0.0f)
-        d.Z += 360.0f;
+    // A spinning tyre's angle is negative half the time: selections again rather than jumps.
+    d.X += SelectGreater(0.0f, d.X, 360.0f, 0.0f);
+    d.Y += SelectGreater(0.0f, d.Y, 360.0f, 0.0f);
+    d.Z += SelectGreater(0.0f, d.Z, 360.0f, 0.0f);
     return d;
 }
 
@@ -108,7 +105,10 @@ core::matrix4 RigidTimesRotation(const float* a, const core::matrix4& r)
     float* o = out.pointer();
     const float* R = r.pointer();
 #if defined(__SSE__)
-    const __m128 a0 = _mm_loadu_ps(a), a1 = _mm_loadu_ps(a + 4), a2 = _mm_loadu_ps(a + 8);
+    // Rows read as four floats each: a caller's matrix just written float by float is then read
+    // straight from the pending writes, where a whole-row read would wait for them.
+    const __m128 a0 = _mm_setr_ps(a[0], a[1], a[2], a[3]), a1 = _mm_setr_ps(a[4], a[5], a[6], a[7]),
+                 a2 = _mm_setr_ps(a[8], a[9], a[10], a[11]);
     for (int i = 0; i < 3; ++i)
     {
         const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(R[i * 4])),

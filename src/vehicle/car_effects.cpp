@@ -40,8 +40,6 @@ video::ITexture* PuffTexture(const core::vector3df& p, float radius, float water
 
 void SetPuffTexture(scene::ISceneNode* n, video::ITexture* t)
 {
-    if (n->getMaterialCount() > 0 && n->getMaterial(0).getTexture(0) == t)
-        return;  // set on every material together: already this one
     for (u32 i = 0; i < n->getMaterialCount(); ++i)
         n->getMaterial(i).setTexture(0, t);
 }
@@ -119,7 +117,9 @@ void SmokePuff::Restart(float size_, const core::vector3df& p, float tyreRadius,
     node->setSize(core::dimension2df(0.2f, 0.2f));
     node->setPosition(p + d);
     node->setVisible(true);
-    SetPuffTexture(node, PuffTexture(p, tyreRadius, waterLevel));
+    video::ITexture* t = PuffTexture(p, tyreRadius, waterLevel);
+    if (fade->getTexture(0) != t)  // all the node's materials take it together
+        SetPuffTexture(node, t);
 }
 
 void SmokePuff::Update()
