@@ -37,36 +37,45 @@ float HeadingOf(const core::matrix4& carMatrix, const core::matrix4& base, bool&
     return h;
 }
 
-//! u where p > q, else v: without a jump where the instruction set has masks.
-float SelectGreater(float p, float q, float u, float v)
+//! atan2(y[k], x[k]) for k = 0, 1, 2 in single precision to within a few units in the last
+//! place, without the library call: one division reduces each angle to |t| <= tan(pi / 8), where
+//! a short odd polynomial gives atan t. With vector instructions the three go side by side and
+//! the reduction picks its terms by masks rather than by jumps, which a tyre's angle, sweeping
+//! every octant as it spins, would keep mispredicting.
+void ArcTangents(const float y[3], const float x[3], float out[3])
 {
 #if defined(__SSE__)
-    const __m128 m = _mm_cmpgt_ss(_mm_set_ss(p), _mm_set_ss(q));
-    return _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(m, _mm_set_ss(u)), _mm_andnot_ps(m, _mm_set_ss(v))));
+    const __m128 Y = _mm_setr_ps(y[0], y[1], y[2], 0.0f), X = _mm_setr_ps(x[0], x[1], x[2], 1.0f);
+    const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
+    const __m128 a = _mm_andnot_ps(sign, Y), b = _mm_andnot_ps(sign, X);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpeq_ps(b, zero))) != 0)
+    {
+        for (int k = 0; k < 3; ++k)  // atan2's own answer at the origin, signed zeros and all
+            out[k] = std::atan2(y[k], x[k]);
+        return;
+    }
+    auto pick = [](__m128 m, __m128 u, __m128 v) { return _mm_or_ps(_mm_and_ps(m, u), _mm_andnot_ps(m, v)); };
+    const __m128 high = _mm_cmpgt_ps(a, _mm_mul_ps(_mm_set1_ps(2.414213562f), b));
+    const __m128 middle = _mm_cmpgt_ps(a, _mm_mul_ps(_mm_set1_ps(0.414213562f), b));
+    const __m128 num = pick(high, _mm_xor_ps(b, sign), pick(middle, _mm_sub_ps(a, b), a));
+    const __m128 den = pick(high, a, pick(middle, _mm_add_ps(a, b), b));
+    const __m128 base = pick(high, _mm_set1_ps(1.570796327f), pick(middle, _mm_set1_ps(0.785398163f), zero));
+    const __m128 t = _mm_div_ps(num, den), z = _mm_mul_ps(t, t);
+    __m128 p = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(8.05374449538e-2f), z), _mm_set1_ps(1.38776856032e-1f));
+    p = _mm_add_ps(_mm_mul_ps(p, z), _mm_set1_ps(1.99777106478e-1f));
+    p = _mm_sub_ps(_mm_mul_ps(p, z), _mm_set1_ps(3.33329491539e-1f));
+    p = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(p, z), t), t);
+    const __m128 r = _mm_add_ps(base, p);
+    const __m128 q = pick(_mm_cmplt_ps(X, zero), _mm_sub_ps(_mm_set1_ps(3.141592654f), r), r);
+    float o[4];
+    _mm_storeu_ps(o, _mm_or_ps(q, _mm_and_ps(Y, sign)));
+    out[0] = o[0];
+    out[1] = o[1];
+    out[2] = o[2];
 #else
-    return p > q ? u : v;
+    for (int k = 0; k < 3; ++k)
+        out[k] = std::atan2(y[k], x[k]);
 #endif
-}
-
-//! atan2(y, x) in single precision to within a few units in the last place, without the
-//! library call: one division reduces the angle to |t| <= tan(pi / 8), where a short odd
-//! polynomial gives atan t. The reduction picks its terms by selection rather than by jumps,
-//! which a tyre's angle, sweeping every octant as it spins, would keep mispredicting.
-float ArcTangent2(float y, float x)
-{
-    const float a = std::fabs(y), b = std::fabs(x);
-    if (a == 0.0f && b == 0.0f)
-        return std::atan2(y, x);
-    const float h = 2.414213562f * b, m = 0.414213562f * b;
-    const float num = SelectGreater(a, h, -b, SelectGreater(a, m, a - b, a));
-    const float den = SelectGreater(a, h, a, SelectGreater(a, m, a + b, b));
-    const float base = SelectGreater(a, h, 1.570796327f, SelectGreater(a, m, 0.785398163f, 0.0f));
-    const float t = num / den;
-    const float z = t * t;
-    const float p = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z -
-                     3.33329491539e-1f) * z * t + t;
-    const float r = base + p;
-    return std::copysign(SelectGreater(0.0f, x, 3.141592654f - r, r), y);
 }
 }  // namespace
 
@@ -77,24 +86,17 @@ core::vector3df RigidRotationDegrees(const core::matrix4& m)
     // engine divides both arguments of each arc tangent by cos Y > 0, which leaves the angle as
     // it is, so only the test for cos Y = 0 needs it (there sqrt(1 - sin^2 Y) is cos Y).
     const float S = core::clamp(m[2], -1.0f, 1.0f);
-    const float Y = -std::asin(S);
     const float C = std::sqrt(core::max_(0.0f, 1.0f - S * S));
-    float X, Z;
-    if (!core::iszero(C))
-    {
-        X = ArcTangent2(m[6], m[10]);
-        Z = ArcTangent2(m[1], m[0]);
-    }
-    else
-    {
-        X = 0.0f;
-        Z = ArcTangent2(-m[4], m[5]);
-    }
+    // asin S is atan2(S, cos Y), so all three angles are arc tangents.
+    const bool pole = core::iszero(C);
+    const float y[3] = {pole ? 0.0f : m[6], S, pole ? -m[4] : m[1]};
+    const float x[3] = {pole ? 1.0f : m[10], C, pole ? m[5] : m[0]};
+    float angle[3];
+    ArcTangents(y, x, angle);
+    const float X = angle[0], Y = -angle[1], Z = angle[2];
     core::vector3df d(X * core::RADTODEG, Y * core::RADTODEG, Z * core::RADTODEG);
-    // A spinning tyre's angle is negative half the time: selections again rather than jumps.
-    d.X += SelectGreater(0.0f, d.X, 360.0f, 0.0f);
-    d.Y += SelectGreater(0.0f, d.Y, 360.0f, 0.0f);
-    d.Z += SelectGreater(0.0f, d.Z, 360.0f, 0.0f);
+    for (float* e : {&d.X, &d.Y, &d.Z})
+        *e += *e < 0.0f ? 360.0f : 0.0f;
     return d;
 }
 
