@@ -300,13 +300,19 @@ JointMatrix CustomDGRayCastCar::GetTireMatrix(int index, const JointMatrix& chas
     if (!ValidIndex(index))
         return GetIdentityMatrix();
     const RayCastTire& t = m_tires[index];
-    // The spin about the axle (the suspension frame's first axis) turns the other two axes.
+    // The spin about the axle (the suspension frame's first axis) turns the other two axes. The
+    // spin stays within one turn, where single precision is as good as the pose needs.
     JointMatrix m = GetSuspensionMatrix(t, t.currentLength) * chassis;
-    const float c = static_cast<float>(std::cos(static_cast<double>(t.spinAngle)));
-    const float s = static_cast<float>(std::sin(static_cast<double>(t.spinAngle)));
-    const JointVector up = m.up, right = m.right;
-    m.up = up.Scale(c) + right.Scale(s);
-    m.right = right.Scale(c) - up.Scale(s);
+    float s, c;
+    sincosf(t.spinAngle, &s, &c);
+    // Component by component in place: building whole rows in temporaries and copying them
+    // makes the processor wait for the pieces to reach memory before it can read the row.
+    for (int k = 0; k < 3; ++k)
+    {
+        const float up = m.up[k], right = m.right[k];
+        m.up[k] = up * c + right * s;
+        m.right[k] = right * c - up * s;
+    }
     return m;
 }
 

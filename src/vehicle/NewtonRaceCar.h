@@ -33,6 +33,9 @@ struct OffsetObject;
 
 //! The Euler angles in degrees (as the engine's matrix gives them) of a rotation without scale.
 irr::core::vector3df RigidRotationDegrees(const irr::core::matrix4& m);
+//! a * r for a rigid a (16 floats in the engine's order) and a rotation r without translation:
+//! the nine products of the turning parts and a's position, what the whole product gives.
+irr::core::matrix4 RigidTimesRotation(const float* a, const irr::core::matrix4& r);
 
 //! Smoke puff slots per car.
 constexpr int SMOKE_SLOT_COUNT = 50;
@@ -69,11 +72,28 @@ struct SmokePuff
     void Restart(float size, const irr::core::vector3df& p, float tyreRadius, float waterLevel);
     //! One frame of growth and fading; the seventeenth update frees the puff.
     void Update();
+    //! Update of a live puff; false once it is freed.
+    bool Grow()
+    {
+        if (age >= 16)
+        {
+            age = -1;
+            node->setVisible(false);
+            return false;
+        }
+        const int a = age++;
+        // The engine turns a size of 0 into 1: the first frame's puff is kept just above 0.
+        const float edge = irr::core::max_(growth * static_cast<float>(a), 0.001f);
+        node->setSize(irr::core::dimension2df(edge, edge));
+        fade->MaterialTypeParam2 = 1.0f - static_cast<float>(a + 1) * 0.0625f;
+        return true;
+    }
 
     irr::scene::IBillboardSceneNode* node = nullptr;
     irr::video::SMaterial* fade = nullptr;  //!< the node's material, whose second parameter fades it
-    float size = 0.0f;  //!< final size factor: the car's speed when raised
-    int age = -1;       //!< 0..16 live, -1 free
+    float size = 0.0f;    //!< final size factor: the car's speed when raised
+    float growth = 0.0f;  //!< size / 100: the edge's growth a frame
+    int age = -1;         //!< 0..16 live, -1 free
 };
 
 class NewtonRaceCar
@@ -343,7 +363,8 @@ private:
     //! Sets enginePitch (0 while the engine is off) and answers the pitch the revs give.
     float UpdateEnginePitch(float speed);
     void UpdateEngineSound(const irr::core::vector3df& soundPoint, float pitch, bool refresh);
-    void PoseAttachedTyres();
+    //! Poses the attached tyres' nodes on the body's matrix as the transform callback gives it.
+    void PoseAttachedTyres(const irr::core::matrix4& body);
     //! Friction of each touching tyre by ground and road; true when any tyre touches.
     bool UpdateTyreFriction();
     //! Landing, rolling and skid sounds; P and Q are the skid measure.

@@ -24,13 +24,6 @@ constexpr u32 SOUND_REFRESH_MS = 20;
 constexpr u32 LANDING_TICKS = 10;
 const core::vector3df PARKING_POINT(-20000.0f, -20000.0f, -20000.0f);
 
-core::matrix4 FromJoint(const JointMatrix& m)
-{
-    core::matrix4 out;
-    out.setM(m.Ptr());
-    return out;
-}
-
 void PoseNode(scene::ISceneNode* n, const core::matrix4& m)
 {
     if (!n)
@@ -325,11 +318,12 @@ void NewtonRaceCar::SetTransform(const NewtonBody* b, const float* matrix, int)
     c->PlaceNameLabel(m);
     const float speed = c->GetSpeed();
     const float pitch = c->UpdateEnginePitch(speed);
-    const core::vector3df soundPoint = (m * c->soundMatrix).getTranslation();
+    core::vector3df soundPoint = c->soundMatrix.getTranslation();  // carried by the body
+    m.transformVect(soundPoint);
     const bool refresh = currentTick - c->lastSoundUpdate > SOUND_REFRESH_MS;
-    c->UpdateEngineSound(soundPoint, pitch, refresh);            // 6., 7.
+    c->UpdateEngineSound(soundPoint, pitch, refresh);
     c->UpdateSmokes();
-    c->PoseAttachedTyres();
+    c->PoseAttachedTyres(m);
     const bool touching = c->UpdateTyreFriction();
     float P = 0.0f, Q = 0.0f;
     SkidMeasure(b, P, Q);
@@ -387,15 +381,15 @@ void NewtonRaceCar::UpdateEngineSound(const core::vector3df& soundPoint, float p
     }
 }
 
-void NewtonRaceCar::PoseAttachedTyres()
+void NewtonRaceCar::PoseAttachedTyres(const core::matrix4& body)
 {
-    const JointMatrix chassis = joint->GetChassisMatrix();
+    const JointMatrix chassis = joint->GetLocalFrame() * JointMatrix(body.pointer());
     for (int i = 0; i < joint->GetTireCount(); ++i)
     {
         RaceCarTire* t = static_cast<RaceCarTire*>(joint->GetTire(i).userData);
         if (!t || !t->attached)
             continue;
-        t->tyreMatrix = FromJoint(joint->GetTireMatrix(i, chassis)) * t->rotation;
+        t->tyreMatrix = RigidTimesRotation(joint->GetTireMatrix(i, chassis).Ptr(), t->rotation);
         PoseNode(t->node, t->tyreMatrix);
     }
 }

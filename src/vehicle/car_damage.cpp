@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "shell/base/settings.h"
 #include "vehicle/CustomDGRayCastCar.h"
@@ -33,34 +36,98 @@ float HeadingOf(const core::matrix4& carMatrix, const core::matrix4& base, bool&
     }
     return h;
 }
+
+//! atan2(y[k], x[k]) for k = 0, 1, 2 in single precision to within a few units in the last
+//! place, without the library call: one division reduces each angle to |t| <= tan(pi / 8), where
+//! a short odd polynomial gives atan t. With vector instructions the three go side by side and
+//! the reduction picks its terms by masks rather than by jumps, which a tyre's angle, sweeping
+//! every octant as it spins, would keep mispredicting.
+void ArcTangents(const float y[3], const float x[3], float out[3])
+{
+#if defined(__SSE__)
+    const __m128 Y = _mm_setr_ps(y[0], y[1], y[2], 0.0f), X = _mm_setr_ps(x[0], x[1], x[2], 1.0f);
+    const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
+    const __m128 a = _mm_andnot_ps(sign, Y), b = _mm_andnot_ps(sign, X);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpeq_ps(b, zero))) != 0)
+    {
+        for (int k = 0; k < 3; ++k)  // atan2's own answer at the origin, signed zeros and all
+            out[k] = std::atan2(y[k], x[k]);
+        return;
+    }
+    auto pick = [](__m128 m, __m128 u, __m128 v) { return _mm_or_ps(_mm_and_ps(m, u), _mm_andnot_ps(m, v)); };
+    const __m128 high = _mm_cmpgt_ps(a, _mm_mul_ps(_mm_set1_ps(2.414213562f), b));
+    const __m128 middle = _mm_cmpgt_ps(a, _mm_mul_ps(_mm_set1_ps(0.414213562f), b));
+    const __m128 num = pick(high, _mm_xor_ps(b, sign), pick(middle, _mm_sub_ps(a, b), a));
+    const __m128 den = pick(high, a, pick(middle, _mm_add_ps(a, b), b));
+    const __m128 base = pick(high, _mm_set1_ps(1.570796327f), pick(middle, _mm_set1_ps(0.785398163f), zero));
+    const __m128 t = _mm_div_ps(num, den), z = _mm_mul_ps(t, t);
+    __m128 p = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(8.05374449538e-2f), z), _mm_set1_ps(1.38776856032e-1f));
+    p = _mm_add_ps(_mm_mul_ps(p, z), _mm_set1_ps(1.99777106478e-1f));
+    p = _mm_sub_ps(_mm_mul_ps(p, z), _mm_set1_ps(3.33329491539e-1f));
+    p = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(p, z), t), t);
+    const __m128 r = _mm_add_ps(base, p);
+    const __m128 q = pick(_mm_cmplt_ps(X, zero), _mm_sub_ps(_mm_set1_ps(3.141592654f), r), r);
+    float o[4];
+    _mm_storeu_ps(o, _mm_or_ps(q, _mm_and_ps(Y, sign)));
+    out[0] = o[0];
+    out[1] = o[1];
+    out[2] = o[2];
+#else
+    for (int k = 0; k < 3; ++k)
+        out[k] = std::atan2(y[k], x[k]);
+#endif
+}
 }  // namespace
 
 core::vector3df RigidRotationDegrees(const core::matrix4& m)
 {
     // The engine's Euler angles of a matrix, for one without scale: in single precision and
-    // without taking the scale out first, which the car's and tyres' matrices never carry.
-    const float Y = -std::asin(core::clamp(m[2], -1.0f, 1.0f));
-    const float C = std::cos(Y);
-    float X, Z;
-    if (!core::iszero(C))
-    {
-        const float invC = 1.0f / C;
-        X = std::atan2(m[6] * invC, m[10] * invC);
-        Z = std::atan2(m[1] * invC, m[0] * invC);
-    }
-    else
-    {
-        X = 0.0f;
-        Z = std::atan2(-m[4], m[5]);
-    }
+    // without taking the scale out first, which the car's and tyres' matrices never carry. The
+    // engine divides both arguments of each arc tangent by cos Y > 0, which leaves the angle as
+    // it is, so only the test for cos Y = 0 needs it (there sqrt(1 - sin^2 Y) is cos Y).
+    const float S = core::clamp(m[2], -1.0f, 1.0f);
+    const float C = std::sqrt(core::max_(0.0f, 1.0f - S * S));
+    // asin S is atan2(S, cos Y), so all three angles are arc tangents.
+    const bool pole = core::iszero(C);
+    const float y[3] = {pole ? 0.0f : m[6], S, pole ? -m[4] : m[1]};
+    const float x[3] = {pole ? 1.0f : m[10], C, pole ? m[5] : m[0]};
+    float angle[3];
+    ArcTangents(y, x, angle);
+    const float X = angle[0], Y = -angle[1], Z = angle[2];
     core::vector3df d(X * core::RADTODEG, Y * core::RADTODEG, Z * core::RADTODEG);
-    if (d.X < 0.0f)
-        d.X += 360.0f;
-    if (d.Y < 0.0f)
-        d.Y += 360.0f;
-    if (d.Z < 0.0f)
-        d.Z += 360.0f;
+    for (float* e : {&d.X, &d.Y, &d.Z})
+        *e += *e < 0.0f ? 360.0f : 0.0f;
     return d;
+}
+
+core::matrix4 RigidTimesRotation(const float* a, const core::matrix4& r)
+{
+    // Whole rows of four, the fourth being 0 as in a: one short vector sum a row.
+    core::matrix4 out(core::matrix4::EM4CONST_NOTHING);
+    float* o = out.pointer();
+    const float* R = r.pointer();
+#if defined(__SSE__)
+    // Rows read as four floats each: a caller's matrix just written float by float is then read
+    // straight from the pending writes, where a whole-row read would wait for them.
+    const __m128 a0 = _mm_setr_ps(a[0], a[1], a[2], a[3]), a1 = _mm_setr_ps(a[4], a[5], a[6], a[7]),
+                 a2 = _mm_setr_ps(a[8], a[9], a[10], a[11]);
+    for (int i = 0; i < 3; ++i)
+    {
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(R[i * 4])),
+                                                 _mm_mul_ps(a1, _mm_set1_ps(R[i * 4 + 1]))),
+                                      _mm_mul_ps(a2, _mm_set1_ps(R[i * 4 + 2])));
+        _mm_storeu_ps(o + i * 4, sum);
+    }
+#else
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j)
+            o[i * 4 + j] = a[j] * R[i * 4] + a[4 + j] * R[i * 4 + 1] + a[8 + j] * R[i * 4 + 2];
+#endif
+    out[12] = a[12];
+    out[13] = a[13];
+    out[14] = a[14];
+    out[15] = 1.0f;
+    return out;
 }
 
 scene::IMesh* NewtonRaceCar::DentMesh() const
@@ -83,7 +150,7 @@ void NewtonRaceCar::SetMatrix(const core::matrix4& m)
 
 void NewtonRaceCar::UpdateNodeTransform(const core::matrix4& m)
 {
-    carMatrix = m * baseMatrix;
+    carMatrix = RigidTimesRotation(m.pointer(), baseMatrix);
     if (node)
     {
         node->setPosition(carMatrix.getTranslation());

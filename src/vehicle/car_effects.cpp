@@ -19,10 +19,17 @@ using namespace irr;
 
 namespace
 {
+//! A puff's jitter: 20 steps of 0.05 from -0.5 in x and z. The numbers come from a generator of
+//! the puffs' own, cheaper than the library's locked one.
 core::vector3df PuffOffset()
 {
-    const float dx = static_cast<float>(rand() % 20 - 10) / 20.0f;
-    const float dz = static_cast<float>(rand() % 20 - 10) / 20.0f;
+    static thread_local u32 state = 0x2545F491u;
+    auto next = [] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % 20u);
+    };
+    const float dx = static_cast<float>(next() - 10) / 20.0f;
+    const float dz = static_cast<float>(next() - 10) / 20.0f;
     return core::vector3df(dx, 0.0f, dz);
 }
 
@@ -85,6 +92,7 @@ SmokePuff::SmokePuff(scene::ISceneManager* smgr, float size_, const core::vector
 {
     const core::vector3df d = PuffOffset();
     size = core::abs_(size_);
+    growth = size / 100.0f;
     age = 0;
     node = smgr->addBillboardSceneNode(nullptr, core::dimension2df(0.2f, 0.2f), p + d, -1,
                                        video::SColor(255, 255, 255, 255),
@@ -103,30 +111,21 @@ void SmokePuff::Restart(float size_, const core::vector3df& p, float tyreRadius,
 {
     const core::vector3df d = PuffOffset();
     size = core::abs_(size_);
+    growth = size / 100.0f;
     age = 0;
     fade->MaterialTypeParam2 = 1.0f;
     node->setSize(core::dimension2df(0.2f, 0.2f));
     node->setPosition(p + d);
     node->setVisible(true);
-    SetPuffTexture(node, PuffTexture(p, tyreRadius, waterLevel));
+    video::ITexture* t = PuffTexture(p, tyreRadius, waterLevel);
+    if (fade->getTexture(0) != t)  // all the node's materials take it together
+        SetPuffTexture(node, t);
 }
 
 void SmokePuff::Update()
 {
-    if (age < 0)
-        return;
-    if (age >= 16)
-    {
-        age = -1;
-        node->setVisible(false);
-        return;
-    }
-    const int a = age;
-    age = a + 1;
-    // The engine turns a size of 0 into 1: the first frame's puff is kept just above 0 instead.
-    const float edge = core::max_(size / 100.0f * static_cast<float>(a), 0.001f);
-    node->setSize(core::dimension2df(edge, edge));
-    fade->MaterialTypeParam2 = 1.0f - static_cast<float>(a + 1) * 0.0625f;
+    if (age >= 0)
+        Grow();
 }
 
 void NewtonRaceCar::UpdateSmokes()
@@ -137,8 +136,7 @@ void NewtonRaceCar::UpdateSmokes()
     for (unsigned long long busy = smokeBusy; busy; busy &= busy - 1)
     {
         const int i = __builtin_ctzll(busy);
-        smokeSlots[i]->Update();
-        if (smokeSlots[i]->age < 0)
+        if (!smokeSlots[i]->Grow())
             smokeBusy &= ~(1ull << i);
     }
 }

@@ -1,4 +1,5 @@
-// Car file reading and construction, the gear table, smoke, dirt, lights and the destructor.
+// Car file reading and construction, the gear table, the pose arithmetic, smoke, dirt, lights and
+// the destructor.
 #include "vehicle_fixture.h"
 
 #include <cmath>
@@ -56,6 +57,40 @@ TEST(GearTable, DrivenTyreFactorAndBrakeLightName)
     // Short names and names without an extension are safe.
     EXPECT_STREQ(BrakeLightTextureName("ab").c_str(), "ab_b");
     EXPECT_STREQ(BrakeLightTextureName("x.y/car").c_str(), "x.y/car_b");
+}
+
+// The nodes' pose arithmetic against the engine's own: Euler angles of rigid matrices in every
+// quadrant, at the poles of the middle angle and with signed zeros, and the rigid product.
+TEST(PoseArithmetic, EulerAnglesAndRigidProductAsTheEngineGivesThem)
+{
+    const float angles[][3] = {{0, 0, 0},       {0, 90, 0},       {-0.0f, 0, -0.0f}, {30, 45, 60},
+                               {170, -20, 95},  {-135, 10, -100}, {250, 80, 190},    {359.9f, 0.1f, 0.05f},
+                               {45, 90, 30},    {10, -90, 20},    {89.99f, 0, 180},  {-179.9f, 33, 271}};
+    for (const auto& a : angles)
+    {
+        core::matrix4 m;
+        m.setRotationDegrees(core::vector3df(a[0], a[1], a[2]));
+        m.setTranslation(core::vector3df(3, -4, 5));
+        const core::vector3df ours = RigidRotationDegrees(m), engine = m.getRotationDegrees();
+        // The same turning, whatever angles express it, and to the engine's angles off the poles.
+        core::matrix4 back;
+        back.setRotationDegrees(ours);
+        for (int k : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+            EXPECT_NEAR(back[k], m[k], 2e-5f) << a[0] << " " << a[1] << " " << a[2] << " [" << k << "]";
+        const float o[3] = {ours.X, ours.Y, ours.Z}, e[3] = {engine.X, engine.Y, engine.Z};
+        if (std::fabs(m[2]) < 0.999f)
+            for (int k = 0; k < 3; ++k)
+            {
+                const float d = std::fmod(std::fabs(o[k] - e[k]), 360.0f);
+                EXPECT_LT(std::fmin(d, 360.0f - d), 2e-3f) << a[0] << " " << a[1] << " " << a[2] << " " << k;
+            }
+
+        core::matrix4 r;
+        r.setRotationDegrees(core::vector3df(a[2], a[0], a[1]));
+        const core::matrix4 whole = m * r, rigid = RigidTimesRotation(m.pointer(), r);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_NEAR(rigid[k], whole[k], 1e-6f) << k;
+    }
 }
 
 TEST_F(VehicleTest, GoodCarFileBuildsAnInactiveUsableCar)
