@@ -206,7 +206,7 @@ void NewtonRaceCar::Deactivate()
     // Park and mend.
     Reset(PARKING_POINT);
     Repair();
-    // 2., 3. Joint, then body.
+    // Joint, then body.
     delete joint;
     joint = nullptr;
     DestroyBody();
@@ -232,7 +232,7 @@ void NewtonRaceCar::Deactivate()
                 smokeSlots[i]->node->setVisible(false);
             }
     smokeBusy = 0;
-    // 7., 8. Nodes off the lists.
+    // Nodes off the lists.
     node->setVisible(false);
     for (u32 i = 0; i < tyres.size(); ++i)
     {
